@@ -1,0 +1,142 @@
+// Makes the default data set of the puzzle family from its readable sources:
+// the chip pictures (16 rows of 16 hex colour numbers per chip) and the
+// palette (16 lines of red green blue). The chips are encoded by drawing
+// them on a headless screen and taking them with getimage, so the image
+// record layout lives in the platform layer alone.
+//
+//   vkdatagen CHIPS.txt PALETTE.txt OUTDIR
+//
+// writes OUTDIR/veskchip.c16 and palett.plt for the game, and the same
+// records and colours as veskchip.dat and paleet.dat for the chip editor.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/harness/harness.h"
+
+namespace {
+
+constexpr int chip_count = 100;
+constexpr int colour_count = 16;
+
+struct Rgb {
+    int r, g, b;
+};
+
+[[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
+    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + why);
+}
+
+std::string strip_comment(const std::string& s) {
+    std::string t = s.substr(0, s.find('#'));
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
+    return t;
+}
+
+// Blocks of "chip N: title" and 16 rows of 16 hex digits, chips 0 to 99 in order.
+std::vector<std::vector<std::string>> read_chips(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot open " + file);
+    std::vector<std::vector<std::string>> chips;
+    std::string s;
+    int line = 0;
+    while (std::getline(in, s)) {
+        ++line;
+        s = strip_comment(s);
+        if (s.empty()) continue;
+        if (s.rfind("chip ", 0) == 0) {
+            if (!chips.empty() && chips.back().size() != 16) fail(file, line, "previous chip has not 16 rows");
+            if (std::stoi(s.substr(5)) != static_cast<int>(chips.size()))
+                fail(file, line, "expected chip " + std::to_string(chips.size()));
+            chips.emplace_back();
+            continue;
+        }
+        if (chips.empty() || chips.back().size() == 16) fail(file, line, "row outside a chip");
+        if (s.size() != 16 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            fail(file, line, "a row is 16 hex digits");
+        chips.back().push_back(s);
+    }
+    if (chips.size() != chip_count || chips.back().size() != 16)
+        fail(file, line, "need 100 chips of 16 rows, got " + std::to_string(chips.size()));
+    return chips;
+}
+
+std::vector<Rgb> read_palette(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot open " + file);
+    std::vector<Rgb> colours;
+    std::string s;
+    int line = 0;
+    while (std::getline(in, s)) {
+        ++line;
+        s = strip_comment(s);
+        if (s.empty()) continue;
+        std::istringstream row(s);
+        Rgb c{};
+        std::string rest;
+        if (!(row >> c.r >> c.g >> c.b) || (row >> rest)) fail(file, line, "a colour is three numbers");
+        for (int v : {c.r, c.g, c.b})
+            if (v < 0 || v > 15) fail(file, line, "intensities run from 0 to 15");
+        colours.push_back(c);
+    }
+    if (colours.size() != colour_count) fail(file, line, "need 16 colours");
+    return colours;
+}
+
+std::string encode_chips(const std::vector<std::vector<std::string>>& chips) {
+    vk::TestScreen screen;
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    const unsigned size = vk::imagesize(0, 0, 15, 15);
+    std::string bank;
+    for (const auto& rows : chips) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) vk::putpixel(x, y, std::stoi(rows[y].substr(x, 1), nullptr, 16));
+        std::vector<char> record(size, 0);  // getimage leaves the last two bytes: zero in our files
+        vk::getimage(0, 0, 15, 15, record.data());
+        bank.append(record.data(), record.size());
+    }
+    vk::closegraph();
+    return bank;
+}
+
+std::string palette_text(const std::vector<Rgb>& colours) {
+    std::string text;
+    char line[32];
+    for (const Rgb& c : colours) {
+        std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", c.r, c.g, c.b);
+        text += line;
+    }
+    return text;
+}
+
+void write(const std::string& name, const std::string& contents) {
+    if (!vk::replace_file(name, contents)) throw std::runtime_error("cannot write " + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n");
+        return 2;
+    }
+    try {
+        const std::string bank = encode_chips(read_chips(argv[1]));
+        const std::string colours = palette_text(read_palette(argv[2]));
+        const std::string dir = std::string(argv[3]) + "/";
+        write(dir + "veskchip.c16", bank);
+        write(dir + "veskchip.dat", bank);
+        write(dir + "palett.plt", colours);
+        write(dir + "paleet.dat", colours);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vkdatagen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,355 @@
+#include "console.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "screen.h"
+#include "sjis.h"
+
+extern char** environ;
+
+namespace vk {
+namespace {
+
+constexpr uint8_t BEL = 7;
+constexpr uint8_t ESC = 27;
+constexpr std::size_t line_limit = 160;  // bytes the line editor takes
+
+// Writes bytes at the text position as the console does, and notes whether
+// anything visible changed, so a write of the same text draws nothing anew.
+class TextWriter {
+public:
+    explicit TextWriter(Device& d) : d_(d) {}
+    ~TextWriter() {
+        if (dirty_) changed(d_);
+    }
+
+    void write(const uint8_t* s, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint8_t b = s[i];
+            if (b == ESC) {
+                i = escape(s, n, i);
+            } else if (b == '\n') {
+                newline();
+            } else if (b == '\r') {
+                move_to(1, d_.cursor_row);
+            } else if (b == BEL) {
+                post_event(d_, EventKind::beep, 0);
+            } else if (b == '\b') {
+                if (d_.cursor_col > 1) move_to(d_.cursor_col - 1, d_.cursor_row);
+            } else if (b == '\t') {
+                const int to = (d_.cursor_col - 1) / 8 * 8 + 9;
+                while (d_.cursor_col < to && d_.cursor_col <= text_cols) put_single(' ');
+            } else if (sjis::is_lead(b) && i + 1 < n && sjis::is_trail(s[i + 1])) {
+                put_double(b, s[i + 1]);
+                ++i;
+            } else if (b >= 0x20 || b == 0) {
+                put_single(b == 0 ? ' ' : b);
+            }
+        }
+    }
+
+    void clear() {
+        for (int r = 0; r < text_rows; ++r)
+            for (int c = 0; c < text_cols; ++c) set(r, c, ' ', Cell::single);
+        move_to(1, 1);
+    }
+
+    void move_to(int col, int row) {
+        d_.cursor_col = col;
+        d_.cursor_row = row;  // shown at the next wait (publish_cursor)
+    }
+
+    void show_cursor(bool shown) {
+        if ((d_.cursor_shown != 0) == shown) return;
+        d_.cursor_shown = shown ? 1 : 0;
+        d_.shown_col = d_.cursor_col;
+        d_.shown_row = d_.cursor_row;
+        dirty_ = true;
+    }
+
+private:
+    void set(int r, int c, uint8_t b, Cell k) {
+        if (d_.text[r][c] == b && d_.cell[r][c] == k) return;
+        d_.text[r][c] = b;
+        d_.cell[r][c] = k;
+        dirty_ = true;
+    }
+
+    // Writing over either half of a two-byte character blanks the other.
+    void break_pair_at(int r, int c) {
+        if (d_.cell[r][c] == Cell::trail && c > 0) set(r, c - 1, ' ', Cell::single);
+        if (d_.cell[r][c] == Cell::lead && c + 1 < text_cols) set(r, c + 1, ' ', Cell::single);
+    }
+
+    void put_single(uint8_t b) {
+        const int r = d_.cursor_row - 1, c = d_.cursor_col - 1;
+        break_pair_at(r, c);
+        set(r, c, b, Cell::single);
+        advance(1);
+    }
+
+    void put_double(uint8_t lead, uint8_t trail) {
+        if (d_.cursor_col == text_cols) newline();  // a character never straddles two rows
+        const int r = d_.cursor_row - 1, c = d_.cursor_col - 1;
+        if (d_.cell[r][c] == Cell::trail) break_pair_at(r, c);
+        if (d_.cell[r][c + 1] == Cell::lead) break_pair_at(r, c + 1);
+        set(r, c, lead, Cell::lead);
+        set(r, c + 1, trail, Cell::trail);
+        advance(2);
+    }
+
+    void advance(int cells) {
+        if (d_.cursor_col + cells > text_cols)
+            newline();
+        else
+            move_to(d_.cursor_col + cells, d_.cursor_row);
+    }
+
+    void newline() {
+        if (d_.cursor_row == text_rows) {
+            scroll();
+            move_to(1, text_rows);
+        } else {
+            move_to(1, d_.cursor_row + 1);
+        }
+    }
+
+    void scroll() {
+        std::memmove(d_.text[0], d_.text[1], sizeof d_.text[0] * (text_rows - 1));
+        std::memmove(d_.cell[0], d_.cell[1], sizeof d_.cell[0] * (text_rows - 1));
+        std::memset(d_.text[text_rows - 1], ' ', sizeof d_.text[0]);
+        std::memset(d_.cell[text_rows - 1], 0, sizeof d_.cell[0]);
+        dirty_ = true;
+    }
+
+    // The three sequences the programs use; any other "ESC [ ... letter" is
+    // swallowed. Returns the index of the sequence's last byte.
+    std::size_t escape(const uint8_t* s, std::size_t n, std::size_t i) {
+        const std::string_view rest(reinterpret_cast<const char*>(s + i), n - i);
+        if (rest.starts_with("\x1b[2J")) {
+            clear();
+            return i + 3;
+        }
+        if (rest.starts_with("\x1b[>5l")) {
+            show_cursor(true);
+            return i + 4;
+        }
+        if (rest.starts_with("\x1b[>5h")) {
+            show_cursor(false);
+            return i + 4;
+        }
+        if (i + 1 < n && s[i + 1] == '[') {
+            std::size_t j = i + 2;
+            while (j < n && !std::isalpha(s[j])) ++j;
+            return j < n ? j : n - 1;
+        }
+        return i;
+    }
+
+    Device& d_;
+    bool dirty_ = false;
+};
+
+void echo(Device& d, std::string_view s) {
+    TextWriter w(d);
+    w.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// Width in cells of the last character of a Shift-JIS line.
+std::size_t last_char_bytes(const std::string& line) {
+    std::size_t i = 0, last = 0;
+    while (i < line.size()) {
+        last = sjis::is_lead(static_cast<uint8_t>(line[i])) && i + 1 < line.size() ? 2 : 1;
+        i += last;
+    }
+    return last;
+}
+
+// The line editor: echoes what is typed, takes Backspace, ends on Enter.
+std::string read_line(Device& d) {
+    std::string line;
+    int pending_lead = -1;  // a two-byte character arrives as two keys
+    for (;;) {
+        const Key k = read_key(d);
+        const uint8_t c = k.ch;
+        if ((k.code & 0xFF) == 0 && c != 0) continue;  // cursor and function keys
+        if (c == '\r') {
+            echo(d, "\r\n");
+            return line;
+        }
+        if (c == '\b') {
+            pending_lead = -1;
+            if (line.empty()) continue;
+            const std::size_t n = last_char_bytes(line);
+            line.resize(line.size() - n);
+            std::string back(n, '\b');
+            echo(d, back + std::string(n, ' ') + back);
+            continue;
+        }
+        if (pending_lead >= 0) {
+            const char pair[2] = {static_cast<char>(pending_lead), static_cast<char>(c)};
+            pending_lead = -1;
+            if (!sjis::is_trail(c) || line.size() + 2 > line_limit) continue;
+            line.append(pair, 2);
+            echo(d, std::string_view(pair, 2));
+            continue;
+        }
+        if (sjis::is_lead(c)) {
+            pending_lead = c;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || line.size() + 1 > line_limit) continue;
+        line.push_back(static_cast<char>(c));
+        echo(d, std::string_view(&line.back(), 1));
+    }
+}
+
+bool blank_line(const std::string& s) {
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Reads one whole number from a line with the caller's format into `out`,
+// which keeps its value when the line holds none.
+int scan_number(const char* format, long* out) {
+    const std::string line = read_line(screen());
+    int v = 0;
+    if (std::sscanf(line.c_str(), format, &v) != 1) return 0;
+    *out = v;
+    return 1;
+}
+
+}  // namespace
+
+void gotoxy(int column, int row) {
+    if (column < 1 || column > text_cols || row < 1 || row > text_rows) return;
+    Device& d = screen();
+    TextWriter(d).move_to(column, row);
+}
+
+int printf(const char* format, ...) {
+    char small[512];
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(small, sizeof small, format, ap);
+    va_end(ap);
+    if (n < 0) return n;
+    std::vector<char> big;
+    const char* text = small;
+    if (static_cast<std::size_t>(n) >= sizeof small) {
+        big.resize(static_cast<std::size_t>(n) + 1);
+        va_start(ap, format);
+        std::vsnprintf(big.data(), big.size(), format, ap);
+        va_end(ap);
+        text = big.data();
+    }
+    TextWriter(screen()).write(reinterpret_cast<const uint8_t*>(text), static_cast<std::size_t>(n));
+    return n;
+}
+
+void clrscr() { TextWriter(screen()).clear(); }
+
+void textcursor(int shown) { TextWriter(screen()).show_cursor(shown != 0); }
+
+int scanf(const char* format, int* value) {
+    long v = *value;
+    const int r = scan_number(format, &v);
+    *value = static_cast<int>(v);
+    return r;
+}
+
+int scanf(const char* format, int16_t* value) {
+    long v = *value;
+    const int r = scan_number(format, &v);
+    *value = static_cast<int16_t>(v);  // a 16-bit field wraps as the old int did
+    return r;
+}
+
+int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
+    if (size == 0) return 0;
+    std::string line;
+    do line = read_line(screen());
+    while (blank_line(line));  // "%s" skips empty lines
+    std::size_t b = 0;
+    while (std::isspace(static_cast<unsigned char>(line[b]))) ++b;
+    std::size_t e = b;
+    while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
+    const std::string_view w(line.data() + b, e - b);
+    const std::size_t n = sjis::fit(w, size - 1);
+    std::memcpy(word, w.data(), n);
+    word[n] = '\0';
+    return 1;
+}
+
+int kbhit() { return key_hit(screen()) ? 1 : 0; }
+
+int getch() { return read_key(screen()).ch; }
+
+int pc98key(int function) {
+    Device& d = screen();
+    if (function == 0) return read_key(d).code;
+    if (function == 3) flush_keys(d);
+    return 0;
+}
+
+void sound(int hertz) { post_event(screen(), EventKind::sound, static_cast<uint32_t>(hertz < 0 ? 0 : hertz)); }
+
+void nosound() { post_event(screen(), EventKind::nosound, 0); }
+
+void delay(int milliseconds) { pause_ms(screen(), milliseconds); }
+
+int system(const char* command) {
+    Device& d = screen();  // made first, so the child inherits it
+    std::vector<std::string> words;
+    for (const char* p = command; *p;) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p && *p != ' ') ++p;
+        if (p > start) words.emplace_back(start, p);
+    }
+    if (words.empty()) return 0;
+
+    std::string path = "/bin/sh";
+    std::vector<std::string> args = {"sh", "-c", command};
+    std::string& first = words[0];
+    if (first.size() > 4 && strcasecmp(first.c_str() + first.size() - 4, ".exe") == 0) {
+        path = program_dir() + "/" + first.substr(0, first.size() - 4);
+        args = words;
+        args[0] = path;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (access(path.c_str(), X_OK) != 0 || posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        printf("Bad command or file name\n");  // what the old command interpreter said
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    changed(d);  // the window's title names this program again
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+unsigned time_seed() {
+    if (const char* s = std::getenv(seed_env); s && *s) return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+    return static_cast<unsigned>(std::time(nullptr));
+}
+
+}  // namespace vk

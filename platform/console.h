@@ -1,0 +1,62 @@
+// The console services under their old names: the 80x25 Shift-JIS text
+// screen over the graphics, the keyboard, the beeper, pauses and child
+// programs. Program code names them through this namespace, so the C
+// library's own printf, scanf and system stay usable beside them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vk {
+
+// Key codes of pc98key(0) that the programs rely on.
+constexpr uint16_t KEY_UP = 0x3A00;
+constexpr uint16_t KEY_LEFT = 0x3B00;
+constexpr uint16_t KEY_RIGHT = 0x3C00;
+constexpr uint16_t KEY_DOWN = 0x3D00;
+// ...and the character codes getch gives for the arrow keys.
+constexpr int CH_UP = 0x0B;
+constexpr int CH_DOWN = 0x0A;
+constexpr int CH_LEFT = 0x08;
+constexpr int CH_RIGHT = 0x0C;
+
+void gotoxy(int column, int row);
+// Writes at the text position: wraps at column 80, scrolls at row 25,
+// sounds BEL, obeys "\e[2J", "\e[>5l" and "\e[>5h".
+int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void clrscr();
+void textcursor(int shown);
+
+// The line editor at the text position: echoes, takes Backspace, takes the
+// line on Enter, then reads one item from it. Returns 1 when the item was
+// read; a number field that gets no number keeps its old value.
+int scanf(const char* format, int* value);
+int scanf(const char* format, int16_t* value);
+// "%s": one word, empty lines skipped, cut on a character boundary to fit
+// `size` bytes with its terminating NUL.
+int scanf(const char* format, char* word, std::size_t size);
+template <std::size_t N>
+int scanf(const char* format, char (&word)[N]) {
+    return scanf(format, word, N);
+}
+
+int kbhit();
+int getch();
+// 0: waits for a key and returns its 16-bit code; 3: throws away every
+// waiting key and returns 0.
+int pc98key(int function);
+
+void sound(int hertz);
+void nosound();
+void delay(int milliseconds);
+
+// Runs a command line and waits for it. A first word ending in ".exe" runs
+// the program of that name (without ".exe") beside this one, on the same
+// screen; anything else goes to /bin/sh -c.
+int system(const char* command);
+
+// The seed for a program that seeds its random generator from the clock:
+// the time of day, or the fixed seed a test run asks for.
+unsigned time_seed();
+
+}  // namespace vk

@@ -1,0 +1,16 @@
+// Composing what the screen shows: the visible page through the palette,
+// then the text layer over it (glyphs in white, blank cells transparent),
+// then the text cursor while it is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "screen.h"
+
+namespace vk {
+
+// `out` takes screen_width * screen_height pixels, 0xAARRGGBB, row by row.
+// `cursor_on` is the cursor's blink phase (the harness passes true).
+void compose_frame(const Device& d, uint32_t* out, bool cursor_on);
+
+}  // namespace vk

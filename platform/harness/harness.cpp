@@ -1,0 +1,157 @@
+#include "harness.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace vk {
+namespace {
+
+std::string resolve(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    return program_dir() + "/" + program;
+}
+
+// The environment of the program: ours, with its screen and seed.
+std::vector<std::string> child_environment(const std::string& screen_path, const RunOptions& o) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (v.starts_with(std::string(screen_env) + "=") || v.starts_with(std::string(seed_env) + "=")) continue;
+        env.emplace_back(v);
+    }
+    env.push_back(std::string(screen_env) + "=" + screen_path);
+    if (o.seed) env.push_back(std::string(seed_env) + "=" + std::to_string(*o.seed));
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& v) {
+    std::vector<char*> p;
+    for (auto& s : v) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+timespec after_ms(int ms) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    ts.tv_nsec += static_cast<long>(ms) * 1000000L;
+    ts.tv_sec += ts.tv_nsec / 1000000000L;
+    ts.tv_nsec %= 1000000000L;
+    return ts;
+}
+
+}  // namespace
+
+Harness::Harness(const std::string& program, const std::vector<std::string>& args, RunOptions options)
+    : file_(ScreenFile::create(Driver::harness, !options.real_time)), options_(options) {
+    const std::string path = resolve(program);
+    std::vector<std::string> argv = {path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = child_environment(file_.path(), options_);
+    auto argp = pointers(argv);
+    auto envp = pointers(env);
+
+    // The program and any program it starts form one group, ended together.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    const int err = posix_spawn(&pid_, path.c_str(), nullptr, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (err != 0) throw HarnessError("cannot start " + path + ": " + std::strerror(err));
+}
+
+Harness::~Harness() { end(); }
+
+std::optional<int> Harness::exit_status() {
+    if (!exit_ && pid_ > 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exit_;
+}
+
+void Harness::end() {
+    if (pid_ <= 0 || exit_status()) return;
+    kill(-pid_, SIGTERM);
+    for (int i = 0; i < 100 && !exit_status(); ++i) usleep(10000);
+    if (!exit_status()) {
+        kill(-pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exit_ = 128 + SIGKILL;
+    }
+}
+
+bool Harness::program_waiting() {
+    Device& d = device();
+    DeviceLock l(d);
+    if (d.key_head != d.key_tail || !d.waiting) return false;
+    return options_.real_time || (d.blocked && d.idle_ms == 0);
+}
+
+void Harness::wait() {
+    const uint64_t limit = monotonic_ns() + static_cast<uint64_t>(options_.timeout_s * 1e9);
+    while (!exit_status() && !program_waiting()) {
+        if (monotonic_ns() > limit)
+            throw HarnessError("wait: the program did not wait for a key within " +
+                               std::to_string(static_cast<int>(options_.timeout_s)) + " s");
+        Device& d = device();
+        DeviceLock l(d);
+        const timespec ts = after_ms(5);
+        pthread_cond_timedwait(&d.state_cv, &d.lock, &ts);
+    }
+}
+
+void Harness::type_one(Key key) {
+    wait();
+    if (exit_status()) throw HarnessError("keys: the program has ended");
+    push_key(device(), key);
+}
+
+void Harness::keys(std::string_view text) {
+    for (const Key& k : parse_keys(text)) type_one(k);
+}
+
+void Harness::burst(std::string_view text) {
+    for (const Key& k : parse_keys(text))
+        if (!push_key(device(), k)) throw HarnessError("burst: the key queue is full");
+}
+
+void Harness::idle(int ms) {
+    if (ms > 0) {
+        if (options_.real_time) {
+            usleep(static_cast<useconds_t>(ms) * 1000);
+        } else {
+            Device& d = device();
+            DeviceLock l(d);
+            d.idle_ms += static_cast<uint32_t>(ms);
+            pthread_cond_broadcast(&d.key_cv);
+        }
+    }
+    wait();
+}
+
+std::string Harness::status() {
+    if (auto s = exit_status()) return "exited " + std::to_string(*s);
+    return program_waiting() ? "waiting" : "running";
+}
+
+TestScreen::TestScreen() : file_(ScreenFile::create(Driver::harness, true)) { use_screen(file_.device()); }
+
+void TestScreen::type(std::string_view text) {
+    for (const Key& k : parse_keys(text)) push_key(device(), k);
+}
+
+}  // namespace vk

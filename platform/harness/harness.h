@@ -1,0 +1,105 @@
+// The headless driver: runs a program on a new screen without a window,
+// types keys into it like a person, lets virtual time pass, and reads back
+// the text, pixels, palette, cursor and the trace of tones and pauses.
+// vkrun is its command-line face; the tests use it directly.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace vk {
+
+struct HarnessError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct RunOptions {
+    std::optional<unsigned> seed;  // replaces the clock as the programs' seed
+    bool real_time = false;        // else pauses and idle polls run on virtual time
+    double timeout_s = 10;         // how long `wait` waits
+};
+
+// The keys of a text in vkrun's notation: {Up} {Down} {Left} {Right}
+// {Enter} {Esc} {BS} {Space} {Tab} name keys, other characters (UTF-8)
+// type themselves, Japanese as its Shift-JIS bytes.
+std::vector<Key> parse_keys(std::string_view text);
+// The key of one character code, with its scan code as the keyboard gives it.
+Key key_of_char(uint8_t ch);
+
+// Screen readings shared by the in-process and the out-of-process drivers.
+std::string text_rows_utf8(const Device& d);  // 25 lines, trailing blanks cut
+std::string text_row_utf8(const Device& d, int row);
+std::string pixel_dump(const Device& d);
+std::string palette_dump(const Device& d);
+std::string cursor_state(const Device& d);
+// Writes the composed screen as PNG; throws HarnessError when it cannot.
+void write_png(const Device& d, const std::string& file);
+
+// Reads the trace ring from where the last read stopped.
+class TraceReader {
+public:
+    std::string read(const Device& d);  // "sound F", "nosound", "delay MS", "beep", a line each
+private:
+    uint64_t next_ = 0;
+};
+
+class Harness {
+public:
+    // Starts `program` (a path, or a name in vkrun's folder) in the current
+    // folder on a new headless screen; throws HarnessError when it cannot.
+    explicit Harness(const std::string& program, const std::vector<std::string>& args = {}, RunOptions options = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    void keys(std::string_view text);
+    void burst(std::string_view text);
+    void wait();  // throws HarnessError on time-out
+    void idle(int ms);
+    std::string text() const { return text_rows_utf8(device()); }
+    std::string row(int n) const { return text_row_utf8(device(), n); }
+    std::string pixels() const { return pixel_dump(device()); }
+    std::string palette() const { return palette_dump(device()); }
+    std::string cursor() const { return cursor_state(device()); }
+    std::string trace() { return trace_.read(device()); }
+    void png(const std::string& file) const { write_png(device(), file); }
+    std::string status();              // "running", "waiting" or "exited N"
+    std::optional<int> exit_status();  // once the program has ended
+    void end();                        // ends a program still running
+
+    Device& device() const { return file_.device(); }
+
+private:
+    bool program_waiting();
+    void type_one(Key key);
+    ScreenFile file_;
+    pid_t pid_ = -1;
+    std::optional<int> exit_;
+    RunOptions options_;
+    TraceReader trace_;
+};
+
+// An in-process headless screen for unit tests: the test's own calls of the
+// services draw on it, and a key read with the queue empty throws OutOfKeys.
+class TestScreen {
+public:
+    TestScreen();
+    Device& device() const { return file_.device(); }
+    void type(std::string_view text);  // queues keys, vkrun notation
+    std::string text() const { return text_rows_utf8(device()); }
+    std::string row(int n) const { return text_row_utf8(device(), n); }
+    std::string trace() { return trace_.read(device()); }
+
+private:
+    ScreenFile file_;
+    TraceReader trace_;
+};
+
+}  // namespace vk

@@ -1,0 +1,27 @@
+// Shift-JIS, the text encoding of everything the programs hold and store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vk::sjis {
+
+// First byte of a two-byte character.
+inline bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// Half-width katakana, one byte and one cell.
+inline bool is_kana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
+
+// Conversions through iconv (CP932); a byte that does not convert becomes
+// U+FFFD going out and is dropped coming in.
+std::string to_utf8(std::string_view sjis);
+std::string from_utf8(std::string_view utf8);
+// The Unicode code point of one character (a byte, or lead << 8 | trail);
+// 0 when it has none.
+uint32_t to_unicode(uint16_t code);
+// The length in bytes of the longest prefix of `s`, at most `limit` bytes,
+// that does not split a two-byte character.
+std::size_t fit(std::string_view s, std::size_t limit);
+
+}  // namespace vk::sjis

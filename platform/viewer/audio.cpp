@@ -1,0 +1,47 @@
+#include "audio.h"
+
+namespace vk::viewer {
+
+Audio::Audio(Device& d) : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate_;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 480;  // 10 ms: well inside the fixed latency
+    want.callback = callback;
+    want.userdata = this;
+    id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id_ == 0) return;
+    rate_ = have.freq;
+    buffer_ms_ = static_cast<int>(have.samples * 1000 / have.freq) + 1;
+    beeper_ = Beeper(rate_);
+    clock_ = AudioClock(rate_);
+    SDL_PauseAudioDevice(id_, 0);
+}
+
+Audio::~Audio() {
+    if (id_) SDL_CloseAudioDevice(id_);
+}
+
+bool Audio::played_out() const {
+    return !open() || (played_out_.load() && next_event_.load() == d_.event_head.load(std::memory_order_acquire));
+}
+
+void Audio::callback(void* self, Uint8* stream, int len) {
+    static_cast<Audio*>(self)->fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+}
+
+void Audio::fill(float* out, int n) {
+    const uint64_t head = d_.event_head.load(std::memory_order_acquire);
+    uint64_t i = next_event_.load();
+    if (head - i > static_cast<uint64_t>(event_capacity)) i = head - event_capacity;
+    for (; i < head; ++i) beeper_.post(d_.events[i % event_capacity]);
+    const uint64_t start = clock_.buffer_start(monotonic_ns(), n);
+    beeper_.render(out, n, start);
+    const uint64_t end = start + static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_);
+    played_out_.store(beeper_.busy_until() <= end);
+    next_event_.store(head);
+}
+
+}  // namespace vk::viewer

@@ -1,0 +1,53 @@
+// The beeper: a square wave whose frequency changes at the sample that
+// matches each event's time. Pure, so it can be tested without a sound card.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/screen.h"
+
+namespace vk::viewer {
+
+constexpr uint32_t bell_hz = 2000;             // the old machine's default beep
+constexpr uint64_t bell_ns = 100'000'000;      // lasting 0.1 s
+constexpr uint64_t audio_latency_ns = 25'000'000;  // added to every event's time
+
+class Beeper {
+public:
+    explicit Beeper(int rate) : rate_(rate) {}
+    // Events arrive in time order; delays are for the trace and are ignored.
+    void post(const Event& e);
+    // Fills `n` samples; sample i sounds what was due at first_ns + i / rate.
+    void render(float* out, int n, uint64_t first_ns);
+    // The time up to which something posted must still be played: the end
+    // of a beep, or the last change not yet rendered.
+    uint64_t busy_until() const;
+
+private:
+    int rate_;
+    std::deque<Event> pending_;
+    uint32_t tone_hz_ = 0;
+    uint64_t bell_end_ns_ = 0;
+    double phase_ = 0;  // 0-1 through one period
+};
+
+// Maps the audio device's sample count to the monotonic clock. Anchored at
+// the first buffer; afterwards it follows the device's pace slowly, so that
+// callback jitter does not move tone edges, and re-anchors after a stall.
+class AudioClock {
+public:
+    explicit AudioClock(int rate) : rate_(rate) {}
+    // Called once per buffer of `n` samples at time `now_ns`: the event time
+    // that its first sample plays.
+    uint64_t buffer_start(uint64_t now_ns, int n);
+
+private:
+    int rate_;
+    bool anchored_ = false;
+    int64_t anchor_ns_ = 0;
+    uint64_t anchor_sample_ = 0;
+    uint64_t samples_ = 0;
+};
+
+}  // namespace vk::viewer

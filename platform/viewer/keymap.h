@@ -1,0 +1,26 @@
+// The keyboard: SDL's key and text events as the old machine's keys. Named
+// keys and the keypad come from key events (by physical key, so the keypad
+// gives digits whatever NumLock says); everything printable, typed Japanese
+// included, comes from text events as Shift-JIS bytes, one key each.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace vk::viewer {
+
+class KeyMap {
+public:
+    std::vector<Key> key_down(const SDL_KeyboardEvent& e);
+    std::vector<Key> text(const char* utf8);
+
+private:
+    // A keypad key also sends its digit as text when NumLock is on; that
+    // text is the same key again and is dropped.
+    char keypad_text_ = 0;
+};
+
+}  // namespace vk::viewer

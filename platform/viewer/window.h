@@ -1,0 +1,39 @@
+// The window: a 640x400 frame scaled by a whole factor, full screen on
+// demand, its title naming the program that runs.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vk::viewer {
+
+class Window {
+public:
+    // Throws std::runtime_error with SDL's reason when no window can open.
+    explicit Window(const std::string& title);
+    void present(const uint32_t* frame);
+    void toggle_fullscreen();
+    void set_title(const std::string& title);
+    // The display's frame period, for drawing at most once a frame.
+    uint64_t frame_ns() const { return frame_ns_; }
+
+private:
+    struct Destroy {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    std::unique_ptr<SDL_Window, Destroy> window_;
+    std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+    std::unique_ptr<SDL_Texture, Destroy> texture_;
+    uint64_t frame_ns_ = 16'666'667;
+    std::string title_;
+};
+
+// The largest whole factor up to 2 at which the frame fits `usable` pixels.
+int fitting_scale(int usable_w, int usable_h);
+
+}  // namespace vk::viewer

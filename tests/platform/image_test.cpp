@@ -1,0 +1,140 @@
+// Image records, pages, see-through drawing and the palette.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/harness/harness.h"
+
+namespace {
+
+class Graphics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int driver = vk::DETECT, mode = 0;
+        vk::initgraph(&driver, &mode, "");
+    }
+    vk::TestScreen screen;
+};
+
+// A picture whose colour at (x, y) is (x + 3y) mod 16.
+void draw_ramp(int left, int top) {
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) vk::putpixel(left + x, top + y, (x + 3 * y) % 16);
+}
+
+TEST_F(Graphics, ChipRecordIsLaidOutByPlanesRowByRow) {
+    ASSERT_EQ(vk::imagesize(0, 0, 15, 15), 134u);
+    EXPECT_EQ(vk::imagesize(0, 0, 7, 0), 10u);
+    EXPECT_EQ(vk::imagesize(0, 0, 8, 1), 22u);
+
+    // Row 0 holds colours 0..15 from left to right; row 1 colour 9 (1001b) alone.
+    for (int x = 0; x < 16; ++x) {
+        vk::putpixel(x, 0, x);
+        vk::putpixel(x, 1, 9);
+    }
+    std::vector<unsigned char> rec(134, 0xAA);
+    vk::getimage(0, 0, 15, 15, rec.data());
+    EXPECT_EQ(rec[0], 15);  // w - 1, little-endian
+    EXPECT_EQ(rec[1], 0);
+    EXPECT_EQ(rec[2], 15);  // h - 1
+    EXPECT_EQ(rec[3], 0);
+    // Colour x has bit 3 set for x >= 8: plane 3 of row 0 is 00000000 11111111.
+    const std::vector<unsigned char> row0 = {0x00, 0xFF, 0x0F, 0x0F, 0x33, 0x33, 0x55, 0x55};
+    const std::vector<unsigned char> row1 = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF};
+    EXPECT_EQ(std::vector<unsigned char>(rec.begin() + 4, rec.begin() + 12), row0);
+    EXPECT_EQ(std::vector<unsigned char>(rec.begin() + 12, rec.begin() + 20), row1);
+    EXPECT_EQ(rec[20], 0);  // row 2 is all colour 0
+    // The last two bytes keep what the buffer held.
+    EXPECT_EQ(rec[132], 0xAA);
+    EXPECT_EQ(rec[133], 0xAA);
+}
+
+TEST_F(Graphics, RecordsRoundTripOnBothPages) {
+    std::vector<unsigned char> rec(134);
+    for (int page : {0, 1}) {
+        vk::setactivepage(page);
+        draw_ramp(100, 50);
+        vk::getimage(100, 50, 115, 65, rec.data());
+        vk::putimage(300, 200, rec.data(), vk::COPY_PUT);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(vk::getpixel(300 + x, 200 + y), (x + 3 * y) % 16) << "page " << page << " at " << x << "," << y;
+    }
+    // Drawing on page 1 left page 0's picture alone, and page 0 is shown.
+    vk::setactivepage(0);
+    EXPECT_EQ(vk::getpixel(101, 50), 1);
+    EXPECT_EQ(screen.device().visual_page, 0u);
+    vk::setvisualpage(1);
+    EXPECT_EQ(screen.device().visual_page, 1u);
+}
+
+TEST_F(Graphics, AndMaskThenOrPictureLeavesHolesSeeThrough) {
+    // Background colour 6 everywhere; mask keeps the left half (15), clears the right (0);
+    // the picture is 0 on the left and 9 on the right.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            vk::putpixel(x, y, x < 8 ? 15 : 0);
+            vk::putpixel(16 + x, y, x < 8 ? 0 : 9);
+            vk::putpixel(32 + x, y, 6);
+        }
+    std::vector<unsigned char> mask(134), pict(134);
+    vk::getimage(0, 0, 15, 15, mask.data());
+    vk::getimage(16, 0, 31, 15, pict.data());
+    vk::putimage(32, 0, mask.data(), vk::AND_PUT);
+    vk::putimage(32, 0, pict.data(), vk::OR_PUT);
+    EXPECT_EQ(vk::getpixel(33, 5), 6);   // the background shows through
+    EXPECT_EQ(vk::getpixel(45, 5), 9);   // the picture replaced it
+}
+
+TEST_F(Graphics, DrawingIsClippedAtTheEdges) {
+    std::vector<unsigned char> rec(134);
+    draw_ramp(0, 0);
+    vk::getimage(0, 0, 15, 15, rec.data());
+    vk::putimage(632, 392, rec.data(), vk::COPY_PUT);  // 8x8 of it fits
+    EXPECT_EQ(vk::getpixel(639, 399), (7 + 3 * 7) % 16);
+    vk::putimage(-8, -8, rec.data(), vk::COPY_PUT);
+    EXPECT_EQ(vk::getpixel(0, 0), (8 + 3 * 8) % 16);
+    vk::putpixel(640, 0, 3);
+    vk::putpixel(-1, 5, 3);
+    EXPECT_EQ(vk::getpixel(640, 0), 0);
+    // A record taken across the edge reads the outside as colour 0.
+    vk::getimage(632, 392, 647, 407, rec.data());
+    vk::putimage(200, 200, rec.data(), vk::COPY_PUT);
+    EXPECT_EQ(vk::getpixel(215, 215), 0);
+    EXPECT_EQ(vk::getpixel(207, 207), (7 + 3 * 7) % 16);
+}
+
+TEST_F(Graphics, LinesRectanglesAndPalette) {
+    vk::setcolor(12);
+    vk::line(10, 20, 14, 20);
+    for (int x = 10; x <= 14; ++x) EXPECT_EQ(vk::getpixel(x, 20), 12);
+    EXPECT_EQ(vk::getpixel(15, 20), 0);
+    vk::rectangle(15, 15, 273, 273);
+    EXPECT_EQ(vk::getpixel(15, 100), 12);
+    EXPECT_EQ(vk::getpixel(273, 273), 12);
+    EXPECT_EQ(vk::getpixel(16, 16), 0);
+
+    vk::setrgbpalette(3, 1, 2, 15);
+    const auto& p = screen.device().palette[3];
+    EXPECT_EQ(p[0], 1);
+    EXPECT_EQ(p[1], 2);
+    EXPECT_EQ(p[2], 15);
+    vk::cleardevice();
+    EXPECT_EQ(vk::getpixel(15, 100), 0);
+}
+
+TEST(GraphicsStart, WithoutAWindowInitgraphSaysWhy) {
+    vk::TestScreen s;
+    s.device().driver = vk::Driver::viewer;
+    std::snprintf(s.device().viewer_error, sizeof s.device().viewer_error, "no display");
+    s.device().viewer_state = static_cast<uint32_t>(vk::ViewerState::failed);
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    const int r = vk::graphresult();
+    EXPECT_EQ(r, vk::grNotDetected);
+    EXPECT_STREQ(vk::grapherrormsg(r), "Graphics hardware not detected: no display");
+    EXPECT_EQ(vk::graphresult(), vk::grOk);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The keyboard readers and the line editor behind scanf.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/harness/harness.h"
+#include "tests/utf8.h"
+
+namespace {
+
+TEST(Keys, BothReadersGiveTheOldCodes) {
+    vk::TestScreen s;
+    // Every key typed twice over: read once with pc98key(0), once with getch.
+    s.type("a5 {Up}{Down}{Left}{Right}{Enter}{BS}{Esc}");
+    struct Case {
+        int code, ch;
+    } expected[] = {{0x1D61, 'a'}, {0x0535, '5'}, {0x3420, ' '}, {0x3A00, 0x0B}, {0x3D00, 0x0A},
+                    {0x3B00, 0x08}, {0x3C00, 0x0C}, {0x1C0D, 0x0D}, {0x0E08, 0x08}, {0x001B, 0x1B}};
+    s.type("a5 {Up}{Down}{Left}{Right}{Enter}{BS}{Esc}");
+    for (const Case& c : expected) EXPECT_EQ(vk::pc98key(0), c.code);
+    for (const Case& c : expected) EXPECT_EQ(vk::getch(), c.ch);
+    EXPECT_THROW(vk::getch(), vk::OutOfKeys);
+}
+
+TEST(Keys, TypedJapaneseArrivesAsItsShiftJisBytes) {
+    vk::TestScreen s;
+    s.type(utf8(u8"名"));
+    EXPECT_EQ(vk::getch(), 0x96);
+    EXPECT_EQ(vk::getch(), 0xBC);
+}
+
+TEST(Keys, KbhitSeesAWaitingKeyAndPc98key3ThrowsAllAway) {
+    vk::TestScreen s;
+    s.type("xyz");
+    EXPECT_TRUE(vk::kbhit());
+    EXPECT_EQ(vk::getch(), 'x');
+    EXPECT_EQ(vk::pc98key(3), 0);
+    s.device().idle_ms = 1;  // one virtual millisecond of waiting
+    EXPECT_FALSE(vk::kbhit());
+    EXPECT_THROW(vk::kbhit(), vk::OutOfKeys);
+}
+
+TEST(LineEditor, NumbersEchoAndBadTextKeepsTheOldValue) {
+    vk::TestScreen s;
+    struct Case {
+        const char* typed;
+        int start, result, read;
+        const char* echoed;
+    } cases[] = {
+        {"42{Enter}", 0, 42, 1, "42"},
+        {"-7{Enter}", 0, -7, 1, "-7"},
+        {"12x{Enter}", 5, 12, 1, "12x"},    // what follows the number is thrown away
+        {"abc{Enter}", 5, 5, 0, "abc"},     // no number: the old value stays
+        {"{Enter}", 9, 9, 0, ""},            // an empty line for a number reads nothing
+        {"19{BS}8{Enter}", 0, 18, 1, "18"},  // Backspace takes the last character back
+        {"{BS}{BS}3{Enter}", 0, 3, 1, "3"},  // and does nothing on an empty line
+    };
+    for (const Case& c : cases) {
+        vk::clrscr();
+        vk::gotoxy(10, 21);
+        s.type(c.typed);
+        int v = c.start;
+        EXPECT_EQ(vk::scanf("%d", &v), c.read) << c.typed;
+        EXPECT_EQ(v, c.result) << c.typed;
+        EXPECT_EQ(s.row(21), *c.echoed ? std::string(9, ' ') + c.echoed : "") << c.typed;
+        EXPECT_EQ(s.device().cursor_row, 22) << "Enter moves to the next line";
+    }
+    int16_t chip = 3;
+    s.type("70000{Enter}");
+    vk::scanf("%d", &chip);
+    EXPECT_EQ(chip, static_cast<int16_t>(70000));  // a 16-bit field wraps as the old int did
+}
+
+TEST(LineEditor, WordsSkipEmptyLinesAndAreCutOnACharacterBoundary) {
+    vk::TestScreen s;
+    char name[20] = "old";
+    s.type("{Enter}   {Enter}  taro  jiro{Enter}");
+    EXPECT_EQ(vk::scanf("%s", name), 1);
+    EXPECT_STREQ(name, "taro");
+
+    // 21 bytes typed; the name holds 19 and a two-byte character is not split.
+    char guard_before[4] = "AAA";
+    char small[20];
+    char guard_after[4] = "ZZZ";
+    s.type(utf8(u8"abcdefghijklmnopq名前{Enter}"));
+    vk::scanf("%s", small);
+    EXPECT_STREQ(small, "abcdefghijklmnopq名");
+    EXPECT_STREQ(guard_before, "AAA");
+    EXPECT_STREQ(guard_after, "ZZZ");
+
+    s.type(utf8(u8"名前{BS}無し{Enter}"));
+    vk::scanf("%s", small);
+    EXPECT_STREQ(small, "名無し");
+}
+
+TEST(LineEditor, CursorKeysDoNotTypeIntoTheLine) {
+    vk::TestScreen s;
+    char w[8];
+    s.type("a{Left}{Up}b{Enter}");
+    vk::scanf("%s", w);
+    EXPECT_STREQ(w, "ab");
+}
+
+}  // namespace

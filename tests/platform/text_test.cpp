@@ -1,0 +1,119 @@
+// The text screen: cells, two-byte characters, wrapping, scrolling, the
+// escape sequences and the bell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/harness/harness.h"
+#include "tests/utf8.h"
+#include "platform/sjis.h"
+
+namespace {
+
+TEST(Encoding, LiteralsAreShiftJis) {
+    EXPECT_EQ(std::strlen("名無し"), 6u);
+    EXPECT_EQ(std::string("得点"), std::string("\x93\xbe\x93\x5f"));
+    EXPECT_EQ(vk::sjis::to_utf8("\x83\x5c"), utf8(u8"ソ"));  // a trail byte that is a backslash
+    EXPECT_EQ(vk::sjis::from_utf8(utf8(u8"ﾛ□")), "\xdb\x81\xa0");
+    EXPECT_EQ(vk::sjis::fit("ab名前", 3), 2u);  // never half a character
+    EXPECT_EQ(vk::sjis::fit("ab名前", 5), 4u);
+}
+
+TEST(Text, CellsHoldShiftJisAndTwoByteCharactersFillTwoCells) {
+    vk::TestScreen s;
+    vk::gotoxy(2, 4);
+    vk::printf("残りの駒 =%3d", 380);
+    EXPECT_EQ(s.row(4), utf8(u8" 残りの駒 =380"));
+    const vk::Device& d = s.device();
+    EXPECT_EQ(d.cell[3][1], vk::Cell::lead);
+    EXPECT_EQ(d.cell[3][2], vk::Cell::trail);
+    EXPECT_EQ(d.cursor_col, 2 + 8 + 5);
+    vk::gotoxy(40, 1);
+    vk::printf("ﾛ");  // half-width katakana: one cell
+    EXPECT_EQ(d.cell[0][39], vk::Cell::single);
+    EXPECT_EQ(d.cursor_col, 41);
+}
+
+TEST(Text, OverwritingEitherHalfBlanksTheOtherHalf) {
+    vk::TestScreen s;
+    vk::gotoxy(1, 1);
+    vk::printf("□□□");
+    vk::gotoxy(2, 1);  // the trail half of the first
+    vk::printf("x");
+    vk::gotoxy(5, 1);  // the lead half of the third
+    vk::printf("y");
+    EXPECT_EQ(s.row(1), utf8(u8" x□y"));
+    vk::gotoxy(4, 1);  // a two-byte character over two halves of different characters
+    vk::printf("▲");
+    EXPECT_EQ(s.row(1), utf8(u8" x ▲"));
+}
+
+TEST(Text, OutputWrapsAtColumn80AndScrollsAtRow25) {
+    vk::TestScreen s;
+    vk::gotoxy(78, 1);
+    vk::printf("abcd");
+    EXPECT_EQ(s.row(1).substr(77), "abc");
+    EXPECT_EQ(s.row(2), "d");
+    vk::gotoxy(80, 3);
+    vk::printf("字");  // does not straddle: goes to the next row whole
+    EXPECT_EQ(s.row(4), utf8(u8"字"));
+
+    vk::gotoxy(1, 1);
+    vk::printf("top");
+    vk::gotoxy(1, 25);
+    vk::printf("bottom\nnext");
+    EXPECT_EQ(s.row(24), "bottom");
+    EXPECT_EQ(s.row(25), "next");
+    EXPECT_EQ(s.row(1), "d");  // the old first row scrolled away
+    EXPECT_EQ(s.device().cursor_row, 25);
+}
+
+TEST(Text, GotoxyOffTheScreenIsIgnored) {
+    vk::TestScreen s;
+    vk::gotoxy(10, 5);
+    for (auto [c, r] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-3, -3}}) vk::gotoxy(c, r);
+    vk::printf("here");
+    EXPECT_EQ(s.row(5), "         here");
+}
+
+TEST(Text, EscapesClearAndShowOrHideTheCursorAndBelBeeps) {
+    vk::TestScreen s;
+    vk::gotoxy(5, 5);
+    vk::printf("text\x1b[>5h");
+    EXPECT_FALSE(s.device().cursor_shown);
+    vk::printf("\x1b[>5l");
+    EXPECT_TRUE(s.device().cursor_shown);
+    vk::printf("\x1b[2J");
+    EXPECT_EQ(s.text(), std::string(25, '\n'));
+    EXPECT_EQ(s.device().cursor_col, 1);
+    EXPECT_EQ(s.device().cursor_row, 1);
+
+    vk::printf("\a\a");
+    vk::sound(440);
+    vk::delay(30);
+    vk::nosound();
+    EXPECT_EQ(s.trace(), "beep\nbeep\nsound 440\ndelay 30\nnosound\n");
+    EXPECT_EQ(s.text(), std::string(25, '\n'));  // BEL prints nothing
+
+    vk::gotoxy(3, 3);
+    vk::printf("abc");
+    vk::textcursor(0);
+    EXPECT_FALSE(s.device().cursor_shown);
+    vk::clrscr();
+    EXPECT_EQ(s.row(3), "");
+}
+
+TEST(Text, WritingTheSameTextAgainChangesNothing) {
+    vk::TestScreen s;
+    vk::gotoxy(2, 21);
+    vk::printf("□▲");
+    const uint32_t seq = s.device().seq.load();
+    vk::gotoxy(2, 21);
+    vk::printf("□▲");
+    EXPECT_EQ(s.device().seq.load(), seq);
+    vk::printf("x");
+    EXPECT_GT(s.device().seq.load(), seq);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// vkrun end to end: its commands, driving the probe program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs vkrun with `args` and `script` on its standard input.
+Outcome vkrun(const std::string& args, const std::string& script) {
+    const fs::path dir = fs::temp_directory_path() / ("vkrun-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "script") << script;
+    const std::string cmd = "cd " + dir.string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
+    const int rc = std::system(cmd.c_str());
+    Outcome r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    fs::remove_all(dir);
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+TEST(Vkrun, ReadsTextCursorAndStatusOfAWaitingProgram) {
+    const Outcome r = vkrun(VK_BIN_DIR "/probe",
+                        utf8(u8"wait\nrow 1\nstatus\ncursor\nkeys 名前{Enter}\nwait\nrow 2\ntext\n"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto l = lines(r.out);
+    ASSERT_EQ(l.size(), 4u + 25u);
+    EXPECT_EQ(l[0], "probe ready");
+    EXPECT_EQ(l[1], "waiting");
+    EXPECT_EQ(l[2], "3 2 shown");
+    EXPECT_EQ(l[3], utf8(u8"> 名前"));
+    EXPECT_EQ(l[4], "probe ready");
+    EXPECT_EQ(l[5], utf8(u8"> 名前"));
+    EXPECT_EQ(l[28], "");
+}
+
+TEST(Vkrun, TracesTonesPausesAndBeeps) {
+    const Outcome r = vkrun("probe", "keys beep{Enter}\nkeys tone{Enter}\nwait\ntrace\ntrace\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "beep\nsound 2000\ndelay 4\nsound 1000\ndelay 5\nnosound\n");
+}
+
+TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
+    const fs::path png = fs::temp_directory_path() / ("vkrun-shot-" + std::to_string(::getpid()) + ".png");
+    const Outcome r = vkrun("probe", "keys draw{Enter}\nwait\npalette\npixels\npng " + png.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto l = lines(r.out);
+    ASSERT_EQ(l.size(), 16u + 400u);
+    EXPECT_EQ(l[0], "0 0 0");
+    EXPECT_EQ(l[1], "15 0 7");
+    EXPECT_EQ(l[16 + 2].substr(0, 5), "00010");
+    EXPECT_EQ(l[16 + 399].size(), 640u);
+    EXPECT_EQ(l[16 + 399].back(), 'e');
+    const std::string bytes = slurp(png);
+    fs::remove(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8)) << "640 by 400";
+}
+
+TEST(Vkrun, IdleTimePassesOneMillisecondAPollAndBurstQueuesAtOnce) {
+    const Outcome r = vkrun("probe", "keys poll{Enter}\nidle 50\nkeys k\nwait\nrow 3\nburst quit{Enter}\nwait\nstatus\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "polls 50 key k\nexited 3\n");
+}
+
+TEST(Vkrun, ChildProgramsDrawOnTheSameScreen) {
+    const Outcome r = vkrun("probe", "keys child{Enter}\nwait\nrow 20\nrow 3\nkeys missing{Enter}\nwait\nrow 3\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "child was here\nchild said 4\nBad command or file name\n");
+}
+
+TEST(Vkrun, SeedReachesTheProgramAndTheEndOfInputEndsIt) {
+    // /bin/sh stands in for a program.
+    const Outcome seeded = vkrun("--seed 1234 /bin/sh -c 'echo seed=$VK_SEED >&2'", "wait\nstatus\n");
+    EXPECT_EQ(seeded.status, 0);
+    EXPECT_EQ(seeded.err, "seed=1234\n");
+    EXPECT_EQ(seeded.out, "exited 0\n");
+    const Outcome sleeper = vkrun("/bin/sleep 600", "status\n");
+    EXPECT_EQ(sleeper.status, 0);
+    EXPECT_EQ(sleeper.out, "running\n");
+}
+
+TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
+    struct Case {
+        const char* args;
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"probe", "wait\nfrobnicate\n", "unknown command: frobnicate"},
+        {"no_such_program", "", "cannot start"},
+        {"--timeout 1 /bin/sleep 30", "wait\n", "did not wait for a key within 1 s"},
+        {"probe", "keys quit{Enter}\nwait\nkeys more\n", "the program has ended"},
+        {"probe", "row x\n", "row needs a number"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = vkrun(c.args, c.script);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "tests/vesk/test_chips.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/graphics.h"
+#include "vesk/vesk.h"
+
+namespace vesk_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int colour_of(int n, int x, int y) {
+    switch (n) {
+        case 0: return 0;
+        case 1: return y == 0 ? 0 : 15;
+        case 2: return y == 0 ? 15 : 0;
+        case 3: return y == 15 ? 0 : 15;
+        case 4: return y == 15 ? 15 : 0;
+        default: return x < 8 ? n % 16 : n / 16;
+    }
+}
+
+}  // namespace
+
+std::string chip_bank(int records) {
+    vk::TestScreen screen;
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    const unsigned size = vk::imagesize(0, 0, 15, 15);
+    std::string bank;
+    for (int n = 0; n < records; ++n) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) vk::putpixel(x, y, colour_of(n, x, y));
+        std::vector<char> record(size, 0);
+        vk::getimage(0, 0, 15, 15, record.data());
+        bank.append(record.data(), size);
+    }
+    vk::closegraph();
+    return bank;
+}
+
+int chip_at(const vk::Device& d, int gx, int gy) {
+    const auto& page = d.page[0];
+    return page[16 * gy + 8][16 * gx + 4] + 16 * page[16 * gy + 8][16 * gx + 12];
+}
+
+int cursor_at(const vk::Device& d, int gx, int gy) {
+    const auto& page = d.page[0];
+    if (page[16 * gy][16 * gx + 12] == 15) return 1;
+    if (page[16 * gy + 15][16 * gx + 12] == 15) return 2;
+    return 0;
+}
+
+std::string text_row(const vk::Device& d, int row) {
+    std::string s(reinterpret_cast<const char*>(d.text[row - 1]), vk::text_cols);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+ScratchDir::ScratchDir() : old_(fs::current_path()) {
+    std::string tmpl = (fs::temp_directory_path() / "vesk-test-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    fs::current_path(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& contents) const {
+    std::ofstream(dir_ / name, std::ios::binary) << contents;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void set_board(const std::vector<std::string>& rows) {
+    for (auto& column : vesk::vesk)
+        for (auto& cell : column) cell = 0;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+            if (rows[y][x] != '.') vesk::vesk[x][y] = static_cast<int16_t>(vesk::c_vesk + rows[y][x] - 'a');
+}
+
+std::vector<std::string> board_rows() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 20; ++y) {
+        std::string row;
+        for (int x = 0; x < 20; ++x) {
+            const int v = vesk::vesk[x][y];
+            row += v == 0 ? '.' : static_cast<char>('a' + v % 5);
+        }
+        row.erase(row.find_last_not_of('.') + 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+GameScreen::GameScreen() {
+    dir.write("veskchip.c16", chip_bank());
+    vk::use_screen(screen.device());
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    vesk::c_vesk = 20;
+    vesk::tokuten = 0;
+    vesk::p_cnt = 0;
+    vesk::c_pint = 0;
+    vesk::srand(1);
+    set_board({});
+    vesk::image_alloc();
+    vesk::c_load();
+}
+
+GameScreen::~GameScreen() { vesk::image_free(); }
+
+}  // namespace vesk_test

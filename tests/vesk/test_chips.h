@@ -1,0 +1,57 @@
+// What the vesk tests share: a chip bank whose pictures can be read back
+// from the screen, a scratch folder, and the game's tables set to a board.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/harness/harness.h"
+
+namespace vesk_test {
+
+// Chip n (5 and up) shows n % 16 in its left half and n / 16 in its right
+// half, so chip_at reads its number back; chip 0 is colour 0. The cursor's
+// masks cut a line and its pictures lay it in colour 15: shape one the top
+// row, shape two the bottom row. Made with getimage on a headless screen.
+std::string chip_bank(int records = 100);
+
+// The chip number drawn at grid cell (gx, gy) of page 0 of `d`.
+int chip_at(const vk::Device& d, int gx, int gy);
+// 1 or 2 when cursor shape one or two lies on grid cell (gx, gy), else 0.
+int cursor_at(const vk::Device& d, int gx, int gy);
+
+// The Shift-JIS bytes of text row `row` (1-based), trailing blanks cut.
+std::string text_row(const vk::Device& d, int row);
+
+// A fresh folder that is the current folder while the object lives.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return dir_; }
+    void write(const std::string& name, const std::string& contents) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::filesystem::path dir_, old_;
+};
+
+// Sets the board from rows of text, top row (row 0) first, one character a
+// column from column 0: '.' empty, 'a' to 'e' the kinds 0 to 4 of the set
+// c_vesk. Cells not given are empty.
+void set_board(const std::vector<std::string>& rows);
+// The board in the same notation, rows 0 to 19, trailing empties cut.
+std::vector<std::string> board_rows();
+
+// An in-process screen with the graphics open, the test chip bank loaded
+// and the game's tables reset.
+class GameScreen {
+public:
+    GameScreen();
+    ~GameScreen();
+    vk::TestScreen screen;
+    ScratchDir dir;
+};
+
+}  // namespace vesk_test

@@ -1,0 +1,133 @@
+// The tone scheduler: events in, samples out, no sound card.
+#include "platform/viewer/beeper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vk::viewer {
+namespace {
+
+constexpr int rate = 48000;
+constexpr uint64_t ms = 1'000'000;
+
+// Renders `total_ms` from time 0 in buffers of 480 samples, as the device asks.
+std::vector<float> render(const std::vector<Event>& events, int total_ms) {
+    Beeper b(rate);
+    for (const Event& e : events) b.post(e);
+    std::vector<float> out(static_cast<std::size_t>(total_ms * rate / 1000));
+    for (std::size_t i = 0; i < out.size(); i += 480)
+        b.render(out.data() + i, 480, i * 1'000'000'000u / rate);
+    return out;
+}
+
+// Where the wave has swung to the other side: the first sample past half
+// its height (an edge's own sample sits near zero, rounded off).
+std::vector<std::size_t> edges(const std::vector<float>& s) {
+    std::vector<std::size_t> e;
+    int side = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const int now = s[i] > 0.125f ? 1 : s[i] < -0.125f ? -1 : side;
+        if (side && now != side) e.push_back(i);
+        side = now;
+    }
+    return e;
+}
+
+std::size_t first_sound(const std::vector<float>& s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == 0) ++i;
+    return i;
+}
+
+std::size_t last_sound(const std::vector<float>& s) {
+    std::size_t i = s.size();
+    while (i > 0 && s[i - 1] == 0) --i;
+    return i;
+}
+
+TEST(Beeper, ToneStartsAndStopsAtTheSampleOfItsEvents) {
+    // sound at 2.5 ms, nosound 4 ms later: 192 samples, wherever the buffers fall
+    const auto s = render({{2'500'000, EventKind::sound, 1000}, {6'500'000, EventKind::nosound, 0}}, 20);
+    // (the first sample of a tone is its rising edge, rounded to zero)
+    EXPECT_NEAR(static_cast<double>(first_sound(s)), 120, 1);
+    EXPECT_NEAR(static_cast<double>(last_sound(s)), 312, 1);
+}
+
+TEST(Beeper, FrequencyChangesMidBufferAndKeepsItsPeriod) {
+    const auto s = render({{0, EventKind::sound, 1000}, {5 * ms, EventKind::sound, 3000},
+                           {15 * ms, EventKind::delay, 4}, {20 * ms, EventKind::nosound, 0}}, 30);
+    const auto e = edges(s);
+    ASSERT_GT(e.size(), 20u);
+    int at_1000 = 0, at_3000 = 0;
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        const std::size_t half = e[i] - e[i - 1];
+        if (e[i] <= 240) {
+            EXPECT_EQ(half, 24u) << "edge at sample " << e[i];  // 1000 Hz: 24 samples a half period
+            ++at_1000;
+        } else if (e[i - 1] >= 248) {
+            EXPECT_EQ(half, 8u) << "edge at sample " << e[i];  // 3000 Hz: 8
+            ++at_3000;
+        }
+    }
+    EXPECT_EQ(at_1000, 8);  // the first edge counted is the falling one at 0.5 ms
+    EXPECT_GE(at_3000, 87);  // 15 ms of 3000 Hz: the delay in between changed nothing
+    EXPECT_NEAR(static_cast<double>(last_sound(s)), 960, 1);
+}
+
+TEST(Beeper, SilenceForNoToneZeroHertzAndTonesTooHighToCarry) {
+    for (const std::vector<Event>& events : std::vector<std::vector<Event>>{
+             {},
+             {{0, EventKind::sound, 0}},
+             {{0, EventKind::sound, 30000}},
+             {{0, EventKind::sound, 1000}, {0, EventKind::nosound, 0}},
+         }) {
+        const auto s = render(events, 10);
+        EXPECT_EQ(first_sound(s), s.size()) << events.size() << " events";
+    }
+}
+
+TEST(Beeper, BellIsATenthOfASecondAtTwoKilohertzThenTheToneResumes) {
+    const auto s = render({{10 * ms, EventKind::beep, 0}}, 300);
+    EXPECT_NEAR(static_cast<double>(first_sound(s)), 480, 1);
+    EXPECT_NEAR(static_cast<double>(last_sound(s)), 480 + 4800, 1);
+    const auto e = edges(s);
+    for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i] - e[i - 1], 12u);  // 2000 Hz
+    // A beep during a steady tone: the tone again after it.
+    const auto t = render({{0, EventKind::sound, 500}, {10 * ms, EventKind::beep, 0}}, 200);
+    EXPECT_EQ(last_sound(t), t.size());
+    const auto te = edges(t);
+    EXPECT_EQ(te.back() - te[te.size() - 2], 48u);  // 500 Hz
+}
+
+TEST(Beeper, BusyUntilCoversBellAndPendingChanges) {
+    Beeper b(rate);
+    b.post({10 * ms, EventKind::beep, 0});
+    b.post({50 * ms, EventKind::sound, 100});
+    EXPECT_EQ(b.busy_until(), 110 * ms);
+    std::vector<float> out(48000);
+    b.render(out.data(), 48000, 0);
+    EXPECT_EQ(b.busy_until(), 110 * ms);  // a steady tone left on is not waited for
+}
+
+TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
+    AudioClock c(rate);
+    const uint64_t t0 = 1'000'000'000;
+    const uint64_t first = c.buffer_start(t0, 480);
+    EXPECT_EQ(first, t0 - audio_latency_ns);
+    // Callbacks 10 ms apart give or take 2 ms: buffers stay 10 ms apart
+    // within a small fraction of the jitter.
+    uint64_t prev = first;
+    const int jitter[] = {2, -2, 1, 0, -1, 2, -2, 0};
+    for (int i = 1; i <= 8; ++i) {
+        const uint64_t start = c.buffer_start(t0 + static_cast<uint64_t>(i) * 10 * ms + static_cast<uint64_t>(jitter[i - 1] * 1'000'000), 480);
+        EXPECT_NEAR(static_cast<double>(start - prev), 10e6, 0.15e6) << i;
+        prev = start;
+    }
+    // After a stall of half a second the clock starts again from now.
+    const uint64_t late = t0 + 600 * ms;
+    EXPECT_EQ(c.buffer_start(late, 480), late - audio_latency_ns);
+}
+
+}  // namespace
+}  // namespace vk::viewer

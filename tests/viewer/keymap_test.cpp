@@ -1,0 +1,100 @@
+// SDL's key and text events become the old keys, as both readers see them.
+#include "platform/viewer/keymap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/harness/harness.h"
+
+namespace vk::viewer {
+namespace {
+
+SDL_KeyboardEvent key_event(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+    SDL_KeyboardEvent e{};
+    e.type = SDL_KEYDOWN;
+    e.state = SDL_PRESSED;
+    e.keysym.scancode = sc;
+    e.keysym.sym = SDL_GetKeyFromScancode(sc);
+    e.keysym.mod = mod;
+    return e;
+}
+
+struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    uint16_t code;  // pc98key(0)
+    int ch;         // getch
+};
+
+// Every key goes through the screen's queue and comes out of the readers.
+void expect_read(const Case& c) {
+    TestScreen screen;
+    ASSERT_EQ(c.keys.size(), 1u) << c.what;
+    push_key(screen.device(), c.keys[0]);
+    push_key(screen.device(), c.keys[0]);
+    EXPECT_EQ(pc98key(0), c.code) << c.what;
+    EXPECT_EQ(getch(), c.ch) << c.what;
+}
+
+TEST(KeyMap, NamedKeysArrowsAndKeypadGiveTheOldCodes) {
+    KeyMap map;
+    const Case cases[] = {
+        {"Esc", map.key_down(key_event(SDL_SCANCODE_ESCAPE)), 0x001B, 0x1B},
+        {"Enter", map.key_down(key_event(SDL_SCANCODE_RETURN)), 0x1C0D, 0x0D},
+        {"keypad Enter", map.key_down(key_event(SDL_SCANCODE_KP_ENTER)), 0x1C0D, 0x0D},
+        {"Backspace", map.key_down(key_event(SDL_SCANCODE_BACKSPACE)), 0x0E08, 0x08},
+        {"Tab", map.key_down(key_event(SDL_SCANCODE_TAB)), 0x0F09, 0x09},
+        {"Up", map.key_down(key_event(SDL_SCANCODE_UP)), 0x3A00, 0x0B},
+        {"Down", map.key_down(key_event(SDL_SCANCODE_DOWN)), 0x3D00, 0x0A},
+        {"Left", map.key_down(key_event(SDL_SCANCODE_LEFT)), 0x3B00, 0x08},
+        {"Right", map.key_down(key_event(SDL_SCANCODE_RIGHT)), 0x3C00, 0x0C},
+        {"keypad 8, NumLock off", map.key_down(key_event(SDL_SCANCODE_KP_8)), 0x4338, '8'},
+        {"keypad 2, NumLock on", map.key_down(key_event(SDL_SCANCODE_KP_2, KMOD_NUM)), 0x4B32, '2'},
+        {"keypad 0", map.key_down(key_event(SDL_SCANCODE_KP_0)), 0x4E30, '0'},
+        {"keypad .", map.key_down(key_event(SDL_SCANCODE_KP_PERIOD)), 0x502E, '.'},
+        {"keypad *", map.key_down(key_event(SDL_SCANCODE_KP_MULTIPLY)), 0x452A, '*'},
+        {"letter", map.text("a"), 0x1D61, 'a'},
+        {"capital", map.text("Q"), 0x1051, 'Q'},
+        {"digit", map.text("5"), 0x0535, '5'},
+        {"blank", map.text(" "), 0x3420, ' '},
+        {"@ has its own key", map.text("@"), 0x1A40, '@'},
+        {"shifted 1", map.text("!"), 0x0121, '!'},
+    };
+    for (const Case& c : cases) expect_read(c);
+}
+
+TEST(KeyMap, PrintableKeysComeOnlyFromTheirText) {
+    KeyMap map;
+    for (SDL_Scancode sc : {SDL_SCANCODE_A, SDL_SCANCODE_5, SDL_SCANCODE_SPACE, SDL_SCANCODE_F1})
+        EXPECT_TRUE(map.key_down(key_event(sc)).empty()) << SDL_GetScancodeName(sc);
+    // Control combinations (and Alt+Enter, the window's own) type nothing.
+    EXPECT_TRUE(map.key_down(key_event(SDL_SCANCODE_RETURN, KMOD_LALT)).empty());
+    EXPECT_TRUE(map.key_down(key_event(SDL_SCANCODE_KP_8, KMOD_LCTRL)).empty());
+}
+
+TEST(KeyMap, KeypadDigitIsOneKeyWhenNumLockAlsoSendsItsText) {
+    KeyMap map;
+    EXPECT_EQ(map.key_down(key_event(SDL_SCANCODE_KP_4, KMOD_NUM)).size(), 1u);
+    EXPECT_TRUE(map.text("4").empty());
+    // ...but the same digit typed on the main keys right after is a key.
+    const auto again = map.text("4");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].code, 0x0434);
+    // A keypad key followed by other text keeps that text.
+    map.key_down(key_event(SDL_SCANCODE_KP_4));
+    EXPECT_EQ(map.text("x").size(), 1u);
+}
+
+TEST(KeyMap, TypedJapaneseArrivesAsShiftJisBytesInOrder) {
+    KeyMap map;
+    const auto keys = map.text(reinterpret_cast<const char*>(u8"あｱ漢"));
+    const uint8_t want[] = {0x82, 0xA0, 0xB1, 0x8A, 0xBF};
+    ASSERT_EQ(keys.size(), std::size(want));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].ch, want[i]) << i;
+        EXPECT_EQ(keys[i].code, want[i]) << i;  // no key of its own: scan code 0
+    }
+}
+
+}  // namespace
+}  // namespace vk::viewer

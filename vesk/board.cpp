@@ -1,0 +1,117 @@
+// The board and the deal: the chip bank and the palette, dealing a board,
+// re-mapping it to another piece set, and drawing it.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vesk/vesk.h"
+
+namespace vesk {
+
+int16_t vesk[21][21];
+int16_t c_vesk = 20;
+int32_t tokuten = 0;
+std::unique_ptr<uint8_t[]> image[chip_count];
+int16_t p_cnt = 0;
+int16_t c_pint = 0;
+
+namespace {
+uint32_t rand_next = 1;
+}
+
+int rand() {
+    rand_next = rand_next * 1103515245u + 12345u;
+    return static_cast<int>((rand_next / 65536u) % 32768u);
+}
+
+void srand(unsigned seed) { rand_next = seed; }
+
+// Each buffer starts as a blank chip, taken from the cleared screen, so a
+// short chip file leaves the chips it does not hold blank.
+void image_alloc() {
+    const unsigned size = imagesize(0, 0, 15, 15);
+    cleardevice();
+    for (auto& chip : image) {
+        chip = std::make_unique<uint8_t[]>(size);
+        getimage(0, 0, 15, 15, chip.get());
+    }
+}
+
+void image_free() {
+    for (auto& chip : image) chip.reset();
+}
+
+void p_load(int bak) {
+    std::FILE* f = std::fopen("palett.plt", "r");
+    if (f == nullptr) return;  // the colours stay as they were
+    int r, g, b;
+    int colour = bak;
+    if (bak == 1 && std::fscanf(f, "%d %d %d", &r, &g, &b) != 3) colour = 16;  // the first triple is dropped
+    for (; colour < 16; ++colour) {
+        if (std::fscanf(f, "%d %d %d", &r, &g, &b) != 3) break;  // a short file leaves the rest
+        setrgbpalette(colour, r, g, b);
+    }
+    std::fclose(f);
+}
+
+void c_load() {
+    std::FILE* f = std::fopen("veskchip.c16", "rb");
+    if (f == nullptr) {
+        const int why = errno;
+        printf("\a\a");
+        std::fprintf(stderr, "vesk: cannot open veskchip.c16: %s\n", std::strerror(why));
+        std::exit(1);
+    }
+    const unsigned size = imagesize(0, 0, 15, 15);
+    auto record = std::make_unique<uint8_t[]>(size);
+    for (auto& chip : image) {
+        // Only whole records are taken: a short file leaves the rest blank.
+        if (std::fread(record.get(), 1, size, f) != size) break;
+        std::memcpy(chip.get(), record.get(), size);
+    }
+    std::fclose(f);
+}
+
+void cput(int x, int y, const uint8_t* imge) { putimage(16 * x, 16 * y, imge, vk::COPY_PUT); }
+
+void vesk_haiti(int syu) {
+    if (syu == 0) {
+        // One number for every cell, the border included, so a seed fixes the deal.
+        for (int x = 0; x <= 20; ++x)
+            for (int y = 0; y <= 20; ++y) {
+                const int32_t kind = static_cast<int32_t>(rand()) * 5 / 32768;
+                vesk[x][y] = static_cast<int16_t>(c_vesk + kind);
+                if (y == 0 || y == 20 || x == 20) vesk[x][y] = 0;
+            }
+        gotoxy(2, 4);
+        printf("残りの駒 =380");
+        gotoxy(2, 5);
+        printf("5 or Space = 駒消し");
+        gotoxy(2, 6);
+        printf("7 or 9     = 駒変え");
+        gotoxy(2, 8);
+        printf("得点 =%5d ", tokuten);
+        gotoxy(2, 14);
+        printf("  C  = 違う面");
+        gotoxy(2, 15);
+        printf("  E  = 終了する");
+        return;
+    }
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (vesk[x][y] != 0) vesk[x][y] = static_cast<int16_t>(vesk[x][y] % 5 + c_vesk);
+}
+
+void vesk_put() {
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y) cput(x + 10, y + 1, image[vesk[x][y]].get());
+}
+
+void owari() {
+    cleardevice();
+    image_free();
+    closegraph();
+}
+
+}  // namespace vesk

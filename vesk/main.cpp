@@ -1,0 +1,3 @@
+#include "vesk/vesk.h"
+
+int main() { return vesk::vesk_main(); }

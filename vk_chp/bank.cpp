@@ -1,0 +1,125 @@
+// The chip bank and its file, the editing grid with its preview, and the
+// bank overview.
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "vk_chp/vk_chp.h"
+
+namespace vk_chp {
+
+std::array<std::vector<uint8_t>, chip_count> image;
+int16_t c_b = 0;
+int16_t p_ban = 0;
+int16_t iro = 7;
+int16_t x = 1, y = 1;
+
+namespace {
+
+constexpr const char* chip_file = "veskchip.dat";
+
+std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
+
+}  // namespace
+
+// Every buffer starts as a chip of colour 0, so a bank without a file
+// draws as blank chips.
+void c_alloc() {
+    const unsigned size = imagesize(0, 0, 15, 15);
+    for (auto& chip : image) {
+        chip.assign(size, 0);
+        chip[0] = 15;  // width - 1, little-endian
+        chip[2] = 15;  // height - 1
+    }
+}
+
+void c_free() {
+    for (auto& chip : image) chip = {};
+}
+
+// Chip pixel (x, y), 1-based: one pixel of the preview and one 15x15 block
+// of the grid, so the two always agree.
+void nuri(int x, int y, int p) {
+    putpixel(300 + x, 20 + y, p);
+    setcolor(p);
+    for (int i = 0; i <= 14; ++i) line(16 * x + 1, 16 * y + i, 16 * x + 15, 16 * y + i);
+}
+
+void cput(int x, int y, const std::vector<uint8_t>& chip) { putimage(16 * x, 16 * y, chip.data(), vk::COPY_PUT); }
+
+// The stored picture of chip n goes into the preview; the grid is rebuilt
+// from the preview.
+void c_hyouzi(int n) {
+    putimage(301, 21, entry(n).data(), vk::COPY_PUT);
+    for (int r = 0; r <= 15; ++r)
+        for (int c = 0; c <= 15; ++c) nuri(c + 1, r + 1, getpixel(301 + c, 21 + r));
+}
+
+// A missing or unreadable file beeps and changes nothing, so no unsaved
+// work is lost for a file that is not there; a short file brings in the
+// whole records it holds.
+bool c_load() {
+    std::FILE* fp = std::fopen(chip_file, "rb");
+    if (!fp) {
+        printf("\a");
+        return false;
+    }
+    const unsigned size = imagesize(0, 0, 15, 15);
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<uint8_t> rec(size);
+    while (got.size() < chip_count && std::fread(rec.data(), 1, size, fp) == size) got.push_back(rec);
+    const bool failed = std::ferror(fp);
+    std::fclose(fp);
+    if (failed) {
+        printf("\a");
+        return false;
+    }
+    for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
+    c_hyouzi(c_b);
+    return true;
+}
+
+// A failed write beeps and leaves the old file as it was.
+void c_save() {
+    getimage(301, 21, 316, 36, entry(c_b).data());
+    std::string bytes;
+    for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
+    if (!vk::replace_file(chip_file, bytes)) printf("\a");
+}
+
+void hyouzi_a() {
+    for (int n = 0; n < chip_count; ++n) {
+        const int g = n / 20, l = n % 20;
+        gotoxy(50 + 6 * g, 2 + l);
+        printf("%2d= ", n);
+        cput(26 + 3 * g, 1 + l, entry(n));
+    }
+    gotoxy(2, 21);
+    printf("               ");
+}
+
+namespace {
+
+void marker(const char* mark) {
+    gotoxy(49 + 6 * (c_b / 20), 2 + c_b % 20);
+    printf("%s", mark);
+}
+
+}  // namespace
+
+void show_marker() { marker("ﾛ"); }
+
+// Text that is no number leaves the current chip as it was.
+void c_set() {
+    marker(" ");
+    gotoxy(2, 21);
+    printf("変便番号＝");
+    scanf("%d", &c_b);
+    if (c_b < 0 || c_b > 99) c_b = 0;
+    c_hyouzi(c_b);
+    gotoxy(2, 21);
+    printf("               ");
+    show_marker();
+}
+
+}  // namespace vk_chp

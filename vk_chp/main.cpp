@@ -1,0 +1,3 @@
+#include "vk_chp/vk_chp.h"
+
+int main() { return vk_chp::main(); }
