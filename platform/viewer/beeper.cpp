@@ -54,7 +54,11 @@ void Beeper::render(float* out, int n, uint64_t first_ns) {
     }
 }
 
-uint64_t Beeper::busy_until() const { return pending_.empty() ? bell_end_ns_ : std::max(bell_end_ns_, pending_.back().time_ns); }
+uint64_t Beeper::busy_until() const {
+    uint64_t until = bell_end_ns_;
+    for (const Event& e : pending_) until = std::max(until, e.time_ns + (e.kind == EventKind::beep ? bell_ns : 0));
+    return until;
+}
 
 uint64_t AudioClock::buffer_start(uint64_t now_ns, int n) {
     const auto now = static_cast<int64_t>(now_ns);

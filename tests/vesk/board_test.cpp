@@ -85,8 +85,10 @@ TEST(VeskPieceSets, ChangingTheSetAndBackKeepsEveryValueAndEveryHole) {
         vesk::vesk_haiti(base);
         EXPECT_EQ(vesk_test::board_rows(), rows) << "kinds at base " << base;
         for (int x = 0; x < 20; ++x)
-            for (int y = 0; y < 20; ++y)
-                if (before[x][y] != 0) ASSERT_EQ(vesk::vesk[x][y], before[x][y] - 20 + base) << x << "," << y;
+            for (int y = 0; y < 20; ++y) {
+                if (before[x][y] == 0) continue;
+                ASSERT_EQ(vesk::vesk[x][y], before[x][y] - 20 + base) << x << "," << y;
+            }
     }
     vesk::c_vesk = 20;
     vesk::vesk_haiti(20);
@@ -110,6 +112,8 @@ struct PaletteCase {
     int bak;
     int colours_set;   // colours bak .. bak + colours_set - 1 take triples from the file
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 class VeskPalette : public testing::TestWithParam<PaletteCase> {};
 
@@ -147,10 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Files, VeskPalette,
 
 TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {
     GameScreen g;
-    const std::string bank = vesk_test::chip_bank();
-    const std::size_t record = bank.size() / 100;
     // 30 whole records and half of the next.
-    g.dir.write("veskchip.c16", bank.substr(0, 30 * record + record / 2));
+    g.dir.write("veskchip.c16", vesk_test::chip_bank(30) + vesk_test::chip_bank(1).substr(0, 60));
     vesk::image_free();
     vesk::image_alloc();
     vesk::c_load();

@@ -30,6 +30,8 @@ struct CollapseCase {
     std::vector<std::string> before, after;
 };
 
+void PrintTo(const CollapseCase& c, std::ostream* os) { *os << c.name; }
+
 class VeskCollapse : public testing::TestWithParam<CollapseCase> {};
 
 TEST_P(VeskCollapse, PiecesFallAndEmptyColumnsCloseToTheLeft) {
@@ -99,6 +101,8 @@ struct CountCase {
     std::vector<std::string> board;
     int removable;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class VeskRemovable : public testing::TestWithParam<CountCase> {};
 

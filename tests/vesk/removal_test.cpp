@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -26,6 +25,8 @@ struct SearchCase {
     int p_cnt;
     std::vector<std::string> after;  // the board when the search is done
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class VeskSearch : public testing::TestWithParam<SearchCase> {};
 
@@ -76,8 +77,8 @@ TEST(VeskSearchOrder, AnimatesUpRightDownLeftWithTheStartCellSecond) {
 
     std::vector<std::pair<int, int>> order;
     std::thread search([] { vesk::vk_pint(1, 2); });
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (order.size() < cells.size() && std::chrono::steady_clock::now() < give_up)
+    const uint64_t give_up = vk::monotonic_ns() + 5'000'000'000u;
+    while (order.size() < cells.size() && vk::monotonic_ns() < give_up)
         for (const auto& c : cells)
             if (std::find(order.begin(), order.end(), c) == order.end() &&
                 chip_at(file.device(), c.first + 10, c.second + 1) != 50)
@@ -93,6 +94,8 @@ struct ScoreCase {
     int n;     // pieces in the group
     int base;  // the piece set
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << "n" << c.n << " base " << c.base; }
 
 class VeskRemoval : public testing::TestWithParam<ScoreCase> {};
 

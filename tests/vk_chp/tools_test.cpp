@@ -155,13 +155,20 @@ TEST_F(Tools, CopyIntoAnotherChipMovesTheEdits) {
 
 TEST_F(Tools, TilePreviewShowsTheStoredChip) {
     start_with(sample(0));
+    auto tiles_show = [&](const Picture& pic) -> ::testing::AssertionResult {
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 5; ++k)
+                for (int r = 0; r < 16; ++r)
+                    for (int c = 0; c < 16; ++c)
+                        if (px(288 + 16 * k + c, 304 + 16 * i + r) != pic(c, r))
+                            return ::testing::AssertionFailure() << "tile " << k << "," << i << " pixel " << c << ","
+                                                                 << r;
+        return ::testing::AssertionSuccess();
+    };
     run("/b");
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 5; ++k)
-            for (int r = 0; r < 16; ++r)
-                for (int c = 0; c < 16; ++c)
-                    ASSERT_EQ(px(288 + 16 * k + c, 304 + 16 * i + r), sample(0)(c, r))
-                        << "tile " << k << "," << i << " pixel " << c << "," << r;
+    EXPECT_TRUE(tiles_show(sample(0))) << "the tiles must show the stored chip, not the edits";
+    run("sb");
+    EXPECT_TRUE(tiles_show(uniform(7))) << "new tiles must replace the old ones";
 }
 
 }  // namespace

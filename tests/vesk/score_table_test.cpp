@@ -1,0 +1,140 @@
+// The ten-best table: who enters and where, the name, tokuten.dat byte for
+// byte, and the replay question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/vesk/test_chips.h"
+#include "vesk/vesk.h"
+
+namespace {
+
+using vesk_test::GameScreen;
+using vesk_test::text_row;
+
+struct Entry {
+    int score;
+    std::string name;
+};
+
+std::string file_of(const std::vector<Entry>& table) {
+    std::string s;
+    for (const Entry& e : table) s += std::to_string(e.score) + " " + e.name + "\r\n";
+    return s;
+}
+
+const std::vector<Entry> built_in(10, Entry{0, "No_Name"});
+const std::vector<Entry> example = {{500, "A"}, {400, "B"}, {300, "C"}, {300, "D"}, {200, "E"},
+                                    {100, "F"}, {50, "G"},  {40, "H"},  {30, "I"},  {20, "J"}};
+
+// Runs the table up to its replay question, where the typed keys run out.
+void until_question(GameScreen& g, int32_t score, const std::string& typed) {
+    g.screen.type(typed);
+    EXPECT_THROW(vesk::top_ten(score), vk::OutOfKeys);
+    EXPECT_EQ(text_row(g.screen.device(), 22), std::string(24, ' ') + "もう一度プレイしますか　ｙ／ｎ");
+}
+
+void expect_shown(GameScreen& g, const std::vector<Entry>& table, const char* header) {
+    EXPECT_EQ(text_row(g.screen.device(), 2), std::string(24, ' ') + header);
+    for (int i = 0; i < 10; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%2d. %-18s   %d", i + 1, table[i].name.c_str(), table[i].score);
+        EXPECT_EQ(text_row(g.screen.device(), i + 4), std::string(24, ' ') + line) << "rank " << i + 1;
+    }
+}
+
+const char* const first_header = "      名前                得点";
+const char* const second_header = "      名前               得点";
+
+struct EntryCase {
+    const char* name;
+    const std::vector<Entry>* table;  // nullptr: no tokuten.dat
+    int32_t score;
+    int rank;  // 1-based place of the new entry, 0 when it does not qualify
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class VeskTopTen : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(VeskTopTen, EntersAboveTheFirstSmallerScoreAndWritesTheTable) {
+    const EntryCase& c = GetParam();
+    GameScreen g;
+    if (c.table) g.dir.write("tokuten.dat", file_of(*c.table));
+    std::vector<Entry> want = c.table ? *c.table : built_in;
+    if (c.rank > 0) {
+        want.insert(want.begin() + c.rank - 1, Entry{c.score, "NEW"});
+        want.pop_back();
+    }
+    until_question(g, c.score, c.rank > 0 ? "NEW{Enter}" : "");
+    expect_shown(g, want, c.rank > 0 ? second_header : first_header);
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, VeskTopTen,
+    testing::Values(EntryCase{"built_in_table_any_score_above_0", nullptr, 1, 1},
+                    EntryCase{"built_in_table_0_does_not_enter", nullptr, 0, 0},
+                    EntryCase{"top_score", &example, 501, 1},
+                    EntryCase{"tie_goes_below_the_older_equal_scores", &example, 300, 5},
+                    EntryCase{"tie_with_the_tenth_does_not_enter", &example, 20, 0},
+                    EntryCase{"just_above_the_tenth", &example, 21, 10},
+                    EntryCase{"below_the_tenth", &example, 19, 0},
+                    EntryCase{"beyond_16_bits", &example, 70000, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
+    GameScreen g;
+    // Any white space separates the items; a name longer than 19 bytes is cut
+    // on a character boundary (the 19th byte would split 字).
+    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQ字XYZ \n 800 B");
+    until_question(g, 0, "");
+    std::vector<Entry> want = built_in;
+    want[0] = {900, "ABCDEFGHIJKLMNOPQ"};
+    want[1] = {800, "B"};
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
+    GameScreen g;
+    until_question(g, 10, "{Enter}  ABCDEFGHIJKLMNOPQR漢字 rest{Enter}");
+    std::vector<Entry> want = built_in;
+    want[0] = {10, "ABCDEFGHIJKLMNOPQR"};
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+TEST(VeskTopTen, AFailedSaveBeepsOnceAndTheGameGoesOn) {
+    GameScreen g;
+    std::filesystem::create_directory(g.dir.path() / "tokuten.dat");
+    g.screen.trace();
+    until_question(g, 0, "");
+    EXPECT_EQ(g.screen.trace(), "beep\n");
+}
+
+TEST(VeskTopTen, OnlyYOrNAnswerTheQuestionAndYDealsANewGameAtScore0) {
+    GameScreen g;
+    vesk::c_vesk = 65;
+    vesk::tokuten = 40;
+    g.screen.type("a5 {Enter}Y");
+    vesk::top_ten(0);
+    EXPECT_EQ(vesk::tokuten, 0);
+    EXPECT_EQ(vesk::c_vesk, 65);
+    EXPECT_EQ(text_row(g.screen.device(), 4), " 残りの駒 =380");
+    EXPECT_EQ(text_row(g.screen.device(), 8), " 得点 =    0");
+    EXPECT_EQ(text_row(g.screen.device(), 22), "");
+    EXPECT_EQ(vesk_test::chip_at(g.screen.device(), 10, 2), vesk::vesk[0][1]);
+
+    g.screen.type("y");
+    vesk::top_ten(0);
+    EXPECT_EQ(text_row(g.screen.device(), 4), " 残りの駒 =380");
+}
+
+TEST(VeskTopTen, NOrNEndsTheProgramWithStatus0) {
+    for (const char* key : {"n", "N"}) {
+        GameScreen g;
+        g.screen.type(std::string("q") + key);
+        EXPECT_EXIT(vesk::top_ten(0), testing::ExitedWithCode(0), "") << key;
+    }
+}
+
+}  // namespace
