@@ -170,6 +170,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
         fail_viewer(d, "the window program could not be started");
         return;
     }
+    d.viewer_pid = pid;
     for (int i = 0; i < 10000; ++i) {
         if (d.viewer_state.load() != static_cast<uint32_t>(ViewerState::starting)) return;
         int status = 0;
@@ -183,16 +184,43 @@ void start_viewer(Device& d, const std::string& screen_path) {
     fail_viewer(d, "the window did not open within 10 seconds");
 }
 
-// A read that can never be answered: no window and no harness.
+// A read that can never be answered: no window and no harness. Called
+// with the device locked.
 [[noreturn]] void no_keyboard(Device& d) {
     std::fprintf(stderr,
                  "%s: no keyboard to read: %s.\n"
                  "Run it in a desktop session, under Xvfb (xvfb-run), or headless with vkrun.\n",
                  program_name().c_str(), d.viewer_error[0] ? d.viewer_error : "no window is open");
+    pthread_mutex_unlock(&d.lock);  // called locked; the exit handlers lock it again
     std::exit(1);
 }
 
-[[noreturn]] void window_closed() { std::exit(0); }
+// Ends the program when its window has gone; called with the device locked.
+[[noreturn]] void window_closed(Device& d) {
+    pthread_mutex_unlock(&d.lock);  // the exit handlers lock it again
+    std::exit(0);
+}
+
+// The window program died without closing (its display went away): the
+// programs on it end as if the window had been closed. It is a child of
+// the screen's creator, so a dead one may linger as a zombie.
+bool viewer_lost(const Device& d) {
+    if (d.driver != Driver::viewer || d.viewer_pid <= 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", d.viewer_pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return true;
+    char stat[512] = "";
+    const std::size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+    std::fclose(f);
+    stat[n] = '\0';
+    const char* end = std::strrchr(stat, ')');
+    return !end || end[1] == '\0' || end[2] == 'Z' || end[2] == 'X';
+}
+
+void check_window(Device& d) {
+    if (d.closed.load() || viewer_lost(d)) window_closed(d);
+}
 
 bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
 
@@ -212,7 +240,7 @@ void block_for_input(Device& d) {
     d.blocked = 1;
     pthread_cond_broadcast(&d.state_cv);
     const timespec ts = deadline_after_ns(100'000'000);
-    pthread_cond_timedwait(&d.key_cv, &d.lock, &ts);
+    if (pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == ETIMEDOUT) check_window(d);
     d.blocked = 0;
 }
 
@@ -379,7 +407,7 @@ bool push_key(Device& d, Key key) {
 bool key_hit(Device& d) {
     publish_cursor(d);
     DeviceLock l(d);
-    if (d.closed.load()) window_closed();
+    if (d.closed.load()) window_closed(d);
     if (key_queued(d)) return true;
     if (!d.waiting) {
         d.waiting = 1;
@@ -388,7 +416,7 @@ bool key_hit(Device& d) {
     if (d.virtual_time) {
         while (!key_queued(d) && d.idle_ms == 0) {
             block_for_input(d);
-            if (d.closed.load()) window_closed();
+            if (d.closed.load()) window_closed(d);
         }
         if (key_queued(d)) return true;
         --d.idle_ms;
@@ -398,6 +426,8 @@ bool key_hit(Device& d) {
     if (program_screen().test_mode) return false;
     if (d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed))
         no_keyboard(d);
+    static unsigned polls = 0;
+    if (++polls % 128 == 0) check_window(d);  // about eight times a second
     const timespec ts = deadline_after_ns(1'000'000);
     pthread_cond_timedwait(&d.key_cv, &d.lock, &ts);
     return key_queued(d);
@@ -407,7 +437,7 @@ Key read_key(Device& d) {
     publish_cursor(d);
     DeviceLock l(d);
     while (!key_queued(d)) {
-        if (d.closed.load()) window_closed();
+        if (d.closed.load()) window_closed(d);
         if (!d.waiting) {
             d.waiting = 1;
             pthread_cond_broadcast(&d.state_cv);
@@ -469,7 +499,6 @@ void pause_ms(Device& d, int ms) {
     last_deadline_ns = start + len;
     timespec ts{static_cast<time_t>(last_deadline_ns / 1000000000u), static_cast<long>(last_deadline_ns % 1000000000u)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-        if (d.closed.load()) window_closed();
     }
 }
 

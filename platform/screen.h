@@ -107,6 +107,7 @@ struct Device {
     // Programs and drivers.
     Driver driver;
     std::atomic<uint32_t> viewer_state;
+    int32_t viewer_pid;
     char viewer_error[256];
     std::atomic<uint32_t> closed;  // the window was closed: programs end
     std::atomic<uint32_t> creator_done;  // the creator ended: the window may go

@@ -45,7 +45,7 @@ void hyouzi(const char* header, const int32_t ten[], const char name[][name_size
     printf("%s", header);
     for (int i = 0; i < 10; ++i) {
         gotoxy(25, i + 4);
-        printf("%2d. %-18s   %d", i + 1, name[i], static_cast<int>(ten[i]));
+        printf("%2d. %-18s   %d", i + 1, name[i], ten[i]);
     }
 }
 

@@ -1,8 +1,39 @@
 #include "audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vk::viewer {
+namespace {
+
+// Silences standard error for a scope: the sound libraries report a missing
+// sound card there, on the terminal of the programs, which run silent then.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(2)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, 2);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
 
 Audio::Audio(Device& d) : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = rate_;

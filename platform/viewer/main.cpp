@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -98,8 +99,14 @@ void close_screen(Device& d) {
 }
 
 int run(Device& d) {
+    // A window on a desktop, not SDL's off-screen fallback: with no display
+    // the programs must hear that there is none.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fail(d, std::string("no window could be opened: ") + SDL_GetError());
+        fail(d, std::string("no window could be opened on the display \"") + (x11 && *x11 ? x11 : wayland ? wayland : "") +
+                    "\" (" + SDL_GetError() + ")");
         return 1;
     }
     TimingLog log;

@@ -18,14 +18,16 @@ int fitting_scale(int usable_w, int usable_h) {
 }
 
 Window::Window(const std::string& title) : title_(title) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect usable{0, 0, screen_width * 2, screen_height * 2};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = fitting_scale(usable.w, usable.h);
     window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                    screen_height * scale, SDL_WINDOW_RESIZABLE));
     if (!window_) sdl_failed("cannot open a window");
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    // Software rendering: a 640x400 frame needs no GPU, and a GL driver
+    // would cost more memory than all the rest of the window.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) sdl_failed("cannot draw in the window");
     // Whole-number scaling keeps the old square pixels sharp, also full screen.
     SDL_RenderSetLogicalSize(renderer_.get(), screen_width, screen_height);

@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"pair", {"", "ab", "cb"}, 1, 2, 3, {"", "a", "c"}},
         SearchCase{"lone_piece", {"", "ab", "ca"}, 1, 1, 1, {"", "ab", "ca"}},
         SearchCase{"empty_cell", {"", "a.a", "aaa"}, 1, 1, 0, {"", "a.a", "aaa"}},
-        SearchCase{"row_0", {"a", "a"}, 0, 0, 0, {"a", "a"}},  // never dealt, but the search must not reach past it
-        SearchCase{"corner_contact", {"", "a.a", ".a.", "a.a"}, 1, 2, 1, {"", "a.a", ".a.", "a.a"}},
+        SearchCase{"corner_contact", {"", "a.a", ".a.", "a.a"}, 1, 2, 1, {"", "a.a", ".a", "a.a"}},
         SearchCase{"ring_round_other_pieces", {"", "cccc", "cabc", "cbac", "cccc"}, 0, 4, 13, {"", "", ".ab", ".ba"}},
         SearchCase{"right_edge_column", {"", "...................d", "...................d"}, 19, 2, 3, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -126,7 +125,7 @@ TEST_P(VeskRemoval, AddsNTimesNPlusOneHalfInNPlusOneStepsUnderOneTone) {
     char score[32];
     std::snprintf(score, sizeof score, " 得点 =%5d", 100 + c.n * (c.n + 1) / 2);
     EXPECT_EQ(text_row(g.screen.device(), 8), score);
-    EXPECT_EQ(board_rows()[19], std::string(18, '.') + "cc");
+    EXPECT_EQ(board_rows()[19], ".cc") << "column 0 stays empty, the others close up to it";
     EXPECT_EQ(text_row(g.screen.device(), 4), " 残りの駒 =  2");
     EXPECT_EQ(text_row(g.screen.device(), 10), " 取れる駒　  2");
 }

@@ -87,10 +87,10 @@ TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
     // on a character boundary (the 19th byte would split 字).
-    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQ字XYZ \n 800 B");
+    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQR字XYZ \n 800 B");
     until_question(g, 0, "");
     std::vector<Entry> want = built_in;
-    want[0] = {900, "ABCDEFGHIJKLMNOPQ"};
+    want[0] = {900, "ABCDEFGHIJKLMNOPQR"};
     want[1] = {800, "B"};
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
 }

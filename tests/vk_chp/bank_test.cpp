@@ -4,9 +4,9 @@
 namespace {
 
 using namespace chip_test;
-using Bank = Editor;
+using ChipBank = Editor;
 
-TEST_F(Bank, StartDrawsTheWholeScreen) {
+TEST_F(ChipBank, StartDrawsTheWholeScreen) {
     start();
     EXPECT_TRUE(shows(sample(0)));
     for (int n = 0; n < 100; ++n) {
@@ -31,7 +31,7 @@ TEST_F(Bank, StartDrawsTheWholeScreen) {
     EXPECT_EQ(beeps(), 0);
 }
 
-TEST_F(Bank, KeyLoopPrintsMarksAndEndsOnlyOnLowerCaseA) {
+TEST_F(ChipBank, KeyLoopPrintsMarksAndEndsOnlyOnLowerCaseA) {
     start();
     run("62");
     EXPECT_EQ(cells(5, 3, 2), "□");
@@ -41,7 +41,7 @@ TEST_F(Bank, KeyLoopPrintsMarksAndEndsOnlyOnLowerCaseA) {
     EXPECT_THROW(vk_chp::key_loop(), vk::OutOfKeys) << "A ended the loop";
 }
 
-TEST_F(Bank, CursorStopsAtTheGridEdges) {
+TEST_F(ChipBank, CursorStopsAtTheGridEdges) {
     struct Case {
         const char* keys;
         int x, y;
@@ -56,13 +56,13 @@ TEST_F(Bank, CursorStopsAtTheGridEdges) {
     }
 }
 
-TEST_F(Bank, SavingStraightAfterStartWritesTheFileItRead) {
+TEST_F(ChipBank, SavingStraightAfterStartWritesTheFileItRead) {
     start();
     run("s");
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), sample_bank()));
 }
 
-TEST_F(Bank, SaveStoresTheWorkingCopyAndTheOverviewFollowsOnlyThen) {
+TEST_F(ChipBank, SaveStoresTheWorkingCopyAndTheOverviewFollowsOnlyThen) {
     vk_chp::c_b = 3;
     start();
     run("5");
@@ -78,7 +78,7 @@ TEST_F(Bank, SaveStoresTheWorkingCopyAndTheOverviewFollowsOnlyThen) {
     EXPECT_TRUE(same_bytes(file, want));
 }
 
-TEST_F(Bank, ChoosingAChipShowsItAndLosesUnsavedEdits) {
+TEST_F(ChipBank, ChoosingAChipShowsItAndLosesUnsavedEdits) {
     struct Case {
         int from;
         const char* typed;
@@ -100,7 +100,7 @@ TEST_F(Bank, ChoosingAChipShowsItAndLosesUnsavedEdits) {
     EXPECT_EQ(cells(2, 21, 10), std::string(10, ' '));
 }
 
-TEST_F(Bank, LoadDiscardsEditsAndRereadsTheFile) {
+TEST_F(ChipBank, LoadDiscardsEditsAndRereadsTheFile) {
     vk_chp::c_b = 21;
     start();
     std::string bank = sample_bank();
@@ -114,7 +114,7 @@ TEST_F(Bank, LoadDiscardsEditsAndRereadsTheFile) {
     EXPECT_EQ(beeps(), 0);
 }
 
-TEST_F(Bank, MissingBankStartsBlankWithOneBeepAndSaveCreatesIt) {
+TEST_F(ChipBank, MissingBankStartsBlankWithOneBeepAndSaveCreatesIt) {
     write_file("paleet.dat", sample_palette());
     vk_chp::start();
     EXPECT_EQ(beeps(), 1);
@@ -127,7 +127,7 @@ TEST_F(Bank, MissingBankStartsBlankWithOneBeepAndSaveCreatesIt) {
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), want));
 }
 
-TEST_F(Bank, LoadWithoutAFileBeepsAndKeepsTheWork) {
+TEST_F(ChipBank, LoadWithoutAFileBeepsAndKeepsTheWork) {
     start();
     std::filesystem::remove("veskchip.dat");
     run("/l");
@@ -135,7 +135,7 @@ TEST_F(Bank, LoadWithoutAFileBeepsAndKeepsTheWork) {
     EXPECT_TRUE(shows([](int, int) { return 7; }));
 }
 
-TEST_F(Bank, ShortFileChangesOnlyTheChipsItHolds) {
+TEST_F(ChipBank, ShortFileChangesOnlyTheChipsItHolds) {
     write_file("veskchip.dat", sample_bank(40) + record(sample(80)).substr(0, 70));
     start();
     EXPECT_EQ(beeps(), 0);
@@ -146,7 +146,7 @@ TEST_F(Bank, ShortFileChangesOnlyTheChipsItHolds) {
 }
 
 // A folder in the file's place can be neither read nor replaced.
-TEST_F(Bank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
+TEST_F(ChipBank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
     std::filesystem::create_directory("veskchip.dat");
     start();
     EXPECT_EQ(beeps(), 1);
@@ -155,7 +155,7 @@ TEST_F(Bank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
     EXPECT_TRUE(std::filesystem::is_directory("veskchip.dat"));
 }
 
-TEST_F(Bank, EndClearsTheGraphicsButNotTheText) {
+TEST_F(ChipBank, EndClearsTheGraphicsButNotTheText) {
     start();
     run("");
     vk_chp::finish();

@@ -4,14 +4,14 @@
 namespace {
 
 using namespace chip_test;
-using Palette = Editor;
+using ChipPalette = Editor;
 
 std::string colours(const vk::Device& d, int i) {
     return std::to_string(d.palette[i][0]) + " " + std::to_string(d.palette[i][1]) + " " +
            std::to_string(d.palette[i][2]);
 }
 
-TEST_F(Palette, StartSetsTheFilesColours) {
+TEST_F(ChipPalette, StartSetsTheFilesColours) {
     write_file("paleet.dat", "1 2 3  4\n5\t6 7 8 9\n" + sample_palette().substr(sample_palette().find("3 12")));
     start();
     EXPECT_EQ(colours(screen.device(), 0), "1 2 3");
@@ -20,7 +20,7 @@ TEST_F(Palette, StartSetsTheFilesColours) {
     EXPECT_EQ(vk_chp::rgb[1][1], 5);
 }
 
-TEST_F(Palette, EditorChangesTheCurrentColourAtOnceWithinItsLimits) {
+TEST_F(ChipPalette, EditorChangesTheCurrentColourAtOnceWithinItsLimits) {
     start();  // colour 7 is 7 8 3
     screen.type("9p6");
     EXPECT_THROW(vk_chp::key_loop(), vk::OutOfKeys);
@@ -55,7 +55,7 @@ TEST_F(Palette, EditorChangesTheCurrentColourAtOnceWithinItsLimits) {
     EXPECT_EQ(colours(screen.device(), 7), "7 8 3");
 }
 
-TEST_F(Palette, SaveThenLoadGivesTheSavedPaletteBack) {
+TEST_F(ChipPalette, SaveThenLoadGivesTheSavedPaletteBack) {
     start();
     run("p6s6le");
     EXPECT_EQ(colours(screen.device(), 7), "8 8 3");
@@ -67,7 +67,7 @@ TEST_F(Palette, SaveThenLoadGivesTheSavedPaletteBack) {
     EXPECT_EQ(file.substr(70, 10), " 8  8  3\r\n");
 }
 
-TEST_F(Palette, AllZeroPaletteIs160BytesOfTenByteLines) {
+TEST_F(ChipPalette, AllZeroPaletteIs160BytesOfTenByteLines) {
     std::string zeros;
     for (int i = 0; i < 16; ++i) zeros += "0 0 0\n";
     write_file("paleet.dat", zeros);
@@ -78,7 +78,7 @@ TEST_F(Palette, AllZeroPaletteIs160BytesOfTenByteLines) {
     EXPECT_EQ(read_file("paleet.dat"), want);
 }
 
-TEST_F(Palette, BarsOfValuesOutsideTheRangeStayInTheirRow) {
+TEST_F(ChipPalette, BarsOfValuesOutsideTheRangeStayInTheirRow) {
     std::string text;
     for (int i = 0; i < 16; ++i) text += i == 7 ? "40 -3 7\n" : "0 0 0\n";
     write_file("paleet.dat", text);
@@ -89,7 +89,7 @@ TEST_F(Palette, BarsOfValuesOutsideTheRangeStayInTheirRow) {
     EXPECT_EQ(cells(10, 22, 2), "40");
 }
 
-TEST_F(Palette, MissingFileKeepsTheStartUpPaletteAndSaveCreatesIt) {
+TEST_F(ChipPalette, MissingFileKeepsTheStartUpPaletteAndSaveCreatesIt) {
     write_file("veskchip.dat", sample_bank());
     vk::Device& d = screen.device();
     vk_chp::start();
@@ -103,7 +103,7 @@ TEST_F(Palette, MissingFileKeepsTheStartUpPaletteAndSaveCreatesIt) {
     EXPECT_EQ(read_file("paleet.dat").substr(70, 20), "15 15 15\r\n 7  7  7\r\n");
 }
 
-TEST_F(Palette, LoadDiscardsUnsavedEditsOfEveryColour) {
+TEST_F(ChipPalette, LoadDiscardsUnsavedEditsOfEveryColour) {
     start();
     run("p6e9p6e");
     EXPECT_EQ(colours(screen.device(), 7), "8 8 3");

@@ -9,7 +9,7 @@ std::string record_of_colour(int colour) {
     return record([colour](int, int) { return colour; });
 }
 
-TEST(Run, DrawSaveRecolourAndQuit) {
+TEST(ChipRun, DrawSaveRecolourAndQuit) {
     Folder folder;
     write_file("veskchip.dat", sample_bank());
     write_file("paleet.dat", sample_palette());
@@ -34,7 +34,7 @@ TEST(Run, DrawSaveRecolourAndQuit) {
     EXPECT_EQ(h.trace().find("beep"), std::string::npos);
 }
 
-TEST(Run, StartsOnTheDefaultDataSet) {
+TEST(ChipRun, StartsOnTheDefaultDataSet) {
     const std::string dir = VK_DATA_DIR;
     if (!std::filesystem::exists(dir + "/veskchip.dat") || !std::filesystem::exists(dir + "/paleet.dat"))
         GTEST_SKIP() << "the default data set is not built in " << dir;

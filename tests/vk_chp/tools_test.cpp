@@ -5,7 +5,7 @@ namespace {
 
 using namespace chip_test;
 
-class Tools : public Editor {
+class ChipTools : public Editor {
 protected:
     // Starts with `pic` as chip 0, the current chip.
     void start_with(const Picture& pic) {
@@ -20,7 +20,7 @@ const Picture uniform(int colour) {
     return [colour](int, int) { return colour; };
 }
 
-TEST_F(Tools, PaintKeysAndColourChoice) {
+TEST_F(ChipTools, PaintKeysAndColourChoice) {
     start_with(uniform(4));
     vk_chp::x = 3;
     vk_chp::y = 2;
@@ -38,7 +38,7 @@ TEST_F(Tools, PaintKeysAndColourChoice) {
     EXPECT_EQ(cells(5, 20, 2), "▲");
 }
 
-TEST_F(Tools, FillCheckerAndKnockOut) {
+TEST_F(ChipTools, FillCheckerAndKnockOut) {
     start_with(sample(0));
     run("*");
     EXPECT_TRUE(shows([](int c, int r) { return (c + r) % 2 == 1 ? 7 : sample(0)(c, r); }))
@@ -52,7 +52,7 @@ TEST_F(Tools, FillCheckerAndKnockOut) {
     EXPECT_TRUE(shows(uniform(7)));
 }
 
-TEST_F(Tools, FloodFill) {
+TEST_F(ChipTools, FloodFill) {
     struct Case {
         const char* name;
         Picture before;
@@ -80,7 +80,7 @@ TEST_F(Tools, FloodFill) {
     }
 }
 
-TEST_F(Tools, ShiftsWrapRound) {
+TEST_F(ChipTools, ShiftsWrapRound) {
     start_with(sample(5));
     const Picture pic = sample(5);
     struct Case {
@@ -103,7 +103,7 @@ TEST_F(Tools, ShiftsWrapRound) {
     }
 }
 
-TEST_F(Tools, ColourSwap) {
+TEST_F(ChipTools, ColourSwap) {
     const Picture pic = sample(0);
     struct Case {
         const char* typed;
@@ -127,7 +127,7 @@ TEST_F(Tools, ColourSwap) {
     }
 }
 
-TEST_F(Tools, CopyOutOfRangeStoresTheCurrentChip) {
+TEST_F(ChipTools, CopyOutOfRangeStoresTheCurrentChip) {
     for (const char* typed : {"-1", "100", "xyz"}) {
         SCOPED_TRACE(typed);
         start_with(sample(0));
@@ -139,7 +139,7 @@ TEST_F(Tools, CopyOutOfRangeStoresTheCurrentChip) {
     }
 }
 
-TEST_F(Tools, CopyIntoAnotherChipMovesTheEdits) {
+TEST_F(ChipTools, CopyIntoAnotherChipMovesTheEdits) {
     start_with(sample(0));
     run("/c42{Enter}");
     EXPECT_EQ(vk_chp::c_b, 0);
@@ -153,7 +153,7 @@ TEST_F(Tools, CopyIntoAnotherChipMovesTheEdits) {
                            record(uniform(7)).substr(0, record_size - 2)));
 }
 
-TEST_F(Tools, TilePreviewShowsTheStoredChip) {
+TEST_F(ChipTools, TilePreviewShowsTheStoredChip) {
     start_with(sample(0));
     auto tiles_show = [&](const Picture& pic) -> ::testing::AssertionResult {
         for (int i = 0; i < 4; ++i)

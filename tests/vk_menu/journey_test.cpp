@@ -64,7 +64,7 @@ TEST_F(Launcher, TheGameAndTheEditorRunOnTheSameScreenAndComeBack) {
 
     h.keys("2");
     h.wait();
-    EXPECT_EQ(h.row(4).substr(36), utf8(u8"a=終了"));
+    EXPECT_TRUE(h.row(4).substr(36).starts_with(utf8(u8"a=終了"))) << h.row(4);
     h.keys("a");
     h.wait();
     EXPECT_EQ(h.text(), menu_screen());

@@ -1,0 +1,135 @@
+// The real window under Xvfb: real key events in, the presented frame out.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/frame.h"
+#include "platform/screen.h"
+#include "xvfb.h"
+
+namespace vk {
+namespace {
+
+const std::string probe = std::string(VK_BIN_DIR) + "/viewer_probe";
+
+// Where the window's pixels first differ from the screen's composed frame,
+// or "" when they match at every dot (the window scales each dot).
+std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> got = x.pixels(w, width, height);
+    const int scale = width / screen_width;
+    if (scale < 1 || height != screen_height * scale) return "window is " + std::to_string(width) + "x" + std::to_string(height);
+    std::vector<uint32_t> want(screen_width * screen_height);
+    compose_frame(d, want.data(), true);
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) {
+            const uint32_t g = got[static_cast<std::size_t>((y * scale + scale / 2) * width + x * scale + scale / 2)];
+            const uint32_t s = want[static_cast<std::size_t>(y * screen_width + x)] & 0xFFFFFF;
+            if (g != s) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "dot %d,%d is %06X, the screen has %06X", x, y, g, s);
+                return buf;
+            }
+        }
+    return "";
+}
+
+template <typename F>
+bool eventually(F f, int limit_ms = 5000) {
+    const uint64_t end = monotonic_ns() + static_cast<uint64_t>(limit_ms) * 1'000'000;
+    while (!f()) {
+        if (monotonic_ns() > end) return false;
+        usleep(10'000);
+    }
+    return true;
+}
+
+bool viewer_running_on(const std::string& screen_path) {
+    for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(p.path() / "cmdline");
+        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmd.find("vkview") != std::string::npos && cmd.find(screen_path) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("vkview-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Starts the probe on the X server and attaches to its screen once the window is up.
+    void start() {
+        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, std::vector<std::string>{"DISPLAY=" + x.display()}, dir.string());
+        const std::string first = program->line();
+        ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
+        screen_path = first.substr(7);
+        screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));
+        ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
+        ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; })) << "no window titled viewer_probe";
+        xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
+    }
+
+    xtest::Xvfb x;
+    xtest::XClient xc{x.display()};
+    std::filesystem::path dir;
+    std::unique_ptr<xtest::Process> program;
+    std::string screen_path;
+    std::unique_ptr<ScreenFile> screen;
+    unsigned long win = 0;
+};
+
+TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(frame_difference(xc, win, screen->device()).empty() ||
+                eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }))
+        << frame_difference(xc, win, screen->device());
+
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"), 0);
+    ASSERT_EQ(xtest::xdotool(x.display(), "type --delay 30 " + std::string(reinterpret_cast<const char*>(u8"'Aあ'"))), 0);
+    const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082", "00A0"};
+    for (const char* code : want) EXPECT_EQ(program->line(3000), std::string("key ") + code);
+
+    // The program's reaction, as the window shows it.
+    EXPECT_TRUE(eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }, 2000))
+        << frame_difference(xc, win, screen->device());
+
+    ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
+    EXPECT_TRUE(eventually([&] {
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            if (f.path().extension() == ".png" && f.path().filename().string().starts_with("viewer_probe-")) return true;
+        return false;
+    })) << "no screenshot in the current folder";
+
+    ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
+    EXPECT_EQ(program->line(3000), "key 1071");
+    EXPECT_EQ(program->wait(), 0);
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+}
+
+TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    xc.close(win);
+    EXPECT_EQ(program->wait(), 0);
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }));
+}
+
+TEST(NoWindow, ProgramEndsWithTheReasonAndAFailingStatus) {
+    // A display that no server answers: vkview cannot open its window.
+    xtest::Process program({probe}, {"DISPLAY=:65000"});
+    EXPECT_TRUE(program.line().starts_with("screen "));  // it got as far as its prompt
+    EXPECT_EQ(program.wait(), 1);
+    const std::string err = program.error_text();
+    EXPECT_NE(err.find("graphics: "), std::string::npos) << err;
+    EXPECT_NE(err.find("no window could be opened"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace vk

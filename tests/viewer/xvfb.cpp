@@ -1,0 +1,191 @@
+#include "xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace vk::xtest {
+namespace {
+
+std::vector<char*> c_strings(std::vector<std::string>& v) {
+    std::vector<char*> out;
+    for (std::string& s : v) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+    std::vector<std::string> env(extra);
+    for (char** e = environ; *e; ++e) {
+        const std::string s(*e);
+        bool replaced = false;
+        for (const std::string& x : extra) replaced |= s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced) env.push_back(s);
+    }
+    return env;
+}
+
+}  // namespace
+
+Xvfb::Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                                     "-nolisten", "tcp", "-noreset"};
+    auto args = c_strings(argv);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        throw std::runtime_error("cannot start Xvfb (Debian package xvfb)");
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[16] = {};
+    if (poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) display_ = ":" + std::to_string(std::atoi(buf));
+    close(fds[0]);
+    if (display_.empty()) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not report its display");
+    }
+}
+
+Xvfb::~Xvfb() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+Process::Process(const std::vector<std::string>& argv_in, const std::vector<std::string>& extra_env, const std::string& dir) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("no pipe");
+    std::vector<std::string> argv(argv_in), env = environment_with(extra_env);
+    auto args = c_strings(argv);
+    auto envp = c_strings(env);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    const int rc = posix_spawn(&pid_, argv[0].c_str(), &fa, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+}
+
+Process::~Process() {
+    if (status_ < 0) {
+        kill(pid_, SIGTERM);
+        wait();
+    }
+    close(out_);
+    close(err_);
+}
+
+std::string Process::line(int timeout_ms) {
+    for (;;) {
+        if (const auto nl = pending_.find('\n'); nl != std::string::npos) {
+            std::string l = pending_.substr(0, nl);
+            pending_.erase(0, nl + 1);
+            return l;
+        }
+        pollfd p{out_, POLLIN, 0};
+        char buf[512];
+        if (poll(&p, 1, timeout_ms) != 1) return "";
+        const ssize_t n = read(out_, buf, sizeof buf);
+        if (n <= 0) return "";
+        pending_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+std::string Process::error_text() {
+    std::string s;
+    char buf[512];
+    for (ssize_t n; (n = read(err_, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    return s;
+}
+
+int Process::wait() {
+    if (status_ >= 0) return status_;
+    int st = 0;
+    waitpid(pid_, &st, 0);
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return status_;
+}
+
+int xdotool(const std::string& display, const std::string& args) {
+    const std::string cmd = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+}
+
+XClient::XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) throw std::runtime_error("cannot open the display " + display);
+}
+
+XClient::~XClient() { XCloseDisplay(static_cast<Display*>(dpy_)); }
+
+unsigned long XClient::find_window(const std::string& title) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned n = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(dpy, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& height) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, window, &a);
+    width = a.width;
+    height = a.height;
+    XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!img) throw std::runtime_error("no image of the window");
+    std::vector<uint32_t> out(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y * width + x)] = XGetPixel(img, x, y) & 0xFFFFFF;
+    XDestroyImage(img);
+    return out;
+}
+
+void XClient::close(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy, window, False, NoEventMask, &e);
+    XFlush(dpy);
+}
+
+}  // namespace vk::xtest

@@ -1,0 +1,69 @@
+// A private X server (Xvfb) for the window's smoke test and its benchmark,
+// and the programs run on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vk::xtest {
+
+class Xvfb {
+public:
+    Xvfb();  // throws std::runtime_error when Xvfb cannot start
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A program started with extra environment settings ("NAME=value") and its
+// standard output and error read through pipes.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir = ".");
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    pid_t pid() const { return pid_; }
+    // The next line of standard output, without its end; empty at the end
+    // or after `timeout_ms`.
+    std::string line(int timeout_ms = 10000);
+    std::string error_text();  // all of standard error, once it has ended
+    int wait();                // its exit status, or 128 + the signal
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    std::string pending_;
+    int status_ = -1;
+};
+
+// Runs xdotool with `args` on `display`; its exit status.
+int xdotool(const std::string& display, const std::string& args);
+
+// A connection to the server, and the few things the tests ask of a window.
+class XClient {
+public:
+    explicit XClient(const std::string& display);  // throws std::runtime_error
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    // The top-level window titled `title`, or 0.
+    unsigned long find_window(const std::string& title);
+    // The window's pixels, 0xRRGGBB row by row, and its size.
+    std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
+    // Asks the window to close, as a window manager's close button does.
+    void close(unsigned long window);
+
+private:
+    void* dpy_;
+};
+
+}  // namespace vk::xtest
