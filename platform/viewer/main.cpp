@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -64,6 +65,11 @@ private:
     std::atomic<bool> posted_{false};
     std::thread thread_;
 };
+
+bool row_same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int y) {
+    const std::size_t at = static_cast<std::size_t>(y) * screen_width;
+    return std::memcmp(a.data() + at, b.data() + at, screen_width * sizeof(uint32_t)) == 0;
+}
 
 std::string title_of(const Device& d) {
     const uint32_t depth = d.program_depth;
@@ -126,7 +132,7 @@ int run(Device& d) {
     std::vector<uint32_t> frame(screen_width * screen_height), shown(frame.size());
     uint32_t drawn_seq = d.seq.load();
     compose_frame(d, frame.data(), true);
-    window->present(frame.data());
+    window->present(frame.data(), 0, screen_height);
     shown = frame;
     uint64_t last_present = monotonic_ns();
     log.note("frame", last_present, drawn_seq);
@@ -143,7 +149,9 @@ int run(Device& d) {
             close_screen(d);
             running = false;
         } else if (e.type == SDL_WINDOWEVENT) {
-            exposed = true;
+            const auto w = e.window.event;
+            exposed |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESTORED ||
+                       w == SDL_WINDOWEVENT_SHOWN;
         } else if (finish_by) {
             // the creator has ended: no one reads keys any more
         } else if (e.type == SDL_KEYDOWN) {
@@ -201,9 +209,15 @@ int run(Device& d) {
             drawn_seq = d.seq.load(std::memory_order_acquire);
             window->set_title(title_of(d));
             compose_frame(d, frame.data(), cursor_on);
-            // A write that changed nothing visible is not drawn again.
-            if (frame != shown || exposed) {
-                window->present(frame.data());
+            // Only the rows that changed are sent; a write that changed
+            // nothing visible is not drawn again.
+            int top = 0, bottom = screen_height;
+            if (!exposed) {
+                while (top < bottom && row_same(frame, shown, top)) ++top;
+                while (bottom > top && row_same(frame, shown, bottom - 1)) --bottom;
+            }
+            if (top < bottom) {
+                window->present(frame.data(), top, bottom);
                 shown.swap(frame);
                 last_present = monotonic_ns();
                 log.note("frame", last_present, drawn_seq, waited);

@@ -1,15 +1,11 @@
 #include "window.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/screen.h"
 
 namespace vk::viewer {
-namespace {
-
-[[noreturn]] void sdl_failed(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
-
-}  // namespace
 
 int fitting_scale(int usable_w, int usable_h) {
     int scale = 2;
@@ -18,34 +14,45 @@ int fitting_scale(int usable_w, int usable_h) {
 }
 
 Window::Window(const std::string& title) : title_(title) {
+    // The window's own surface, without a GPU: a 640x400 frame needs none,
+    // and a GL driver would cost more memory than all the rest.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect usable{0, 0, screen_width * 2, screen_height * 2};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = fitting_scale(usable.w, usable.h);
     window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                                   screen_height * scale, SDL_WINDOW_RESIZABLE));
-    if (!window_) sdl_failed("cannot open a window");
-    // Software rendering: a 640x400 frame needs no GPU, and a GL driver
-    // would cost more memory than all the rest of the window.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) sdl_failed("cannot draw in the window");
-    // Whole-number scaling keeps the old square pixels sharp, also full screen.
-    SDL_RenderSetLogicalSize(renderer_.get(), screen_width, screen_height);
-    SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     screen_width, screen_height));
-    if (!texture_) sdl_failed("cannot make the frame's texture");
+                                   screen_height * scale, 0));
+    if (!window_ || !SDL_GetWindowSurface(window_.get()))
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0)
         frame_ns_ = 1'000'000'000u / static_cast<unsigned>(mode.refresh_rate);
 }
 
-void Window::present(const uint32_t* frame) {
-    SDL_UpdateTexture(texture_.get(), nullptr, frame, screen_width * 4);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
+void Window::present(const uint32_t* frame, int top, int bottom) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface) return;
+    if (surface->w != surface_w_ || surface->h != surface_h_) {
+        // New size (full screen or back): black borders, the frame whole.
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        top = 0;
+        bottom = screen_height;
+    }
+    if (top >= bottom) return;
+    // Whole-number scaling keeps the old square pixels sharp, also full screen.
+    const int scale = std::max(1, std::min(surface_w_ / screen_width, surface_h_ / screen_height));
+    const int left = (surface_w_ - screen_width * scale) / 2, up = (surface_h_ - screen_height * scale) / 2;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame), screen_width, screen_height, 32,
+                                                          screen_width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!src) return;
+    SDL_Rect from{0, top, screen_width, bottom - top};
+    SDL_Rect to{left, up + top * scale, screen_width * scale, (bottom - top) * scale};
+    SDL_BlitScaled(src, &from, surface, &to);
+    SDL_FreeSurface(src);
+    if (top == 0 && bottom == screen_height) SDL_UpdateWindowSurface(window_.get());
+    else SDL_UpdateWindowSurfaceRects(window_.get(), &to, 1);
 }
 
 void Window::toggle_fullscreen() {

@@ -1,5 +1,7 @@
 // The window: a 640x400 frame scaled by a whole factor, full screen on
-// demand, its title naming the program that runs.
+// demand, its title naming the program that runs. The frame goes straight
+// to the window's surface, and only the rows that changed are sent, so a
+// blinking cursor costs next to nothing.
 #pragma once
 
 #include <SDL.h>
@@ -14,7 +16,8 @@ class Window {
 public:
     // Throws std::runtime_error with SDL's reason when no window can open.
     explicit Window(const std::string& title);
-    void present(const uint32_t* frame);
+    // Shows rows [top, bottom) of `frame`; a size change redraws it whole.
+    void present(const uint32_t* frame, int top, int bottom);
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // The display's frame period, for drawing at most once a frame.
@@ -23,12 +26,9 @@ public:
 private:
     struct Destroy {
         void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     };
     std::unique_ptr<SDL_Window, Destroy> window_;
-    std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-    std::unique_ptr<SDL_Texture, Destroy> texture_;
+    int surface_w_ = 0, surface_h_ = 0;
     uint64_t frame_ns_ = 16'666'667;
     std::string title_;
 };
