@@ -246,6 +246,9 @@ void block_for_input(Device& d) {
 
 // Per-process pace of `pause_ms`: the deadline of the last pause.
 uint64_t last_deadline_ns = 0;
+// Per-process pace of empty key polls, paid in blocks of poll_block_ns.
+uint64_t poll_clock_ns = 0;
+constexpr uint64_t poll_block_ns = 10'000'000;
 
 }  // namespace
 
@@ -426,10 +429,19 @@ bool key_hit(Device& d) {
     if (program_screen().test_mode) return false;
     if (d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed))
         no_keyboard(d);
-    static unsigned polls = 0;
-    if (++polls % 128 == 0) check_window(d);  // about eight times a second
-    const timespec ts = deadline_after_ns(1'000'000);
-    pthread_cond_timedwait(&d.key_cv, &d.lock, &ts);
+    // Each empty poll owes a millisecond of waiting. The debt is paid in
+    // blocks, to an absolute deadline, so a polling loop keeps its pace by
+    // time with a tenth of the wake-ups; a key ends any wait at once.
+    const uint64_t now = monotonic_ns();
+    if (poll_clock_ns + poll_block_ns < now) poll_clock_ns = now;  // the program was busy
+    poll_clock_ns += 1'000'000;
+    if (poll_clock_ns < now + poll_block_ns) return false;
+    static unsigned blocks = 0;
+    if (++blocks % 8 == 0) check_window(d);  // about twelve times a second
+    const timespec ts{static_cast<time_t>(poll_clock_ns / 1000000000u), static_cast<long>(poll_clock_ns % 1000000000u)};
+    while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {
+    }
+    if (key_queued(d)) poll_clock_ns = monotonic_ns();  // the debt is forgiven: a key came
     return key_queued(d);
 }
 
