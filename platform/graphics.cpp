@@ -199,6 +199,13 @@ void getimage(int left, int top, int right, int bottom, void* buf) {
     }
 }
 
+bool image_fits(const void* buf, std::size_t size) {
+    if (size < 4) return false;
+    const auto* in = static_cast<const uint8_t*>(buf);
+    const std::size_t w = get16(in) + 1u, h = get16(in + 2) + 1u;
+    return 4 + h * 4 * ((w + 7) / 8) <= size;
+}
+
 void putimage(int left, int top, const void* buf, int op) {
     Device& d = screen();
     const auto* in = static_cast<const uint8_t*>(buf);

@@ -2,6 +2,7 @@
 // colour numbers 0-15, two pages, a palette of 16 colours, image records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vk {
@@ -45,6 +46,10 @@ void setvisualpage(int page);
 // Bytes of the image record of a rectangle: 6 + h * 4 * ceil(w / 8).
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buf);
+// Whether the record's own header describes a picture that fits in `size`
+// bytes: putimage trusts the header, so a record read from a file is
+// checked before it is drawn.
+bool image_fits(const void* buf, std::size_t size);
 void putimage(int left, int top, const void* buf, int op);
 
 }  // namespace vk

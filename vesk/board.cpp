@@ -66,9 +66,10 @@ void c_load() {
     const unsigned size = imagesize(0, 0, 15, 15);
     auto record = std::make_unique<uint8_t[]>(size);
     for (auto& chip : image) {
-        // Only whole records are taken: a short file leaves the rest blank.
+        // Only whole records are taken: a short file leaves the rest blank,
+        // and so does a damaged record, whose header would draw past its end.
         if (std::fread(record.get(), 1, size, f) != size) break;
-        std::memcpy(chip.get(), record.get(), size);
+        if (vk::image_fits(record.get(), size)) std::memcpy(chip.get(), record.get(), size);
     }
     std::fclose(f);
 }

@@ -74,7 +74,9 @@ bool c_load() {
         printf("\a");
         return false;
     }
-    for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
+    // A damaged record, whose header would draw past its end, is not taken.
+    for (std::size_t n = 0; n < got.size(); ++n)
+        if (vk::image_fits(got[n].data(), size)) entry(static_cast<int>(n)) = got[n];
     c_hyouzi(c_b);
     return true;
 }

@@ -87,6 +87,18 @@ TEST_F(Graphics, AndMaskThenOrPictureLeavesHolesSeeThrough) {
     EXPECT_EQ(vk::getpixel(45, 5), 9);   // the picture replaced it
 }
 
+TEST_F(Graphics, ARecordFitsItsBufferOnlyWhenItsHeaderSaysSo) {
+    std::vector<unsigned char> rec(134);
+    vk::getimage(0, 0, 15, 15, rec.data());
+    EXPECT_TRUE(vk::image_fits(rec.data(), 134));
+    EXPECT_FALSE(vk::image_fits(rec.data(), 131));  // 4 + 16 rows of 8 bytes
+    rec[0] = 16;  // 17 dots wide: three bytes a slice
+    EXPECT_FALSE(vk::image_fits(rec.data(), 134));
+    rec[0] = rec[1] = rec[2] = rec[3] = 0xFF;
+    EXPECT_FALSE(vk::image_fits(rec.data(), 134));
+    EXPECT_FALSE(vk::image_fits(rec.data(), 3));
+}
+
 TEST_F(Graphics, DrawingIsClippedAtTheEdges) {
     std::vector<unsigned char> rec(134);
     draw_ramp(0, 0);

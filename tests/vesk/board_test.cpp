@@ -165,6 +165,21 @@ TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {
             for (int x = 0; x < 16; ++x) ASSERT_EQ(g.screen.device().page[0][y][16 * gx + x], 0) << "blank chip at " << gx;
 }
 
+TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {
+    GameScreen g;
+    std::string bank = vesk_test::chip_bank();
+    bank[134 * 7] = bank[134 * 7 + 1] = '\xff';  // chip 7 claims to be 65536 dots wide
+    g.dir.write("veskchip.c16", bank);
+    vesk::image_free();
+    vesk::image_alloc();
+    vesk::c_load();
+    vesk::cput(0, 0, vesk::image[7].get());
+    vesk::cput(1, 0, vesk::image[8].get());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(g.screen.device().page[0][y][x], 0) << "blank chip";
+    EXPECT_EQ(chip_at(g.screen.device(), 1, 0), 8);
+}
+
 TEST(VeskChipLoad, AMissingFileEndsTheProgramWithStatusOneAndSaysWhy) {
     GameScreen g;
     std::filesystem::remove(g.dir.path() / "veskchip.c16");

@@ -145,6 +145,16 @@ TEST_F(ChipBank, ShortFileChangesOnlyTheChipsItHolds) {
     EXPECT_EQ(read_file("veskchip.dat").size(), 13400u);
 }
 
+TEST_F(ChipBank, ADamagedRecordIsNotTakenAndTheOthersAre) {
+    std::string bank = sample_bank(100);
+    bank[134 * 41 + 2] = bank[134 * 41 + 3] = '\xff';  // chip 41 claims 65536 rows
+    write_file("veskchip.dat", bank);
+    start();
+    EXPECT_TRUE(overview(40, sample(40)));
+    EXPECT_TRUE(overview(41, [](int, int) { return 0; }));
+    EXPECT_TRUE(overview(42, sample(42)));
+}
+
 // A folder in the file's place can be neither read nor replaced.
 TEST_F(ChipBank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
     std::filesystem::create_directory("veskchip.dat");
