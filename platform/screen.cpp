@@ -398,11 +398,10 @@ void wait_change(Device& d, uint32_t seen, int timeout_ms) {
 
 // --- keys -----------------------------------------------------------------
 
-bool push_key(Device& d, Key key) {
+bool push_keys(Device& d, const Key* keys, std::size_t n) {
     DeviceLock l(d);
-    if (d.key_tail - d.key_head >= static_cast<uint32_t>(key_capacity)) return false;
-    d.keys[d.key_tail % key_capacity] = key;
-    ++d.key_tail;
+    if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
+    for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
     pthread_cond_broadcast(&d.key_cv);
     return true;
 }

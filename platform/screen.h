@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -190,8 +191,10 @@ void publish_cursor(Device& d);
 // Waits until `seq` differs from `seen` or `timeout_ms` pass (viewer side).
 void wait_change(Device& d, uint32_t seen, int timeout_ms);
 
-// Puts a key at the end of the queue (drivers); false when it is full.
-bool push_key(Device& d, Key key);
+// Puts keys at the end of the queue (drivers), all at once or, when they
+// do not all fit, none; false then.
+bool push_keys(Device& d, const Key* keys, std::size_t n);
+inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
 // Appends an event to the beeper and trace ring.
 void post_event(Device& d, EventKind kind, uint32_t value);
 // The current time on the device's clock, virtual or monotonic.

@@ -125,8 +125,8 @@ void Harness::keys(std::string_view text) {
 }
 
 void Harness::burst(std::string_view text) {
-    for (const Key& k : parse_keys(text))
-        if (!push_key(device(), k)) throw HarnessError("burst: the key queue is full");
+    const std::vector<Key> keys = parse_keys(text);
+    if (!push_keys(device(), keys.data(), keys.size())) throw HarnessError("burst: the key queue is full");
 }
 
 void Harness::idle(int ms) {
@@ -151,7 +151,8 @@ std::string Harness::status() {
 TestScreen::TestScreen() : file_(ScreenFile::create(Driver::harness, true)) { use_screen(file_.device()); }
 
 void TestScreen::type(std::string_view text) {
-    for (const Key& k : parse_keys(text)) push_key(device(), k);
+    const std::vector<Key> keys = parse_keys(text);
+    if (!push_keys(device(), keys.data(), keys.size())) throw HarnessError("type: the key queue is full");
 }
 
 }  // namespace vk
