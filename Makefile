@@ -36,7 +36,7 @@ play: build
 	@tools/play.sh
 
 bench: build
-	@bench/run.sh
+	cmake --build --preset default --target bench
 
 clean:
 	rm -rf build build-sanitize
