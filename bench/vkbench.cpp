@@ -96,6 +96,7 @@ struct Run {
           program(std::vector<std::string>{bin + "/bench_probe", mode}, with(env, x, log), work.string()) {
         if (program.line() != "ready") throw std::runtime_error("bench_probe " + mode + " did not start: " + program.error_text());
         viewer = child_of(program.pid());
+        if (viewer <= 0) throw std::runtime_error("bench_probe " + mode + " has no window: " + program.error_text());
     }
     static std::vector<std::string> with(std::vector<std::string> env, const vk::xtest::Xvfb& x, const fs::path& log) {
         env.push_back("DISPLAY=" + x.display());
@@ -123,6 +124,8 @@ struct Run {
 void cpu_while_waiting(const vk::xtest::Xvfb& x, const char* mode, const char* label) {
     Run run(x, mode);
     usleep(500'000);
+    if (!fs::exists("/proc/" + std::to_string(run.viewer)))
+        throw std::runtime_error(std::string("the window of bench_probe ") + mode + " ended: " + run.program.error_text());
     const uint64_t p0 = cpu_ns(run.program.pid()), v0 = cpu_ns(run.viewer), t0 = vk::monotonic_ns();
     sleep(5);
     const uint64_t p1 = cpu_ns(run.program.pid()), v1 = cpu_ns(run.viewer), t1 = vk::monotonic_ns();

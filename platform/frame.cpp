@@ -1,6 +1,8 @@
 #include "frame.h"
 
-#include "glyphs/glyphs.h"
+#include <algorithm>
+
+#include "platform/glyphs/glyphs.h"
 
 namespace vk {
 namespace {
@@ -39,9 +41,12 @@ void compose_frame(const Device& d, uint32_t* out, bool cursor_on) {
     for (int i = 0; i < palette_size; ++i)
         colours[i] = black | uint32_t(d.palette[i][0] * 17) << 16 | uint32_t(d.palette[i][1] * 17) << 8 |
                      uint32_t(d.palette[i][2] * 17);
-    for (int y = 0; y < screen_height; ++y)
-        for (int x = 0; x < screen_width; ++x)
-            out[y * screen_width + x] = d.graphics_on ? colours[page[y][x] & 15] : black;
+    if (!d.graphics_on) {
+        std::fill(out, out + screen_width * screen_height, black);
+    } else {
+        const uint8_t* dot = &page[0][0];
+        for (int i = 0; i < screen_width * screen_height; ++i) out[i] = colours[dot[i] & 15];
+    }
 
     // The text layer: lit dots white, the others let the graphics show. The
     // cursor shows its cell in inverse, an 8-dot block as on the old screen.

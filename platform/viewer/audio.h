@@ -1,11 +1,14 @@
 // The beeper's sound output: an SDL audio device whose callback reads the
 // screen's event ring and renders it through the Beeper. Without a sound
-// device the programs simply run silent.
+// device the programs simply run silent. The device opens on its own thread,
+// since the sound libraries can take a good part of a second to answer, and
+// the window must not wait for them.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
+#include <thread>
 
 #include "beeper.h"
 #include "platform/screen.h"
@@ -19,7 +22,7 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    bool open() const { return id_ != 0; }
+    bool open() const { return opened_.load() && id_ != 0; }
     int rate() const { return rate_; }
     // Every event posted so far has been rendered, and no beep still sounds.
     bool played_out() const;
@@ -27,6 +30,7 @@ public:
     int buffer_ms() const { return buffer_ms_; }
 
 private:
+    void start();
     static void callback(void* self, Uint8* stream, int len);
     void fill(float* out, int n);
 
@@ -38,6 +42,8 @@ private:
     AudioClock clock_{48000};
     std::atomic<uint64_t> next_event_;
     std::atomic<bool> played_out_{true};
+    std::atomic<bool> opened_{false};
+    std::thread opener_;
 };
 
 }  // namespace vk::viewer

@@ -125,7 +125,6 @@ int run(Device& d) {
         return 1;
     }
     Audio audio(d);
-    if (audio.open()) log.note("audio", static_cast<uint64_t>(audio.rate()));
     KeyMap keymap;
     SDL_StartTextInput();
 
@@ -137,11 +136,20 @@ int run(Device& d) {
     uint64_t last_present = monotonic_ns();
     log.note("frame", last_present, drawn_seq);
     d.viewer_state.store(static_cast<uint32_t>(ViewerState::ready));
+    bool audio_noted = false;
 
     ChangeWatcher watcher(d);
-    bool cursor_on = true, exposed = false, running = true;
+    // exposed: the window lost its picture and needs it whole; blinked: the
+    // cursor changed phase.
+    bool cursor_on = true, exposed = false, blinked = false, running = true;
     uint64_t next_blink = last_present + blink_ns, finish_by = 0, dirty_since = 0;
 
+    // The time and screen state as the key goes in: a frame with a later
+    // state shows the program's reaction.
+    auto type = [&](const Key& key) {
+        log.note("key", monotonic_ns(), d.seq.load());
+        push_key(d, key);
+    };
     auto handle = [&](const SDL_Event& e) {
         if (e.type == watcher.event_type()) {
             watcher.taken();
@@ -161,30 +169,29 @@ int run(Device& d) {
             } else if (k.scancode == SDL_SCANCODE_F12) {
                 screenshot(d);
             } else {
-                for (const Key& key : keymap.key_down(e.key)) {
-                    push_key(d, key);
-                    log.note("key", monotonic_ns(), d.seq.load());
-                }
+                for (const Key& key : keymap.key_down(e.key)) type(key);
             }
         } else if (e.type == SDL_TEXTINPUT) {
-            for (const Key& key : keymap.text(e.text.text)) {
-                push_key(d, key);
-                log.note("key", monotonic_ns(), d.seq.load());
-            }
+            for (const Key& key : keymap.text(e.text.text)) type(key);
         }
     };
 
     while (running) {
         uint64_t now = monotonic_ns();
-        const bool dirty = d.seq.load() != drawn_seq || exposed;
-        int64_t wait_ns = -1;
+        const bool dirty = d.seq.load() != drawn_seq || exposed || blinked;
+        constexpr int64_t forever = INT64_MAX;
+        int64_t wait_ns = forever;
         if (finish_by) wait_ns = 5'000'000;
         else if (dirty) wait_ns = static_cast<int64_t>(last_present + window->frame_ns()) - static_cast<int64_t>(now);
         else if (d.cursor_shown) wait_ns = static_cast<int64_t>(next_blink) - static_cast<int64_t>(now);
         if (dirty && !dirty_since) dirty_since = now;
+        if (!audio_noted && audio.open()) {
+            log.note("audio", static_cast<uint64_t>(audio.rate()));
+            audio_noted = true;
+        }
 
         SDL_Event e;
-        const bool got = wait_ns < 0 && !dirty ? SDL_WaitEvent(&e)
+        const bool got = wait_ns == forever ? SDL_WaitEvent(&e)
                          : wait_ns <= 0     ? SDL_PollEvent(&e)
                                             : SDL_WaitEventTimeout(&e, static_cast<int>((wait_ns + 999'999) / 1'000'000));
         if (got) {
@@ -202,9 +209,9 @@ int run(Device& d) {
         if (now >= next_blink) {
             cursor_on = !cursor_on;
             next_blink = now + blink_ns;
-            exposed |= d.cursor_shown != 0;
+            blinked |= d.cursor_shown != 0;
         }
-        if ((d.seq.load() != drawn_seq || exposed) && now >= last_present + window->frame_ns()) {
+        if ((d.seq.load() != drawn_seq || exposed || blinked) && now >= last_present + window->frame_ns()) {
             const uint64_t waited = dirty_since ? now - dirty_since : 0;
             drawn_seq = d.seq.load(std::memory_order_acquire);
             window->set_title(title_of(d));
@@ -222,7 +229,7 @@ int run(Device& d) {
                 last_present = monotonic_ns();
                 log.note("frame", last_present, drawn_seq, waited);
             }
-            exposed = false;
+            exposed = blinked = false;
             dirty_since = 0;
         }
     }

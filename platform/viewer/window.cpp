@@ -6,12 +6,16 @@
 #include "platform/screen.h"
 
 namespace vk::viewer {
+namespace {
 
+// The largest whole factor up to 2 at which the frame fits the desktop.
 int fitting_scale(int usable_w, int usable_h) {
     int scale = 2;
     while (scale > 1 && (screen_width * scale > usable_w || screen_height * scale > usable_h)) --scale;
     return scale;
 }
+
+}  // namespace
 
 Window::Window(const std::string& title) : title_(title) {
     // The window's own surface, without a GPU: a 640x400 frame needs none,
@@ -44,9 +48,13 @@ void Window::present(const uint32_t* frame, int top, int bottom) {
     // Whole-number scaling keeps the old square pixels sharp, also full screen.
     const int scale = std::max(1, std::min(surface_w_ / screen_width, surface_h_ / screen_height));
     const int left = (surface_w_ - screen_width * scale) / 2, up = (surface_h_ - screen_height * scale) / 2;
+    // The frame's 0xAARRGGBB is the usual X11 surface's 0x00RRGGBB: taken in
+    // that format, the blit is a plain stretch with no conversion or blending.
+    const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame), screen_width, screen_height, 32,
-                                                          screen_width * 4, SDL_PIXELFORMAT_ARGB8888);
+                                                          screen_width * 4, format);
     if (!src) return;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
     SDL_Rect from{0, top, screen_width, bottom - top};
     SDL_Rect to{left, up + top * scale, screen_width * scale, (bottom - top) * scale};
     SDL_BlitScaled(src, &from, surface, &to);

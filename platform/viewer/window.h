@@ -33,7 +33,4 @@ private:
     std::string title_;
 };
 
-// The largest whole factor up to 2 at which the frame fits `usable` pixels.
-int fitting_scale(int usable_w, int usable_h);
-
 }  // namespace vk::viewer

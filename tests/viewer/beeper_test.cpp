@@ -127,6 +127,9 @@ TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     // After a stall of half a second the clock starts again from now.
     const uint64_t late = t0 + 600 * ms;
     EXPECT_EQ(c.buffer_start(late, 480), late - audio_latency_ns);
+    // Buffers asked for in a burst never reach past the present, where
+    // events are not known yet.
+    for (int i = 0; i < 5; ++i) EXPECT_LE(c.buffer_start(late, 480) + 10 * ms, late) << i;
 }
 
 }  // namespace

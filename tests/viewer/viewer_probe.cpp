@@ -1,6 +1,6 @@
 // A small program for the window's smoke test: draws a frame of graphics
 // and Japanese text, then reports every key it reads, on the text screen
-// and on standard output, until 'q'.
+// and on standard output, until 'q'; 'b' beeps.
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,5 +32,6 @@ int main() {
         vk::gotoxy(1, 3);
         vk::printf("%04X", k);
         if ((k & 0xFF) == 'q') return 0;
+        if ((k & 0xFF) == 'b') vk::printf("\a");
     }
 }

@@ -22,7 +22,8 @@ std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d
     int width = 0, height = 0;
     const std::vector<uint32_t> got = x.pixels(w, width, height);
     const int scale = width / screen_width;
-    if (scale < 1 || height != screen_height * scale) return "window is " + std::to_string(width) + "x" + std::to_string(height);
+    if (scale < 1 || width != screen_width * scale || height != screen_height * scale)
+        return "window is " + std::to_string(width) + "x" + std::to_string(height);
     std::vector<uint32_t> want(screen_width * screen_height);
     compose_frame(d, want.data(), true);
     for (int y = 0; y < screen_height; ++y)
@@ -119,6 +120,38 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
     xc.close(win);
     EXPECT_EQ(program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }));
+}
+
+TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
+    // SDL's disk driver stands for the sound card: what was played, in a file.
+    const std::filesystem::path sound = dir / "sound.raw";
+    program = std::make_unique<xtest::Process>(std::vector<std::string>{probe},
+                                               std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                                                                        "SDL_DISKAUDIOFILE=" + sound.string()},
+                                               dir.string());
+    const std::string said = program->line();
+    ASSERT_TRUE(said.starts_with("screen ")) << said;
+    screen_path = said.substr(7);
+    ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }));
+    xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
+    usleep(300'000);  // the sound device opens beside the window
+    ASSERT_EQ(xtest::xdotool(x.display(), "key b q"), 0);  // a beep, and the end at once
+    EXPECT_EQ(program->wait(), 0);
+    ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+    std::ifstream in(sound, std::ios::binary);
+    std::vector<float> s;
+    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) s.push_back(v);
+    std::size_t first = 0, last = 0, crossings = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] != 0 && !first) first = i;
+        if (s[i] != 0) last = i;
+        if (first && (s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    }
+    // 0.1 s of 2 kHz at 48000 samples a second: 4800 samples, 400 edges;
+    // within 3 %, as the disk driver's sleeps make its clock run a little slow.
+    ASSERT_GT(first, 0u) << "no sound in " << s.size() << " samples";
+    EXPECT_NEAR(static_cast<double>(last - first), 4800, 144);
+    EXPECT_NEAR(static_cast<double>(crossings), 400, 12);
 }
 
 TEST(NoWindow, ProgramEndsWithTheReasonAndAFailingStatus) {
