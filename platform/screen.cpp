@@ -106,16 +106,42 @@ ProgramScreen& program_screen() {
     return ps;
 }
 
-// Paths the creator's signal handler removes; fixed buffers because a
-// handler may not allocate.
-char cleanup_file[PATH_MAX];
-char cleanup_dir[PATH_MAX];
+// The screen files this process made, which a signal that ends it removes
+// too; fixed buffers, because a signal handler may not allocate.
+struct OwnedPaths {
+    char file[PATH_MAX];
+    char dir[PATH_MAX];
+};
+OwnedPaths owned[4];
+void (*fatal_signal_hook)() = nullptr;
 
 void remove_on_signal(int sig) {
-    if (cleanup_file[0]) unlink(cleanup_file);
-    if (cleanup_dir[0]) rmdir(cleanup_dir);
+    if (fatal_signal_hook) fatal_signal_hook();
+    for (OwnedPaths& o : owned) {
+        if (o.file[0]) unlink(o.file);
+        if (o.dir[0]) rmdir(o.dir);
+    }
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+void own(const std::string& file, const std::string& dir) {
+    static bool handlers = false;
+    if (!handlers) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, remove_on_signal);
+        handlers = true;
+    }
+    for (OwnedPaths& o : owned)
+        if (!o.file[0]) {
+            std::snprintf(o.dir, sizeof o.dir, "%s", dir.c_str());
+            std::snprintf(o.file, sizeof o.file, "%s", file.c_str());
+            return;
+        }
+}
+
+void disown(const std::string& file) {
+    for (OwnedPaths& o : owned)
+        if (file == o.file) o.file[0] = o.dir[0] = '\0';
 }
 
 void leave_screen() {
@@ -130,6 +156,7 @@ void leave_screen() {
     if (ps.creator) {
         d.creator_done.store(1);
         changed(d);
+        notify(d);
         ps.file->remove();
     }
 }
@@ -170,7 +197,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
         fail_viewer(d, "the window program could not be started");
         return;
     }
-    d.viewer_pid = pid;
+    d.driver_pid = pid;
     for (int i = 0; i < 10000; ++i) {
         if (d.viewer_state.load() != static_cast<uint32_t>(ViewerState::starting)) return;
         int status = 0;
@@ -201,13 +228,13 @@ void start_viewer(Device& d, const std::string& screen_path) {
     std::exit(0);
 }
 
-// The window program died without closing (its display went away): the
-// programs on it end as if the window had been closed. It is a child of
-// the screen's creator, so a dead one may linger as a zombie.
-bool viewer_lost(const Device& d) {
-    if (d.driver != Driver::viewer || d.viewer_pid <= 0) return false;
+// The window program or the harness died without closing (a display gone,
+// a driver killed): the programs on it end as if the window had been
+// closed. A dead one may linger as a zombie of its parent.
+bool driver_lost(const Device& d) {
+    if (d.driver_pid <= 0) return false;
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", d.viewer_pid);
+    std::snprintf(path, sizeof path, "/proc/%d/stat", d.driver_pid);
     FILE* f = std::fopen(path, "r");
     if (!f) return true;
     char stat[512] = "";
@@ -219,7 +246,7 @@ bool viewer_lost(const Device& d) {
 }
 
 void check_window(Device& d) {
-    if (d.closed.load() || viewer_lost(d)) window_closed(d);
+    if (d.closed.load() || driver_lost(d)) window_closed(d);
 }
 
 bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
@@ -248,11 +275,13 @@ void block_for_input(Device& d) {
 uint64_t last_deadline_ns = 0;
 // Per-process pace of empty key polls, paid in blocks of poll_block_ns.
 uint64_t poll_clock_ns = 0;
-constexpr uint64_t poll_block_ns = 10'000'000;
+constexpr uint64_t poll_block_ns = 20'000'000;
 
 }  // namespace
 
 // --- ScreenFile ---------------------------------------------------------
+
+void at_fatal_signal(void (*hook)()) { fatal_signal_hook = hook; }
 
 ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
     std::string dir = runtime_base() + "/vk-XXXXXX";
@@ -275,6 +304,7 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
     }
     auto* d = static_cast<Device*>(p);  // ftruncate gave zeroed memory
     init_device(*d, driver, virtual_time);
+    own(path, dir);
     return ScreenFile(d, path, true);
 }
 
@@ -318,6 +348,7 @@ ScreenFile::~ScreenFile() {
 
 void ScreenFile::remove() {
     if (!owner_ || path_.empty()) return;
+    disown(path_);
     unlink(path_.c_str());
     rmdir(path_.substr(0, path_.rfind('/')).c_str());
     owner_ = false;
@@ -343,10 +374,6 @@ Device& screen() {
             std::exit(1);
         }
         ps.creator = true;
-        std::snprintf(cleanup_file, sizeof cleanup_file, "%s", ps.file->path().c_str());
-        const std::string dir = ps.file->path().substr(0, ps.file->path().rfind('/'));
-        std::snprintf(cleanup_dir, sizeof cleanup_dir, "%s", dir.c_str());
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, remove_on_signal);
         setenv(screen_env, ps.file->path().c_str(), 1);
         start_viewer(ps.file->device(), ps.file->path());
     }
@@ -374,17 +401,30 @@ DeviceLock::DeviceLock(Device& d) : d_(d) {
 
 DeviceLock::~DeviceLock() { pthread_mutex_unlock(&d_.lock); }
 
-void changed(Device& d) {
-    d.seq.fetch_add(1, std::memory_order_release);
+// When this process last woke the viewer.
+uint64_t last_notify_ns = 0;
+constexpr uint64_t frame_ns = 16'000'000;
+
+void notify(Device& d) {
+    const uint32_t seq = d.seq.load(std::memory_order_acquire);
+    if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
+    last_notify_ns = monotonic_ns();
     if (d.seq_waiters.load(std::memory_order_acquire) != 0)
         syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
+void changed(Device& d) {
+    d.seq.fetch_add(1, std::memory_order_release);
+    if (d.seq_waiters.load(std::memory_order_acquire) != 0 && monotonic_ns() - last_notify_ns > frame_ns) notify(d);
+}
+
 void publish_cursor(Device& d) {
-    if (d.shown_col == d.cursor_col && d.shown_row == d.cursor_row) return;
-    d.shown_col = d.cursor_col;
-    d.shown_row = d.cursor_row;
-    if (d.cursor_shown) changed(d);
+    if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
+        d.shown_col = d.cursor_col;
+        d.shown_row = d.cursor_row;
+        if (d.cursor_shown) d.seq.fetch_add(1, std::memory_order_release);
+    }
+    notify(d);
 }
 
 void wait_change(Device& d, uint32_t seen, int timeout_ms) {
@@ -430,13 +470,13 @@ bool key_hit(Device& d) {
         no_keyboard(d);
     // Each empty poll owes a millisecond of waiting. The debt is paid in
     // blocks, to an absolute deadline, so a polling loop keeps its pace by
-    // time with a tenth of the wake-ups; a key ends any wait at once.
+    // time with a twentieth of the wake-ups; a key ends any wait at once.
     const uint64_t now = monotonic_ns();
     if (poll_clock_ns + poll_block_ns < now) poll_clock_ns = now;  // the program was busy
     poll_clock_ns += 1'000'000;
     if (poll_clock_ns < now + poll_block_ns) return false;
     static unsigned blocks = 0;
-    if (++blocks % 8 == 0) check_window(d);  // about twelve times a second
+    if (++blocks % 4 == 0) check_window(d);  // about twelve times a second
     const timespec ts{static_cast<time_t>(poll_clock_ns / 1000000000u), static_cast<long>(poll_clock_ns % 1000000000u)};
     while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {
     }
@@ -488,7 +528,6 @@ void post_event(Device& d, EventKind kind, uint32_t value) {
     const uint64_t i = d.event_head.load(std::memory_order_relaxed);
     d.events[i % event_capacity] = Event{event_time_ns(d), kind, value};
     d.event_head.store(i + 1, std::memory_order_release);
-    changed(d);
 }
 
 void pause_ms(Device& d, int ms) {

@@ -64,6 +64,7 @@ struct Device {
     // The viewer futex-waits on it; writers wake it only when it waits.
     std::atomic<uint32_t> seq;
     std::atomic<uint32_t> seq_waiters;
+    std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
 
     // Guards the key queue, the waiting state and the idle budget.
     pthread_mutex_t lock;
@@ -108,7 +109,7 @@ struct Device {
     // Programs and drivers.
     Driver driver;
     std::atomic<uint32_t> viewer_state;
-    int32_t viewer_pid;
+    int32_t driver_pid;  // the window program or the harness; the programs end when it dies
     char viewer_error[256];
     std::atomic<uint32_t> closed;  // the window was closed: programs end
     std::atomic<uint32_t> creator_done;  // the creator ended: the window may go
@@ -136,7 +137,8 @@ public:
     Device& device() const { return *dev_; }
     const std::string& path() const { return path_; }
     bool owner() const { return owner_; }
-    // Removes the file and its folder now (the mapping stays valid).
+    // Removes the file and its folder now (the mapping stays valid). A
+    // signal that ends the creator removes them too.
     void remove();
 
 private:
@@ -145,6 +147,11 @@ private:
     std::string path_;
     bool owner_ = false;
 };
+
+// A function the end-by-signal of a screen's creator calls before the
+// screen files are removed (the harness ends its programs there). It must
+// be async-signal-safe.
+void at_fatal_signal(void (*hook)());
 
 // The screen of this program: attached through VK_SCREEN when a parent
 // made one, else created with a window. Made on first use.
@@ -184,9 +191,14 @@ private:
 // The 16 colours the machine shows at power-on and after initgraph.
 void set_default_palette(Device& d);
 
-// Marks a visible change and wakes a waiting viewer.
+// Marks a visible change. The viewer is woken for it at the program's next
+// wait (notify), so it shows what the program did, not half of it; a
+// program busy for longer than a frame wakes it on the way.
 void changed(Device& d);
-// Marks a change when the shown cursor rests somewhere new (at every wait).
+// Wakes a waiting viewer when the screen changed since it was last woken.
+void notify(Device& d);
+// At every wait: where the shown cursor rests is a change, then notify. The
+// cursor's movements while a program writes are not changes.
 void publish_cursor(Device& d);
 // Waits until `seq` differs from `seen` or `timeout_ms` pass (viewer side).
 void wait_change(Device& d, uint32_t seen, int timeout_ms);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -41,6 +42,22 @@ std::vector<char*> pointers(std::vector<std::string>& v) {
     return p;
 }
 
+// The program groups of this process's harnesses, ended with it when a
+// signal ends it (the screen files go too).
+std::atomic<pid_t> groups[8];
+
+void end_groups() {
+    for (auto& g : groups)
+        if (const pid_t p = g.load(); p > 0) kill(-p, SIGKILL);
+}
+
+void track(pid_t pid, bool on) {
+    for (auto& g : groups) {
+        pid_t expected = on ? 0 : pid;
+        if (g.compare_exchange_strong(expected, on ? pid : 0)) return;
+    }
+}
+
 timespec after_ms(int ms) {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -54,6 +71,7 @@ timespec after_ms(int ms) {
 
 Harness::Harness(const std::string& program, const std::vector<std::string>& args, RunOptions options)
     : file_(ScreenFile::create(Driver::harness, !options.real_time)), options_(options) {
+    file_.device().driver_pid = getpid();
     const std::string path = resolve(program);
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -69,6 +87,8 @@ Harness::Harness(const std::string& program, const std::vector<std::string>& arg
     const int err = posix_spawn(&pid_, path.c_str(), nullptr, &attr, argp.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     if (err != 0) throw HarnessError("cannot start " + path + ": " + std::strerror(err));
+    at_fatal_signal(end_groups);
+    track(pid_, true);
 }
 
 Harness::~Harness() { end(); }
@@ -76,8 +96,10 @@ Harness::~Harness() { end(); }
 std::optional<int> Harness::exit_status() {
     if (!exit_ && pid_ > 0) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_)
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
             exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            track(pid_, false);
+        }
     }
     return exit_;
 }
@@ -91,6 +113,7 @@ void Harness::end() {
         int status = 0;
         waitpid(pid_, &status, 0);
         exit_ = 128 + SIGKILL;
+        track(pid_, false);
     }
 }
 
@@ -141,6 +164,14 @@ void Harness::idle(int ms) {
         }
     }
     wait();
+}
+
+void Harness::png(const std::string& file) const {
+    try {
+        write_png(device(), file);
+    } catch (const std::runtime_error& e) {
+        throw HarnessError(e.what());
+    }
 }
 
 std::string Harness::status() {

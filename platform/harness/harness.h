@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/screen.h"
 
 namespace vk {
@@ -30,8 +31,6 @@ struct RunOptions {
 // {Enter} {Esc} {BS} {Space} {Tab} name keys, other characters (UTF-8)
 // type themselves, Japanese as its Shift-JIS bytes.
 std::vector<Key> parse_keys(std::string_view text);
-// The key of one character code, with its scan code as the keyboard gives it.
-Key key_of_char(uint8_t ch);
 
 // Screen readings shared by the in-process and the out-of-process drivers.
 std::string text_rows_utf8(const Device& d);  // 25 lines, trailing blanks cut
@@ -39,8 +38,6 @@ std::string text_row_utf8(const Device& d, int row);
 std::string pixel_dump(const Device& d);
 std::string palette_dump(const Device& d);
 std::string cursor_state(const Device& d);
-// Writes the composed screen as PNG; throws HarnessError when it cannot.
-void write_png(const Device& d, const std::string& file);
 
 // Reads the trace ring from where the last read stopped.
 class TraceReader {
@@ -69,7 +66,7 @@ public:
     std::string palette() const { return palette_dump(device()); }
     std::string cursor() const { return cursor_state(device()); }
     std::string trace() { return trace_.read(device()); }
-    void png(const std::string& file) const { write_png(device(), file); }
+    void png(const std::string& file) const;
     std::string status();              // "running", "waiting" or "exited N"
     std::optional<int> exit_status();  // once the program has ended
     void end();                        // ends a program still running

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/harness/harness.h"
+#include "platform/keys.h"
 #include "platform/sjis.h"
 
 namespace vk::viewer {
@@ -15,11 +15,11 @@ struct Named {
 
 // Keys without text, and the keypad with its own scan codes.
 constexpr Named named[] = {
-    {SDL_SCANCODE_ESCAPE, {0x001B, 0x1B}},   {SDL_SCANCODE_RETURN, {0x1C0D, 0x0D}},
-    {SDL_SCANCODE_KP_ENTER, {0x1C0D, 0x0D}}, {SDL_SCANCODE_BACKSPACE, {0x0E08, 0x08}},
-    {SDL_SCANCODE_TAB, {0x0F09, 0x09}},      {SDL_SCANCODE_UP, {0x3A00, 0x0B}},
-    {SDL_SCANCODE_LEFT, {0x3B00, 0x08}},     {SDL_SCANCODE_RIGHT, {0x3C00, 0x0C}},
-    {SDL_SCANCODE_DOWN, {0x3D00, 0x0A}},     {SDL_SCANCODE_KP_MINUS, {0x402D, '-'}},
+    {SDL_SCANCODE_ESCAPE, key_escape},       {SDL_SCANCODE_RETURN, key_return},
+    {SDL_SCANCODE_KP_ENTER, key_return},     {SDL_SCANCODE_BACKSPACE, key_backspace},
+    {SDL_SCANCODE_TAB, key_tab},             {SDL_SCANCODE_UP, key_up},
+    {SDL_SCANCODE_LEFT, key_left},           {SDL_SCANCODE_RIGHT, key_right},
+    {SDL_SCANCODE_DOWN, key_down},           {SDL_SCANCODE_KP_MINUS, {0x402D, '-'}},
     {SDL_SCANCODE_KP_DIVIDE, {0x412F, '/'}}, {SDL_SCANCODE_KP_7, {0x4237, '7'}},
     {SDL_SCANCODE_KP_8, {0x4338, '8'}},      {SDL_SCANCODE_KP_9, {0x4439, '9'}},
     {SDL_SCANCODE_KP_MULTIPLY, {0x452A, '*'}}, {SDL_SCANCODE_KP_4, {0x4634, '4'}},

@@ -16,7 +16,7 @@
 #include "audio.h"
 #include "keymap.h"
 #include "platform/frame.h"
-#include "platform/harness/harness.h"
+#include "platform/png.h"
 #include "platform/screen.h"
 #include "timing_log.h"
 #include "window.h"
@@ -35,6 +35,7 @@ public:
     ~ChangeWatcher() {
         stop_.store(true);
         changed(d_);  // wakes the wait at once
+        notify(d_);
         thread_.join();
     }
     Uint32 event_type() const { return event_; }
