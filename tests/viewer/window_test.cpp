@@ -148,10 +148,11 @@ TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
         if (first && (s[i - 1] < 0) != (s[i] < 0)) ++crossings;
     }
     // 0.1 s of 2 kHz at 48000 samples a second: 4800 samples, 400 edges;
-    // within 3 %, as the disk driver's sleeps make its clock run a little slow.
+    // within 8 %, as the disk driver's sleeps make its clock run slow (by up
+    // to 4 % on a loaded machine). A beep cut short at the end loses far more.
     ASSERT_GT(first, 0u) << "no sound in " << s.size() << " samples";
-    EXPECT_NEAR(static_cast<double>(last - first), 4800, 144);
-    EXPECT_NEAR(static_cast<double>(crossings), 400, 12);
+    EXPECT_NEAR(static_cast<double>(last - first), 4800, 384);
+    EXPECT_NEAR(static_cast<double>(crossings), 400, 32);
 }
 
 TEST(NoWindow, ProgramEndsWithTheReasonAndAFailingStatus) {

@@ -39,7 +39,7 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 }  // namespace
 
-Xvfb::Xvfb() {
+bool Xvfb::start() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
@@ -63,9 +63,30 @@ Xvfb::Xvfb() {
     if (display_.empty()) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
-        throw std::runtime_error("Xvfb did not report its display");
+        return false;
     }
+    // Parallel servers can race for one display number, and the loser ends
+    // after it has reported: the server is ready once a client gets in.
+    for (int i = 0; i < 250; ++i) {
+        if (Display* dpy = XOpenDisplay(display_.c_str())) {
+            XCloseDisplay(dpy);
+            return true;
+        }
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+        usleep(20'000);
+    }
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    display_.clear();
+    return false;
 }
+
+Xvfb::Xvfb() {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (start()) return;
+    throw std::runtime_error("Xvfb did not start");
+}
+
 
 Xvfb::~Xvfb() {
     kill(pid_, SIGTERM);

@@ -19,6 +19,7 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    bool start();  // false when the server did not come up
     pid_t pid_ = -1;
     std::string display_;
 };
