@@ -110,7 +110,6 @@ void setrgbpalette(int colour, int red, int green, int blue) {
 }
 
 void setcolor(int colour) { state().colour = colour & 15; }
-int getcolor() { return state().colour; }
 
 void putpixel(int x, int y, int colour) {
     Device& d = screen();
@@ -226,10 +225,8 @@ void putimage(int left, int top, const void* buf, int op) {
             uint8_t& p = page[sy * screen_width + sx];
             uint8_t v = p;
             switch (op) {
-                case XOR_PUT: v = static_cast<uint8_t>(p ^ c); break;
                 case OR_PUT: v = static_cast<uint8_t>(p | c); break;
                 case AND_PUT: v = static_cast<uint8_t>(p & c); break;
-                case NOT_PUT: v = static_cast<uint8_t>(~c & 15); break;
                 default: v = static_cast<uint8_t>(c); break;
             }
             if (v != p) {

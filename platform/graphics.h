@@ -18,10 +18,8 @@ constexpr int grInvalidDriver = -4;
 
 // putimage operations
 constexpr int COPY_PUT = 0;
-constexpr int XOR_PUT = 1;
 constexpr int OR_PUT = 2;
 constexpr int AND_PUT = 3;
-constexpr int NOT_PUT = 4;
 
 // The driver vk_chp registers, linked into the program.
 extern const unsigned char PC98EGC_driver_far[];
@@ -35,7 +33,6 @@ void cleardevice();
 
 void setrgbpalette(int colour, int red, int green, int blue);
 void setcolor(int colour);
-int getcolor();
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void putpixel(int x, int y, int colour);

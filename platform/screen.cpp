@@ -383,8 +383,6 @@ Device& screen() {
     return *ps.dev;
 }
 
-bool screen_creator() { return program_screen().creator; }
-
 void use_screen(Device& d) {
     ProgramScreen& ps = program_screen();
     ps.file.reset();

@@ -156,8 +156,6 @@ void at_fatal_signal(void (*hook)());
 // The screen of this program: attached through VK_SCREEN when a parent
 // made one, else created with a window. Made on first use.
 Device& screen();
-// True when this process made its screen (and so its window).
-bool screen_creator();
 
 // For in-process tests: makes `d` this process's screen. A key read that
 // finds the queue empty then throws OutOfKeys instead of waiting.
