@@ -343,7 +343,7 @@ int system(const char* command) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    changed(d);  // the window's title names this program again
+    child_ended(d);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -383,6 +383,16 @@ Device& screen() {
     return *ps.dev;
 }
 
+void child_ended(Device& d) {
+    {
+        DeviceLock l(d);
+        for (uint32_t i = 0; i < d.program_depth; ++i)
+            if (d.program_pids[i] == getpid()) d.program_depth = i + 1;
+        d.waiting = d.blocked = 0;  // a child killed while it waited left its state
+    }
+    changed(d);  // the window's title names this program again
+}
+
 void use_screen(Device& d) {
     ProgramScreen& ps = program_screen();
     ps.file.reset();

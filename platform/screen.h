@@ -157,6 +157,10 @@ void at_fatal_signal(void (*hook)());
 // made one, else created with a window. Made on first use.
 Device& screen();
 
+// After a child program has ended, however it ended: this program is the
+// innermost on the screen again.
+void child_ended(Device& d);
+
 // For in-process tests: makes `d` this process's screen. A key read that
 // finds the queue empty then throws OutOfKeys instead of waiting.
 struct OutOfKeys {};

@@ -1,6 +1,7 @@
 // A small program for the end-to-end tests of the platform: it reads a
 // command word at a prompt and answers through the console and graphics
 // services, as the suite's programs do.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "child") == 0) {
         vk::gotoxy(1, 20);
         vk::printf("child was here");
+        if (argc > 2) std::raise(SIGKILL);  // a child that dies on the screen
         return 4;
     }
     int driver = vk::DETECT, mode = 0;
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
             vk::putpixel(639, 399, 14);
         }
         if (std::strcmp(word, "hide") == 0) vk::printf("\x1b[>5h");
-        if (std::strcmp(word, "child") == 0) {
-            const int status = vk::system("probe.exe child");
+        if (std::strcmp(word, "child") == 0 || std::strcmp(word, "killed") == 0) {
+            const int status = vk::system(word[0] == 'c' ? "probe.exe child" : "probe.exe child killed");
             vk::gotoxy(1, 3);
             vk::printf("child said %d", status);
         }

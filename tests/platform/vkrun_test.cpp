@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/harness/harness.h"
 #include "tests/utf8.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,16 @@ TEST(Vkrun, ChildProgramsDrawOnTheSameScreen) {
     const Outcome r = vkrun("probe", "keys child{Enter}\nwait\nrow 20\nrow 3\nkeys missing{Enter}\nwait\nrow 3\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "child was here\nchild said 4\nBad command or file name\n");
+}
+
+TEST(System, AChildKilledOnTheScreenLeavesItsParentInnermostAgain) {
+    vk::Harness h(VK_BIN_DIR "/probe");
+    h.keys("killed{Enter}");
+    h.wait();
+    EXPECT_EQ(h.row(20), "child was here");
+    EXPECT_EQ(h.row(3), "child said -1");
+    EXPECT_EQ(h.device().program_depth, 1u);
+    EXPECT_STREQ(h.device().program_names[0], "probe");
 }
 
 TEST(Vkrun, SeedReachesTheProgramAndTheEndOfInputEndsIt) {

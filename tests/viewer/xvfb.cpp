@@ -39,40 +39,29 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 }  // namespace
 
-bool Xvfb::start() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
-                                     "-nolisten", "tcp", "-noreset"};
+// Starts a server on display :n; false when it did not come up (the number
+// was taken, or the server ended).
+bool Xvfb::start(int n) {
+    // A number in use is passed over, so no other server is ever taken for ours.
+    const std::string taken[] = {"/tmp/.X" + std::to_string(n) + "-lock", "/tmp/.X11-unix/X" + std::to_string(n)};
+    for (const std::string& f : taken)
+        if (access(f.c_str(), F_OK) == 0) return false;
+    display_ = ":" + std::to_string(n);
+    std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"};
     auto args = c_strings(argv);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     const int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        throw std::runtime_error("cannot start Xvfb (Debian package xvfb)");
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16] = {};
-    if (poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) display_ = ":" + std::to_string(std::atoi(buf));
-    close(fds[0]);
-    if (display_.empty()) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        return false;
-    }
-    // Parallel servers can race for one display number, and the loser ends
-    // after it has reported: the server is ready once a client gets in.
-    for (int i = 0; i < 250; ++i) {
+    if (rc != 0) throw std::runtime_error("cannot start Xvfb (Debian package xvfb)");
+    // The server is ready once a client gets in.
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
         if (Display* dpy = XOpenDisplay(display_.c_str())) {
             XCloseDisplay(dpy);
             return true;
         }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
         usleep(20'000);
     }
     kill(pid_, SIGTERM);
@@ -81,9 +70,11 @@ bool Xvfb::start() {
     return false;
 }
 
+// Display numbers spread by process, so parallel tests rarely meet; a
+// number already taken makes its server end at once, and the next is tried.
 Xvfb::Xvfb() {
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (start()) return;
+    for (int attempt = 0; attempt < 20; ++attempt)
+        if (start(100 + (getpid() * 7 + attempt * 13) % 800)) return;
     throw std::runtime_error("Xvfb did not start");
 }
 

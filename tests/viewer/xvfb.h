@@ -19,7 +19,7 @@ public:
     const std::string& display() const { return display_; }
 
 private:
-    bool start();  // false when the server did not come up
+    bool start(int display);
     pid_t pid_ = -1;
     std::string display_;
 };
