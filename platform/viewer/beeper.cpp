@@ -34,7 +34,8 @@ void Beeper::render(float* out, int n, uint64_t first_ns) {
             const Event& e = pending_.front();
             if (e.kind == EventKind::sound) tone_hz_ = e.value;
             if (e.kind == EventKind::nosound) tone_hz_ = 0;
-            if (e.kind == EventKind::beep) bell_end_ns_ = e.time_ns + bell_ns;
+            // A beep taken late (a busy machine) still sounds its whole length.
+            if (e.kind == EventKind::beep) bell_end_ns_ = std::max(e.time_ns, t) + bell_ns;
             pending_.pop_front();
         }
         const uint32_t hz = t < bell_end_ns_ ? bell_hz : tone_hz_;

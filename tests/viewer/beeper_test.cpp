@@ -100,6 +100,16 @@ TEST(Beeper, BellIsATenthOfASecondAtTwoKilohertzThenTheToneResumes) {
     EXPECT_EQ(te.back() - te[te.size() - 2], 48u);  // 500 Hz
 }
 
+TEST(Beeper, ABeepTakenLateStillSoundsItsWholeLength) {
+    Beeper b(rate);
+    std::vector<float> out(14400);
+    b.render(out.data(), 4800, 100 * ms);  // the buffers up to 200 ms are gone
+    b.post({150 * ms, EventKind::beep, 0});
+    b.render(out.data(), 14400, 200 * ms);
+    EXPECT_LE(first_sound(out), 1u);  // at once
+    EXPECT_NEAR(static_cast<double>(last_sound(out)), 4800, 1);
+}
+
 TEST(Beeper, BusyUntilCoversBellAndPendingChanges) {
     Beeper b(rate);
     b.post({10 * ms, EventKind::beep, 0});

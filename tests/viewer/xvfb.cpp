@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,12 +56,16 @@ bool Xvfb::start(int n) {
     const int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) throw std::runtime_error("cannot start Xvfb (Debian package xvfb)");
-    // The server is ready once a client gets in.
+    // The server is ready once a client gets in, and it is ours when the
+    // display's lock file names it: two tests may race for one number.
     for (int i = 0; i < 500; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
         if (Display* dpy = XOpenDisplay(display_.c_str())) {
             XCloseDisplay(dpy);
-            return true;
+            std::ifstream lock(taken[0]);
+            pid_t owner = 0;
+            if (lock >> owner && owner == pid_) return true;
+            break;
         }
         usleep(20'000);
     }
