@@ -1,0 +1,40 @@
+// The character record's fields, its check number and the word and number
+// readers its files share.
+#include "rpgkit/character.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/sjis.h"
+
+namespace rpgkit {
+
+int16_t check_number(const data& d) {
+    uint32_t sum = 0;
+    int place = 1;
+    for (const int16_t* field : fields(d)) sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
+    return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
+}
+
+bool scan_name(std::FILE* f, char* name, std::size_t size) {
+    int c;
+    do c = std::fgetc(f);
+    while (c != EOF && std::isspace(c));
+    if (c == EOF) return false;
+    std::string word;
+    for (; c != EOF && !std::isspace(c); c = std::fgetc(f)) word.push_back(static_cast<char>(c));
+    if (c != EOF) std::ungetc(c, f);
+    const std::size_t keep = vk::sjis::fit(word, size - 1);
+    word.copy(name, keep);
+    name[keep] = '\0';
+    return true;
+}
+
+bool scan_number(std::FILE* f, int16_t& value) {
+    long long wide;
+    if (std::fscanf(f, "%lld", &wide) != 1) return false;
+    value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(wide) & 0xFFFF));
+    return true;
+}
+
+}  // namespace rpgkit

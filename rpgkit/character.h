@@ -1,0 +1,50 @@
+// The character record of the RPG family, as the roster file "chrpara.dat",
+// the roster loader and the map files carry it, with the check number that
+// ends each roster line. One definition, so chartab's saver and the
+// toolkit's loader cannot disagree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace rpgkit {
+
+constexpr int name_size = 20;  // Shift-JIS, at most 19 bytes and the NUL
+constexpr int field_count = 22;
+constexpr int get_count = 20;
+
+struct data {
+    char name[name_size];
+    int16_t chr, saiz, hani, x, y, mapb, hp, hmax, st, cf, tie, move, tban, exp, mp, mmax, at, df, buki, bougu, gl,
+        kaiwa;
+    int16_t get[get_count];  // carried in map files only
+};
+
+// The 22 numbers chr ... kaiwa in the order every file holds them.
+template <class Record>
+auto fields(Record& d) -> std::array<decltype(&d.chr), field_count> {
+    return {&d.chr,  &d.saiz, &d.hani, &d.x,  &d.y,    &d.mapb, &d.hp, &d.hmax, &d.st,   &d.cf,    &d.tie,
+            &d.move, &d.tban, &d.exp,  &d.mp, &d.mmax, &d.at,   &d.df, &d.buki, &d.bougu, &d.gl, &d.kaiwa};
+}
+
+// The check number of a roster line: each field weighted by its place,
+// summed modulo 2^16, as a signed 16-bit number. Defined for every value,
+// and a swap of two fields changes it.
+int16_t check_number(const data& d);
+
+// Reads one white-space separated word of any length, as "%s" would, and
+// keeps at most `size` - 1 bytes of it, cut on a character boundary.
+// False at the end of the file.
+bool scan_name(std::FILE* f, char* name, std::size_t size);
+template <std::size_t N>
+bool scan_name(std::FILE* f, char (&name)[N]) {
+    return scan_name(f, name, N);
+}
+
+// Reads one decimal number as "%d" would into a 16-bit field: the low
+// 16 bits of what was written, so a file's signed form of an unsigned value
+// comes back with the same bits. False when no number is there.
+bool scan_number(std::FILE* f, int16_t& value);
+
+}  // namespace rpgkit
