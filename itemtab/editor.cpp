@@ -1,0 +1,122 @@
+// The editor's screen: the column titles, ten list rows with their chips,
+// the cursor's markers, the status and hint lines, the editing of a field
+// and the sort by price.
+#include <cstdio>
+
+#include "itemtab/itemtab.h"
+
+namespace itemtab {
+
+char ni[kind_count][kind_size];
+char itcpy[10][80];
+
+namespace {
+
+constexpr int16_t row_marker = 98;
+constexpr int16_t column_marker = 54;
+constexpr int16_t plain_cell = 10;
+
+// Where a typed field is read: its column and the blanks laid over it
+// first. Stepped fields have none.
+struct Input {
+    int column;
+    const char* blanks;
+};
+constexpr Input inputs[7] = {
+    {9, "                   "}, {28, "     "}, {0, nullptr}, {40, "     "}, {46, "     "}, {0, nullptr}, {58, "     "},
+};
+
+// A typed field is read at its place on row `row`, over its blanks, with
+// the text cursor shown meanwhile.
+void begin_input(const Input& in, int row) {
+    printf("\x1b[>5l");
+    gotoxy(in.column, row);
+    printf("%s", in.blanks);
+    gotoxy(in.column, row);
+}
+
+void end_input() { printf("\x1b[>5h"); }
+
+// Text that is not a number keeps the field's old value.
+void typed(const Input& in, int row, int16_t& field) {
+    begin_input(in, row);
+    scanf("%d", &field);
+    end_input();
+}
+
+}  // namespace
+
+void title() {
+    gotoxy(3, 1);
+    printf("番号   名前               番    範    能    値    種    飛");
+}
+
+void list(int16_t ban) {
+    for (int i = 0; i < 10; ++i) {
+        const int r = ban + i;
+        const aitemu& a = item[r];
+        // A kind outside the table (only a hand-edited file brings one) shows its number.
+        char kind[8];
+        if (a.syu >= 0 && a.syu < kind_count)
+            std::snprintf(kind, sizeof kind, "%s", ni[a.syu]);
+        else
+            std::snprintf(kind, sizeof kind, "%d", a.syu);
+        std::snprintf(itcpy[i], sizeof itcpy[i], "%-20s   %5d %5d %5d %5s %5d", a.name, a.hani, a.riki, a.nedan, kind,
+                      a.tban);
+        gotoxy(3, 2 * i + 2);
+        printf("[%3d] %s", r, itcpy[i]);
+        gotoxy(26, 2 * i + 2);
+        printf("%5d", a.ban);
+        c_oki(15, static_cast<int16_t>(2 * i + 1), a.ban);
+        c_oki(30, static_cast<int16_t>(2 * i + 1), a.tban);
+    }
+}
+
+void markers(int16_t sol, int16_t doko, bool shown) {
+    c_oki(0, static_cast<int16_t>(2 * sol + 1), shown ? row_marker : plain_cell);
+    c_oki(static_cast<int16_t>(3 * doko + 11), static_cast<int16_t>(2 * sol + 2), shown ? column_marker : plain_cell);
+}
+
+void status(int16_t dore, int16_t ban, int16_t sol) {
+    gotoxy(2, 22);
+    printf("dore%2d  ban%2d  sol%2d", dore, ban, sol);
+    gotoxy(2, 23);
+    printf("a=終了 / s=save / l=load / q=値段順整理");
+}
+
+void settei(int16_t sol, int16_t dore, int16_t doko) {
+    aitemu& a = item[dore];
+    const int row = 2 * sol + 2;
+    switch (doko) {
+        case 0:
+            begin_input(inputs[0], row);
+            scanf("%s", a.name);  // one word, cut to 19 bytes on a character boundary
+            end_input();
+            break;
+        case 1:
+            typed(inputs[1], row, a.ban);
+            if (a.ban > 256) a.ban = 40;
+            break;
+        case 2: a.hani = static_cast<int16_t>(a.hani + 1 > 9 ? 1 : a.hani + 1); break;
+        case 3: typed(inputs[3], row, a.riki); break;
+        case 4: typed(inputs[4], row, a.nedan); break;
+        case 5: a.syu = static_cast<int16_t>(a.syu + 1 > 15 ? 0 : a.syu + 1); break;
+        case 6:
+            typed(inputs[6], row, a.tban);
+            if (a.tban > 99) a.tban = 40;
+            break;
+    }
+}
+
+// Exchanges go through the spare record 200, as they always did.
+void sort_by_price() {
+    for (int i = 0; i < file_items; ++i)
+        for (int j = i; j < file_items; ++j)
+            if (item[i].nedan > item[j].nedan) {
+                item[item_count] = item[i];
+                item[i] = item[j];
+                item[j] = item[item_count];
+            }
+}
+
+}  // namespace itemtab

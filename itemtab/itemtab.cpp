@@ -1,0 +1,88 @@
+// The program: start, the polling key loop, the end, each in its old order.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "itemtab/itemtab.h"
+
+namespace itemtab {
+
+namespace {
+
+// The graphics side of the end: the chip buffers, then the screen.
+void close_screen() {
+    image_free();
+    cleardevice();
+    closegraph();
+}
+
+}  // namespace
+
+int itemtab_main() {
+    std::memcpy(ni, kind_names, sizeof ni);
+    int driver = vk::DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    if (const int result = graphresult(); result != vk::grOk) {
+        printf("Graphicds error : %s", grapherrormsg(result));
+        getch();
+        return 1;
+    }
+    image_alloc();
+    rpgkit::p_load_keep0();
+    c_load();
+    item_defaults();
+    if (std::string why; !i_load(&why)) {
+        // A missing item file is an error, not the quiet success it once was.
+        close_screen();
+        std::fprintf(stderr, "itemtab: cannot read the item file %s\n", why.c_str());
+        return 1;
+    }
+    title();
+    int16_t ban = 0, sol = 0, doko = 0, dore = 0;
+    list(ban);
+
+    int k = 0;
+    do {
+        if (!kbhit()) continue;
+        k = getch();
+        markers(sol, doko, false);
+        switch (k) {
+            case '8':
+                if (sol == 0 && ban > 0) --ban;
+                if (sol > 0) --sol;
+                break;
+            case '2':
+                if (sol == 9 && ban < 190) ++ban;
+                if (sol < 9) ++sol;
+                break;
+            case vk::CH_UP:
+                ban = static_cast<int16_t>(ban - 10 < 9 ? 0 : ban - 10);
+                break;
+            case vk::CH_DOWN:
+                ban = static_cast<int16_t>(ban + 10 > 190 ? 190 : ban + 10);
+                break;
+            case '6':
+                if (doko < 6) ++doko;
+                break;
+            case '4':
+                if (doko > 0) --doko;
+                break;
+            case ' ': settei(sol, dore, doko); break;
+        }
+        // The list is drawn before a load or a sort: what they change shows
+        // from the next key on, as it always did.
+        list(ban);
+        if (k == 's') i_save();
+        if (k == 'l' && !i_load()) printf("\a");  // the table stays as it was
+        markers(sol, doko, true);
+        dore = static_cast<int16_t>(ban + sol);
+        status(dore, ban, sol);
+        if (k == 'q') sort_by_price();
+    } while (k != 'a');
+
+    close_screen();
+    clrscr();
+    return 0;
+}
+
+}  // namespace itemtab

@@ -1,0 +1,95 @@
+// itemtab, the editor of the role-playing game's item table: 200 items in
+// "al_item1.dat" (0-99) and "al_item2.dat" (100-199), shown ten at a time
+// with their chips from the family's bank "c_chip.c16".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "rpgkit/chips.h"
+
+namespace itemtab {
+
+using vk::clrscr;
+using vk::getch;
+using vk::gotoxy;
+using vk::kbhit;
+using vk::printf;
+using vk::scanf;
+
+using vk::cleardevice;
+using vk::closegraph;
+using vk::grapherrormsg;
+using vk::graphresult;
+using vk::initgraph;
+
+using rpgkit::c_load;
+using rpgkit::c_oki;
+using rpgkit::image_alloc;
+using rpgkit::image_free;
+
+constexpr int name_size = 20;    // Shift-JIS, at most 19 bytes and the NUL
+constexpr int item_count = 200;  // the table; record 200 is the sort's spare
+constexpr int file_items = 100;  // records in each item file
+constexpr int kind_count = 16;
+constexpr int kind_size = 6;     // a kind name of at most 4 bytes and its NUL
+
+// The item record, fields in the order every item file holds them.
+struct aitemu {
+    char name[name_size];
+    int16_t ban;    // chip of the item's picture
+    int16_t hani;   // range
+    int16_t riki;   // power
+    int16_t nedan;  // price
+    int16_t syu;    // kind, 0-15: an index into the kind names
+    int16_t tban;   // the second picture's chip
+};
+
+extern aitemu item[item_count + 1];
+extern const char kind_names[kind_count][kind_size];
+
+// --- items.cpp: the table's defaults and the two item files ---------------
+
+// All 201 records as main sets them before the files are read.
+void item_defaults();
+
+// The check number ending each file line: the numeric fields weighted by
+// their place, summed modulo 2^16, as a signed 16-bit number. The saver and
+// the loader both use this one definition.
+int16_t check_number(const aitemu& a);
+
+// The file text of records first to last, a line each, as i_save writes it.
+std::string item_text(int first, int last);
+
+// Writes both files in the current folder through safe replacement. When
+// either fails both keep their old contents and the result is false.
+bool write_items();
+
+// "save ﾁｭｳ" on the status line, both files, one beep when they failed.
+void i_save();
+
+// "load ﾁｭｳ" on the status line, both files into the table, the names of
+// records whose check number does not fit printed behind the status text.
+// A file that cannot be opened or read leaves the table as it was; the
+// result is then false and `why` names the file and the reason.
+bool i_load(std::string* why = nullptr);
+
+// --- editor.cpp: the list and its editing -----------------------------------
+
+extern char ni[kind_count][kind_size];  // main's copy of the kind names
+extern char itcpy[10][80];              // the ten list lines
+
+void title();                                        // the column titles
+void list(int16_t ban);                              // ten rows from item ban
+void markers(int16_t sol, int16_t doko, bool shown); // chips 98 and 54, or chip 10 over them
+void status(int16_t dore, int16_t ban, int16_t sol); // status and hint lines
+void settei(int16_t sol, int16_t dore, int16_t doko);
+void sort_by_price();                                // items 0-99 by nedan
+
+// --- main.cpp's program: start, key loop, end -------------------------------
+
+int itemtab_main();
+
+}  // namespace itemtab

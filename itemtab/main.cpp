@@ -1,0 +1,3 @@
+#include "itemtab/itemtab.h"
+
+int main() { return itemtab::itemtab_main(); }
