@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <vector>
 
 #include "itemtab/itemtab.h"
@@ -129,14 +126,21 @@ std::string item_text(int first, int last) {
 
 bool write_items() {
     // What the first file held, to put back when the second cannot be written.
-    std::optional<std::string> old;
-    if (std::ifstream in{file_names[0], std::ios::binary})
-        old.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string old;
+    bool had_old = false, was_missing = false;
+    if (std::FILE* f = std::fopen(file_names[0], "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) old.append(buf, n);
+        had_old = !std::ferror(f);
+        std::fclose(f);
+    } else {
+        was_missing = errno == ENOENT;
+    }
     if (!vk::replace_file(file_names[0], item_text(0, file_items - 1))) return false;
     if (vk::replace_file(file_names[1], item_text(file_items, item_count - 1))) return true;
-    if (old)
-        vk::replace_file(file_names[0], *old);
-    else
+    if (had_old)
+        vk::replace_file(file_names[0], old);
+    else if (was_missing)
         std::remove(file_names[0]);
     return false;
 }

@@ -7,6 +7,8 @@
 
 namespace itemtab {
 
+int16_t ban, sol, doko, dore;
+
 namespace {
 
 // The graphics side of the end: the chip buffers, then the screen.
@@ -18,7 +20,7 @@ void close_screen() {
 
 }  // namespace
 
-int itemtab_main() {
+int start() {
     std::memcpy(ni, kind_names, sizeof ni);
     int driver = vk::DETECT, mode = 0;
     initgraph(&driver, &mode, "");
@@ -37,51 +39,62 @@ int itemtab_main() {
         std::fprintf(stderr, "itemtab: cannot read the item file %s\n", why.c_str());
         return 1;
     }
+    ban = sol = doko = dore = 0;
     title();
-    int16_t ban = 0, sol = 0, doko = 0, dore = 0;
     list(ban);
+    return 0;
+}
 
+void pass(int k) {
+    markers(sol, doko, false);
+    switch (k) {
+        case '8':
+            if (sol == 0 && ban > 0) --ban;
+            if (sol > 0) --sol;
+            break;
+        case '2':
+            if (sol == 9 && ban < 190) ++ban;
+            if (sol < 9) ++sol;
+            break;
+        case vk::CH_UP: ban = static_cast<int16_t>(ban - 10 < 9 ? 0 : ban - 10); break;
+        case vk::CH_DOWN: ban = static_cast<int16_t>(ban + 10 > 190 ? 190 : ban + 10); break;
+        case '6':
+            if (doko < 6) ++doko;
+            break;
+        case '4':
+            if (doko > 0) --doko;
+            break;
+        case ' ': settei(sol, dore, doko); break;
+    }
+    // The list is drawn before a load or a sort: what they change shows
+    // from the next key on, as it always did.
+    list(ban);
+    if (k == 's') i_save();
+    if (k == 'l' && !i_load()) printf("\a");  // the table stays as it was
+    markers(sol, doko, true);
+    dore = static_cast<int16_t>(ban + sol);
+    status(dore, ban, sol);
+    if (k == 'q') sort_by_price();
+}
+
+void key_loop() {
     int k = 0;
     do {
         if (!kbhit()) continue;
         k = getch();
-        markers(sol, doko, false);
-        switch (k) {
-            case '8':
-                if (sol == 0 && ban > 0) --ban;
-                if (sol > 0) --sol;
-                break;
-            case '2':
-                if (sol == 9 && ban < 190) ++ban;
-                if (sol < 9) ++sol;
-                break;
-            case vk::CH_UP:
-                ban = static_cast<int16_t>(ban - 10 < 9 ? 0 : ban - 10);
-                break;
-            case vk::CH_DOWN:
-                ban = static_cast<int16_t>(ban + 10 > 190 ? 190 : ban + 10);
-                break;
-            case '6':
-                if (doko < 6) ++doko;
-                break;
-            case '4':
-                if (doko > 0) --doko;
-                break;
-            case ' ': settei(sol, dore, doko); break;
-        }
-        // The list is drawn before a load or a sort: what they change shows
-        // from the next key on, as it always did.
-        list(ban);
-        if (k == 's') i_save();
-        if (k == 'l' && !i_load()) printf("\a");  // the table stays as it was
-        markers(sol, doko, true);
-        dore = static_cast<int16_t>(ban + sol);
-        status(dore, ban, sol);
-        if (k == 'q') sort_by_price();
+        pass(k);
     } while (k != 'a');
+}
 
+void finish() {
     close_screen();
     clrscr();
+}
+
+int itemtab_main() {
+    if (const int status = start(); status != 0) return status;
+    key_loop();
+    finish();
     return 0;
 }
 

@@ -88,8 +88,16 @@ void status(int16_t dore, int16_t ban, int16_t sol); // status and hint lines
 void settei(int16_t sol, int16_t dore, int16_t doko);
 void sort_by_price();                                // items 0-99 by nedan
 
-// --- main.cpp's program: start, key loop, end -------------------------------
+// --- itemtab.cpp: the program ----------------------------------------------
 
+// main's state: the item in the top row (0-190), the cursor's row (0-9) and
+// column (0-6), and the selected item ban + sol as of the last key.
+extern int16_t ban, sol, doko, dore;
+
+int start();        // 0 when the editor is up, else the exit status to end with
+void pass(int k);   // one pass of the key loop for key k
+void key_loop();    // until the key a
+void finish();
 int itemtab_main();
 
 }  // namespace itemtab

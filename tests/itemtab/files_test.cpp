@@ -1,0 +1,161 @@
+// The two item files: their bytes, the check number, loading damaged and
+// hand-edited files, and saves and loads that fail.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "tests/itemtab/item_test.h"
+
+namespace {
+
+using namespace item_test;
+using itemtab::item;
+constexpr auto set = set_item;
+
+
+using ItemFiles = Screen;
+
+TEST_F(ItemFiles, SaveWritesEachHalfInItsOwnFileByteForByte) {
+    set(1, "ABCDEFGHIJKLMNOP", 41, 3, -5, 1200, 15, 95);  // 16 bytes: one blank follows
+    set(2, "剣", 256, 9, 32767, -32768, 0, 99);            // the check number wraps
+    set(150, "火炎", 81, 4, 16, 200, 7, 92);
+    itemtab::i_save();
+
+    const std::string one = read_file("al_item1.dat"), two = read_file("al_item2.dat");
+    const auto l1 = lines(one), l2 = lines(two);
+    ASSERT_EQ(l1.size(), 100u);
+    ASSERT_EQ(l2.size(), 100u);
+    EXPECT_EQ(one.back(), '\n');
+    EXPECT_EQ(one.find('\r'), std::string::npos);
+    const std::string money = "お金" + std::string(12, ' ') + " 60    1     0     1     0     90    606  ";
+    EXPECT_EQ(l1[0], money);
+    EXPECT_EQ(l1[1], "ABCDEFGHIJKLMNOP 41    3     -5    1200  15    95    5477 ");
+    EXPECT_EQ(l1[2], "剣" + std::string(14, ' ') + " 256   9     32767 -32768 0     99    -31903");
+    EXPECT_EQ(l1[99], money);
+    EXPECT_EQ(l2[50], "火炎" + std::string(12, ' ') + " 81    4     16    200   7     92    1524 ");
+    EXPECT_EQ(l2[0], money);
+    EXPECT_EQ(one.find("火炎"), std::string::npos);
+    EXPECT_EQ(two.find("剣"), std::string::npos);
+    EXPECT_EQ(cells(20, 24, 8), "        ") << "the status text is blanked after the save";
+    EXPECT_EQ(beeps(screen.trace()), 0);
+}
+
+TEST_F(ItemFiles, AHandEditedLineShowsItsNameBehindTheStatusTextAndStays) {
+    set(5, "鉄の剣", 41, 1, 12, 300, 0, 90);
+    set(120, "火炎", 81, 4, 16, 200, 7, 92);
+    ASSERT_TRUE(itemtab::write_items());
+    std::string one = read_file("al_item1.dat");
+    one.replace(one.find("300  "), 5, "30   ");  // the price changed, the check number not
+    write_file("al_item1.dat", one);
+    std::string two = read_file("al_item2.dat");
+    two.replace(two.find("7     92"), 8, "20    92");  // a kind outside the table
+    write_file("al_item2.dat", two);
+
+    itemtab::item_defaults();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(cells(20, 24, 24), std::string(9, ' ') + "鉄の剣  火炎" + std::string(3, ' '));
+    EXPECT_EQ(item[5].nedan, 30) << "the record is taken although its check number does not fit";
+    EXPECT_EQ(item[120].syu, 20);
+    EXPECT_STREQ(item[120].name, "火炎");
+
+    // Loaded as saved, nothing is shown.
+    ASSERT_TRUE(itemtab::write_items());
+    vk::clrscr();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(screen.text(), std::string(25, '\n'));
+}
+
+TEST_F(ItemFiles, ManyDamagedLinesNeverScrollTheScreen) {
+    std::string one;
+    for (int n = 0; n < 100; ++n)  // 18-byte names of two-byte characters, or short ones
+        one += std::string(n % 3 ? "あいうえおかきくけ" : "短") + " 1 1 1 1 1 1 0\n";
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", one);
+    vk::gotoxy(1, 1);
+    vk::printf("top");
+    vk::gotoxy(1, 23);
+    vk::printf("row 23");
+
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(screen.row(1), "top");
+    EXPECT_EQ(screen.row(23), "row 23");
+    for (int r = 2; r <= 22; ++r) EXPECT_EQ(screen.row(r), "") << "row " << r;
+    EXPECT_EQ(cells(20, 24, 11), "         短") << "the names start just behind the status text";
+    EXPECT_EQ(cells(80, 25, 1), " ") << "the last cell, which would scroll, stays free";
+    EXPECT_NE(cells(1, 25, 80).find("あいう"), std::string::npos) << "names go on into row 25";
+}
+
+TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndDamageStopsTheFile) {
+    std::string one = "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"           // 22 bytes: cut to 18
+                      "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"         // 25 bytes: cut to 19
+                      "折れ 43 2 x 4 5 6 0\n"                              // breaks off
+                      "無事 44 1 1 1 1 1 0\n";
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", "");
+    set(3, "前のまま", 60, 1, 0, 1, 0, 90);
+
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_STREQ(item[0].name, "あいうえおかきくけ");
+    EXPECT_EQ(item[0].ban, 41) << "the rest of a long word is no number";
+    EXPECT_STREQ(item[1].name, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(item[1].tban, 6);
+    EXPECT_STREQ(item[2].name, "お金") << "a line that breaks off is not taken";
+    EXPECT_STREQ(item[3].name, "前のまま") << "nor anything after it";
+    EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ");
+}
+
+// What each broken file does to a load: nothing to the table.
+TEST_F(ItemFiles, AFileThatCannotBeReadLeavesTheTableAsItWas) {
+    struct Case {
+        const char* broken;
+        bool as_folder;
+    };
+    for (const Case c : {Case{"al_item1.dat", false}, Case{"al_item2.dat", false}, Case{"al_item1.dat", true}}) {
+        SCOPED_TRACE(std::string(c.broken) + (c.as_folder ? " as a folder" : " missing"));
+        itemtab::item_defaults();
+        ASSERT_TRUE(itemtab::write_items());
+        std::filesystem::remove(c.broken);
+        if (c.as_folder) std::filesystem::create_directory(c.broken);
+        set(7, "未保存", 41, 2, 3, 4, 5, 6);
+        set(170, "未保存二", 41, 2, 3, 4, 5, 6);
+
+        std::string why;
+        EXPECT_FALSE(itemtab::i_load(&why));
+        EXPECT_NE(why.find(c.broken), std::string::npos) << why;
+        EXPECT_STREQ(item[7].name, "未保存");
+        EXPECT_STREQ(item[170].name, "未保存二");
+        EXPECT_STREQ(item[0].name, "お金");
+        EXPECT_EQ(cells(20, 24, 8), "        ");
+        std::filesystem::remove_all(c.broken);
+    }
+}
+
+TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
+    struct Case {
+        const char* blocked;  // made a folder, which no file can replace
+        const char* other;    // the other file, and what it held, if it was there
+        const char* held;
+    };
+    for (const Case c : {Case{"al_item2.dat", "al_item1.dat", "old one\n"}, Case{"al_item2.dat", "al_item1.dat", nullptr},
+                         Case{"al_item1.dat", "al_item2.dat", "old two\n"}}) {
+        SCOPED_TRACE(std::string(c.blocked) + " blocked, " + c.other + (c.held ? " there" : " not there"));
+        for (const char* f : {"al_item1.dat", "al_item2.dat"}) std::filesystem::remove_all(f);
+        std::filesystem::create_directories(std::string(c.blocked) + "/inside");
+        if (c.held) write_file(c.other, c.held);
+        screen.trace();
+
+        itemtab::i_save();
+        EXPECT_EQ(beeps(screen.trace()), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(std::string(c.blocked) + "/inside"));
+        if (c.held)
+            EXPECT_EQ(read_file(c.other), c.held);
+        else
+            EXPECT_FALSE(std::filesystem::exists(c.other));
+        EXPECT_EQ(cells(20, 24, 8), "        ");
+        int entries = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
+        EXPECT_EQ(entries, c.held ? 2 : 1) << "no temporary file is left behind";
+    }
+}
+
+}  // namespace

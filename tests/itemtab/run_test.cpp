@@ -1,0 +1,156 @@
+// The real program under the headless driver, on the default item files
+// and on broken ones, and without any display.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/itemtab/item_test.h"
+#include "tests/utf8.h"
+
+namespace {
+
+using namespace item_test;
+namespace fs = std::filesystem;
+
+const std::string default_dir = VK_DATA_DIR "/rpg";
+
+// Standard error of the programs started while the object lives goes to a file.
+class StderrTo {
+public:
+    explicit StderrTo(const std::string& file) : saved_(dup(2)) {
+        std::fflush(stderr);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrTo() {
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    StderrTo(const StderrTo&) = delete;
+    StderrTo& operator=(const StderrTo&) = delete;
+
+private:
+    int saved_;
+};
+
+void copy_defaults() {
+    for (const char* f : {"al_item1.dat", "al_item2.dat"}) fs::copy_file(default_dir + "/" + f, f);
+}
+
+TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
+    Folder folder;
+    copy_defaults();
+    const std::string one = read_file("al_item1.dat"), two = read_file("al_item2.dat");
+    vk::Harness h(VK_BIN_DIR "/itemtab");
+    h.wait();
+    EXPECT_EQ(beeps(h.trace()), 1) << "no c_chip.c16 here: c_load beeps once and the editor goes on";
+    EXPECT_TRUE(h.row(2).starts_with(utf8(u8"  [  0] お金"))) << h.row(2);
+
+    h.keys("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}");
+    h.wait();
+    EXPECT_EQ(h.row(2), utf8(u8"  [100] 魔法の矢") + std::string(12, ' ') + utf8(u8"80     5    10   100  魔矢    94"));
+    h.keys("s");
+    h.wait();
+    EXPECT_EQ(read_file("al_item1.dat"), one) << "the saver writes back what the generator wrote";
+    EXPECT_EQ(read_file("al_item2.dat"), two);
+
+    // Item 103's name and price, saved; then the price again, thrown away by l.
+    h.keys(utf8(u8"222 鋼の刃{Enter}6666 999{Enter}s 5{Enter}"));
+    h.wait();
+    EXPECT_TRUE(h.row(8).starts_with(utf8(u8"  [103] 鋼の刃"))) << h.row(8);
+    EXPECT_NE(h.row(8).find("  5  "), std::string::npos);
+    const auto saved = lines(read_file("al_item2.dat"));
+    ASSERT_EQ(saved.size(), 100u);
+    EXPECT_TRUE(saved[3].starts_with("鋼の刃" + std::string(11, ' ') + "81    6     30    999 ")) << saved[3];
+    h.keys("l");
+    h.wait();
+    EXPECT_NE(h.row(8).find("  5  "), std::string::npos) << "what l loaded shows from the next key on";
+    h.keys("x");
+    h.wait();
+    EXPECT_NE(h.row(8).find("  999  "), std::string::npos);
+    EXPECT_EQ(beeps(h.trace()), 0);
+
+    h.keys("a");
+    h.wait();
+    EXPECT_EQ(h.status(), "exited 0");
+    EXPECT_EQ(h.text(), std::string(25, '\n')) << "the text screen is cleared at the end";
+    EXPECT_EQ(h.device().graphics_on, 0u);
+}
+
+TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
+    Folder folder;
+    copy_defaults();
+    fs::remove("al_item2.dat");
+    {
+        StderrTo err("stderr.txt");
+        vk::Harness h(VK_BIN_DIR "/itemtab");
+        h.wait();
+        EXPECT_EQ(h.status(), "exited 1");
+        EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+    }
+    EXPECT_NE(read_file("stderr.txt").find("al_item2.dat"), std::string::npos) << read_file("stderr.txt");
+}
+
+TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
+    Folder folder;
+    copy_defaults();
+    vk::Harness h(VK_BIN_DIR "/itemtab");
+    h.wait();
+    h.trace();
+    h.keys(utf8(u8" 新しい名前{Enter}"));
+    h.wait();
+    fs::remove("al_item1.dat");
+    h.keys("lx");
+    h.wait();
+    EXPECT_EQ(beeps(h.trace()), 1);
+    EXPECT_EQ(h.status(), "waiting");
+    EXPECT_TRUE(h.row(2).starts_with(utf8(u8"  [  0] 新しい名前"))) << h.row(2);
+    h.keys("s");
+    h.wait();
+    EXPECT_TRUE(read_file("al_item1.dat").starts_with("新しい名前 ")) << "the unsaved edit can still be saved";
+}
+
+TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
+    Folder folder;
+    copy_defaults();
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN timeout 30 " VK_BIN_DIR
+                            "/itemtab </dev/null >/dev/null 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_file("stderr.txt").find("DISPLAY"), std::string::npos) << read_file("stderr.txt");
+}
+
+TEST(ItemRun, TheDefaultItemsLoadCleanlyWithFittingPictures) {
+    Folder folder;
+    vk::TestScreen screen;
+    copy_defaults();
+    itemtab::item_defaults();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(screen.text(), std::string(25, '\n')) << "every check number fits";
+    int kinds[16] = {};
+    for (int n = 0; n < 200; ++n) {
+        const itemtab::aitemu& a = itemtab::item[n];
+        SCOPED_TRACE("item " + std::to_string(n) + " " + a.name);
+        ASSERT_TRUE(a.syu >= 0 && a.syu < 16);
+        ++kinds[a.syu];
+        EXPECT_TRUE(a.tban >= 90 && a.tban <= 97) << "second picture " << a.tban;
+        EXPECT_TRUE(a.hani >= 1 && a.hani <= 9);
+        if (std::string(a.name) == "お金") continue;  // the defaults
+        switch (a.syu) {
+            case 0: EXPECT_TRUE(a.ban >= 41 && a.ban <= 53) << "weapon chip " << a.ban; break;
+            case 1: EXPECT_TRUE((a.ban >= 55 && a.ban <= 59) || (a.ban >= 61 && a.ban <= 67)) << a.ban; break;
+            case 2:
+            case 4:
+            case 5: EXPECT_TRUE(a.ban >= 70 && a.ban <= 79) << "tool or potion chip " << a.ban; break;
+            case 3: EXPECT_TRUE(a.ban == 60 || a.ban == 66 || a.ban == 68) << "money chip " << a.ban; break;
+            default: EXPECT_EQ(a.ban, 80 + a.syu - 6) << "the spell icon of its kind"; break;
+        }
+    }
+    for (int kind = 0; kind < 16; ++kind) EXPECT_GT(kinds[kind], 0) << "no item of kind " << kind;
+}
+
+}  // namespace
