@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
-.PHONY: all setup build sanitize test test-sanitize play bench clean
+.PHONY: all setup build sanitize test test-sanitize play itemtab bench clean
 
 all: build
 
@@ -34,6 +34,10 @@ test-sanitize: sanitize
 
 play: build
 	@tools/play.sh
+
+# The item editor on the RPG family's data in play/rpg/.
+itemtab: build
+	@tools/play.sh rpg itemtab
 
 bench: build
 	cmake --build --preset default --target bench

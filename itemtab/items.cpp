@@ -65,8 +65,8 @@ struct FileReading {
 
 // Reads the records of one file into `into`, the names of those whose check
 // number does not fit into `damaged`. A line that breaks off (a missing or
-// non-numeric field) leaves its record and all after it as they were, and
-// its name is shown too.
+// non-numeric field, or a name that begins with a NUL byte) leaves its
+// record and all after it as they were, and its name is shown too.
 FileReading read_file(const char* file, aitemu* into, std::vector<std::string>& damaged) {
     std::FILE* f = std::fopen(file, "r");
     if (f == nullptr) return {false, std::string(file) + ": " + std::strerror(errno)};
@@ -77,8 +77,8 @@ FileReading read_file(const char* file, aitemu* into, std::vector<std::string>& 
         for (int16_t* field : numbers(a)) whole = whole && rpgkit::scan_number(f, *field);
         int16_t stored = 0;
         whole = whole && rpgkit::scan_number(f, stored);
-        if (!whole) {
-            damaged.emplace_back(a.name);
+        if (!whole || a.name[0] == '\0') {  // an empty name (a NUL byte) would save as no word at all
+            if (a.name[0] != '\0') damaged.emplace_back(a.name);
             break;
         }
         if (stored != check_number(a)) damaged.emplace_back(a.name);
