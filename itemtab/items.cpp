@@ -155,7 +155,7 @@ bool i_load(std::string* why) {
     status_text("load ﾁｭｳ");
     // Both files are read into a copy, so a file that cannot be read leaves
     // every unsaved edit in the table.
-    static aitemu copy[item_count];
+    aitemu copy[item_count];
     std::memcpy(copy, item, sizeof copy);
     std::vector<std::string> damaged;
     for (int i = 0; i < 2; ++i) {
