@@ -27,11 +27,18 @@ using itemtab::item;
     std::abort();
 }
 
-// One screen and one scratch folder for the whole run.
+// One screen and one scratch folder for the whole run; the folder goes at exit.
+std::string scratch;
+
 vk::TestScreen& setup() {
     static vk::TestScreen* screen = [] {
         char templ[] = "/tmp/i_load_fuzz.XXXXXX";
         if (!mkdtemp(templ) || chdir(templ) != 0) fault("no scratch folder");
+        scratch = templ;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        });
         return new vk::TestScreen;
     }();
     return *screen;

@@ -1,5 +1,6 @@
 // The real program under the headless driver, on the default item files
-// and on broken ones, and without any display.
+// and on broken ones, and without any display; and the default items
+// themselves.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
