@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
-.PHONY: all setup build sanitize test test-sanitize play itemtab bench clean
+.PHONY: all setup build sanitize test test-sanitize play bench clean
 
 all: build
 
@@ -35,12 +35,13 @@ test-sanitize: sanitize
 play: build
 	@tools/play.sh
 
-# The item editor on the RPG family's data in play/rpg/.
-itemtab: build
-	@tools/play.sh rpg itemtab
-
 bench: build
 	cmake --build --preset default --target bench
+
+# The item editor in play/rpg/, laid out from build/data/rpg/.
+.PHONY: itemtab
+itemtab: build
+	@tools/play.sh rpg itemtab
 
 clean:
 	rm -rf build build-sanitize

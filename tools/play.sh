@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Lays out play/ with the default data set and starts the launcher there in
 # a window. Files already in play/ are the user's work and are never replaced.
-#   tools/play.sh               the puzzle family: play/, vk_menu
-#   tools/play.sh rpg itemtab   the RPG family: play/rpg/, the given program
+#   tools/play.sh               the launcher in play/
+#   tools/play.sh rpg PROGRAM   an RPG program (itemtab, chartab) in play/rpg/
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-family="${1:-}"
-program="${2:-vk_menu}"
-target=play
-[ -z "$family" ] || target="$program"
-src="$top/build/data${family:+/$family}"
-dest="$top/play${family:+/$family}"
-mkdir -p "$dest"
-for f in "$src"/*; do
-    [ -f "$f" ] || continue  # files only: the RPG family's folder is laid out on its own
-    [ -e "$dest/$(basename "$f")" ] || cp "$f" "$dest/"
-done
+
+# Copies the files of one data folder that the play folder lacks.
+lay_out() {
+    mkdir -p "$2"
+    for f in "$1"/*; do
+        [ -f "$f" ] || continue
+        [ -e "$2/$(basename "$f")" ] || cp "$f" "$2/"
+    done
+}
+lay_out "$top/build/data" "$top/play"
+lay_out "$top/build/data/rpg" "$top/play/rpg"
+
+folder="$top/play" program=vk_menu
+if [ "${1:-}" = rpg ]; then
+    folder="$top/play/rpg" program="${2:?usage: tools/play.sh rpg PROGRAM}"
+fi
 if [ ! -x "$top/build/bin/$program" ]; then
     echo "The program $program is not built yet." >&2
     exit 1
@@ -24,10 +29,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<MSG
 There is no display here to open the window on (DISPLAY is not set).
 Run it from a desktop session, or on a virtual display:
-    xvfb-run -s '-screen 0 1600x1000x24' make $target
+    xvfb-run -s '-screen 0 1600x1000x24' make play
 or drive it headless with vkrun (see the README).
 MSG
     exit 1
 fi
-cd "$dest"
+cd "$folder"
 exec "$top/build/bin/$program"
