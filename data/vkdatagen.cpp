@@ -1,7 +1,7 @@
 // Makes the default data set of the puzzle family from its readable sources:
 // the chip pictures (16 rows of 16 hex colour numbers per chip) and the
 // palette (16 lines of red green blue). The chips are encoded by drawing
-// them on a headless screen and taking them with getimage, so the image
+// them off-screen and taking them with getimage, so the image
 // record layout lives in the platform layer alone.
 //
 //   vkdatagen CHIPS.txt PALETTE.txt OUTDIR
@@ -17,7 +17,7 @@
 
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/harness/harness.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ std::vector<Rgb> read_palette(const std::string& file) {
 }
 
 std::string encode_chips(const std::vector<std::vector<std::string>>& chips) {
-    vk::TestScreen screen;
+    vk::OffScreen screen;
     int driver = vk::DETECT, mode = 0;
     vk::initgraph(&driver, &mode, "");
     const unsigned size = vk::imagesize(0, 0, 15, 15);

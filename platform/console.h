@@ -7,18 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+#include "keycodes.h"
 
-// Key codes of pc98key(0) that the programs rely on.
-constexpr uint16_t KEY_UP = 0x3A00;
-constexpr uint16_t KEY_LEFT = 0x3B00;
-constexpr uint16_t KEY_RIGHT = 0x3C00;
-constexpr uint16_t KEY_DOWN = 0x3D00;
-// ...and the character codes getch gives for the arrow keys.
-constexpr int CH_UP = 0x0B;
-constexpr int CH_DOWN = 0x0A;
-constexpr int CH_LEFT = 0x08;
-constexpr int CH_RIGHT = 0x0C;
+namespace vk {
 
 void gotoxy(int column, int row);
 // Writes at the text position: wraps at column 80, scrolls at row 25,

@@ -52,7 +52,7 @@ int registerfarbgidriver(const void* driver) { return driver == PC98EGC_driver_f
 void initgraph(int* driver, int* mode, const char* /*path: drivers are built in*/) {
     Device& d = screen();
     GraphState& g = state();
-    if (d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed)) {
+    if (window_failed(d)) {
         g.result = grNotDetected;
         std::snprintf(g.message, sizeof g.message, "Graphics hardware not detected: %s", d.viewer_error);
         return;
@@ -107,6 +107,14 @@ void setrgbpalette(int colour, int red, int green, int blue) {
     if (std::memcmp(e, rgb, 3) == 0) return;
     std::memcpy(e, rgb, 3);
     changed(d);
+}
+
+void getrgbpalette(int colour, int* red, int* green, int* blue) {
+    if (colour < 0 || colour >= palette_size) return;
+    const uint8_t* e = screen().palette[colour];
+    *red = e[0];
+    *green = e[1];
+    *blue = e[2];
 }
 
 void setcolor(int colour) { state().colour = colour & 15; }

@@ -32,6 +32,9 @@ void closegraph();
 void cleardevice();
 
 void setrgbpalette(int colour, int red, int green, int blue);
+// The colour's levels (0-15) as the screen shows them now; nothing for a
+// colour number out of range.
+void getrgbpalette(int colour, int* red, int* green, int* blue);
 void setcolor(int colour);
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);

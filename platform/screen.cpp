@@ -1,23 +1,15 @@
 #include "screen.h"
 
-#include <fcntl.h>
-#include <linux/futex.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <stdexcept>
 
 #include "process.h"
 
@@ -26,127 +18,35 @@ extern char** environ;
 namespace vk {
 namespace {
 
-// The machine's colours at power-on: 0-7 the eight digital colours (blue,
-// red and green bits) at full intensity, 8 grey, 9-15 the same at half.
-}  // namespace
+// Empty key polls are paid in blocks of this length.
+constexpr uint64_t poll_block_ns = 20'000'000;
 
-void set_default_palette(Device& d) {
-    for (int i = 0; i < palette_size; ++i) {
-        const uint8_t level = i < 8 ? 15 : 7;
-        const int bits = i == 8 ? 7 : i & 7;
-        d.palette[i][0] = (bits & 2) ? level : 0;
-        d.palette[i][1] = (bits & 4) ? level : 0;
-        d.palette[i][2] = (bits & 1) ? level : 0;
-    }
-}
-
-namespace {
-
-void init_device(Device& d, Driver driver, bool virtual_time) {
-    d.magic = device_magic;
-    d.version = device_version;
-    d.size = sizeof(Device);
-
-    pthread_mutexattr_t ma;
-    pthread_mutexattr_init(&ma);
-    pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
-    pthread_mutex_init(&d.lock, &ma);
-    pthread_mutexattr_destroy(&ma);
-
-    pthread_condattr_t ca;
-    pthread_condattr_init(&ca);
-    pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
-    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-    pthread_cond_init(&d.key_cv, &ca);
-    pthread_cond_init(&d.state_cv, &ca);
-    pthread_condattr_destroy(&ca);
-
-    std::memset(d.text, ' ', sizeof d.text);
-    d.cursor_col = 1;
-    d.cursor_row = 1;
-    d.shown_col = 1;
-    d.shown_row = 1;
-    d.cursor_shown = 1;
-    set_default_palette(d);
-    d.virtual_time = virtual_time ? 1 : 0;
-    d.driver = driver;
-}
-
-std::string runtime_base() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    if (xdg && *xdg && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-        access(xdg, W_OK) == 0)
-        return xdg;
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
-timespec deadline_after_ns(uint64_t ns) {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    ns += static_cast<uint64_t>(ts.tv_nsec);
-    ts.tv_sec += static_cast<time_t>(ns / 1000000000u);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000u);
-    return ts;
-}
-
-// --- the program's own screen ------------------------------------------
-
-struct ProgramScreen {
-    std::unique_ptr<ScreenFile> file;
-    Device* dev = nullptr;
-    bool creator = false;
-    bool test_mode = false;
+enum class Mode {
+    program,    // a real program: waits for keys as long as it takes
+    test,       // an in-process test: an empty queue throws OutOfKeys
+    offscreen,  // a tool drawing off-screen: a key read is a mistake
 };
 
-ProgramScreen& program_screen() {
+// Everything this process knows of its screen, reset as a whole when a
+// test or a tool brings a screen of its own.
+struct ProgramScreen {
+    std::unique_ptr<ScreenFile> file;  // the screen attached or made, when it is ours
+    Device* dev = nullptr;
+    bool creator = false;
+    Mode mode = Mode::program;
+    uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
+    uint64_t poll_clock_ns = 0;     // pace of empty key polls
+    unsigned poll_blocks = 0;       // empty-poll blocks paid, to look for a lost window now and then
+};
+
+ProgramScreen& state() {
     static ProgramScreen ps;
     return ps;
 }
 
-// The screen files this process made, which a signal that ends it removes
-// too; fixed buffers, because a signal handler may not allocate.
-struct OwnedPaths {
-    char file[PATH_MAX];
-    char dir[PATH_MAX];
-};
-OwnedPaths owned[4];
-void (*fatal_signal_hook)() = nullptr;
-
-void remove_on_signal(int sig) {
-    if (fatal_signal_hook) fatal_signal_hook();
-    for (OwnedPaths& o : owned) {
-        if (o.file[0]) unlink(o.file);
-        if (o.dir[0]) rmdir(o.dir);
-    }
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void own(const std::string& file, const std::string& dir) {
-    static bool handlers = false;
-    if (!handlers) {
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, remove_on_signal);
-        handlers = true;
-    }
-    for (OwnedPaths& o : owned)
-        if (!o.file[0]) {
-            std::snprintf(o.dir, sizeof o.dir, "%s", dir.c_str());
-            std::snprintf(o.file, sizeof o.file, "%s", file.c_str());
-            return;
-        }
-}
-
-void disown(const std::string& file) {
-    for (OwnedPaths& o : owned)
-        if (file == o.file) o.file[0] = o.dir[0] = '\0';
-}
-
 void leave_screen() {
-    ProgramScreen& ps = program_screen();
-    if (!ps.dev) return;
+    ProgramScreen& ps = state();
+    if (!ps.dev || ps.mode != Mode::program) return;
     Device& d = *ps.dev;
     publish_cursor(d);
     {
@@ -154,7 +54,7 @@ void leave_screen() {
         if (d.program_depth > 0 && d.program_pids[d.program_depth - 1] == getpid()) --d.program_depth;
     }
     if (ps.creator) {
-        d.creator_done.store(1);
+        creator_ended(d);
         changed(d);
         notify(d);
         ps.file->remove();
@@ -172,52 +72,50 @@ void join_screen(Device& d) {
     changed(d);
 }
 
-void fail_viewer(Device& d, const std::string& why) {
-    std::snprintf(d.viewer_error, sizeof d.viewer_error, "%s", why.c_str());
-    d.viewer_state.store(static_cast<uint32_t>(ViewerState::failed));
-}
-
 // Starts the window program beside this one and waits until it has a
 // window or has given up.
 void start_viewer(Device& d, const std::string& screen_path) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(display && *display) && !(wayland && *wayland)) {
-        fail_viewer(d, "no display to open a window on (DISPLAY is not set)");
+        viewer_failed(d, "no display to open a window on (DISPLAY is not set)");
         return;
     }
     const std::string viewer = program_dir() + "/vkview";
     if (access(viewer.c_str(), X_OK) != 0) {
-        fail_viewer(d, "the window program " + viewer + " is missing");
+        viewer_failed(d, "the window program " + viewer + " is missing");
         return;
     }
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(screen_path.c_str()), nullptr};
     if (posix_spawn(&pid, viewer.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        fail_viewer(d, "the window program could not be started");
+        viewer_failed(d, "the window program could not be started");
         return;
     }
-    d.driver_pid = pid;
+    set_driver_pid(d, pid);
     for (int i = 0; i < 10000; ++i) {
         if (d.viewer_state.load() != static_cast<uint32_t>(ViewerState::starting)) return;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             if (d.viewer_state.load() == static_cast<uint32_t>(ViewerState::starting))
-                fail_viewer(d, "the window program ended before it opened a window");
+                viewer_failed(d, "the window program ended before it opened a window");
             return;
         }
         usleep(1000);
     }
-    fail_viewer(d, "the window did not open within 10 seconds");
+    viewer_failed(d, "the window did not open within 10 seconds");
 }
 
 // A read that can never be answered: no window and no harness. Called
 // with the device locked.
 [[noreturn]] void no_keyboard(Device& d) {
+    const char* why = d.viewer_error[0] ? d.viewer_error
+                      : d.driver == Driver::none ? "this screen is drawn off-screen"
+                                                 : "no window is open";
     std::fprintf(stderr,
                  "%s: no keyboard to read: %s.\n"
                  "Run it in a desktop session, under Xvfb (xvfb-run), or headless with vkrun.\n",
-                 program_name().c_str(), d.viewer_error[0] ? d.viewer_error : "no window is open");
+                 program_name().c_str(), why);
     pthread_mutex_unlock(&d.lock);  // called locked; the exit handlers lock it again
     std::exit(1);
 }
@@ -249,7 +147,12 @@ void check_window(Device& d) {
     if (d.closed.load() || driver_lost(d)) window_closed(d);
 }
 
-bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
+// Marks that the program found the queue empty (under the lock).
+void begin_waiting(Device& d) {
+    if (d.waiting) return;
+    d.waiting = 1;
+    pthread_cond_broadcast(&d.state_cv);
+}
 
 Key pop_key(Device& d) {
     Key k = d.keys[d.key_head % key_capacity];
@@ -259,121 +162,39 @@ Key pop_key(Device& d) {
     return k;
 }
 
+// Whether no one can ever answer a key read on this screen.
+bool no_one_types(const Device& d) { return window_failed(d) || state().mode == Mode::offscreen; }
+
 // Blocks (under the lock) until a key, idle time or the window's end.
 void block_for_input(Device& d) {
-    if (program_screen().test_mode) throw OutOfKeys{};
-    if (d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed))
-        no_keyboard(d);
+    if (state().mode == Mode::test) throw OutOfKeys{};
+    if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
     pthread_cond_broadcast(&d.state_cv);
-    const timespec ts = deadline_after_ns(100'000'000);
+    const timespec ts = timespec_of(monotonic_ns() + 100'000'000);
     if (pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == ETIMEDOUT) check_window(d);
     d.blocked = 0;
 }
 
-// Per-process pace of `pause_ms`: the deadline of the last pause.
-uint64_t last_deadline_ns = 0;
-// Per-process pace of empty key polls, paid in blocks of poll_block_ns.
-uint64_t poll_clock_ns = 0;
-constexpr uint64_t poll_block_ns = 20'000'000;
-
 }  // namespace
-
-// --- ScreenFile ---------------------------------------------------------
-
-void at_fatal_signal(void (*hook)()) { fatal_signal_hook = hook; }
-
-ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
-    std::string dir = runtime_base() + "/vk-XXXXXX";
-    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a folder for the screen: " + std::string(std::strerror(errno)));
-    const std::string path = dir + "/screen";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 || ftruncate(fd, sizeof(Device)) != 0) {
-        const std::string why = std::strerror(errno);
-        if (fd >= 0) close(fd);
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-        throw std::runtime_error("cannot make the screen file: " + why);
-    }
-    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (p == MAP_FAILED) {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-        throw std::runtime_error("cannot map the screen file");
-    }
-    auto* d = static_cast<Device*>(p);  // ftruncate gave zeroed memory
-    init_device(*d, driver, virtual_time);
-    own(path, dir);
-    return ScreenFile(d, path, true);
-}
-
-ScreenFile ScreenFile::attach(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device))) {
-        close(fd);
-        throw std::runtime_error("the screen " + path + " is not a screen of this version");
-    }
-    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (p == MAP_FAILED) throw std::runtime_error("cannot map the screen " + path);
-    auto* d = static_cast<Device*>(p);
-    if (d->magic != device_magic || d->version != device_version || d->size != sizeof(Device)) {
-        munmap(p, sizeof(Device));
-        throw std::runtime_error("the screen " + path + " is not a screen of this version");
-    }
-    return ScreenFile(d, path, false);
-}
-
-ScreenFile::ScreenFile(ScreenFile&& o) noexcept : dev_(o.dev_), path_(std::move(o.path_)), owner_(o.owner_) {
-    o.dev_ = nullptr;
-    o.owner_ = false;
-}
-
-ScreenFile& ScreenFile::operator=(ScreenFile&& o) noexcept {
-    if (this != &o) {
-        this->~ScreenFile();
-        new (this) ScreenFile(std::move(o));
-    }
-    return *this;
-}
-
-ScreenFile::~ScreenFile() {
-    if (!dev_) return;
-    if (owner_) remove();
-    munmap(dev_, sizeof(Device));
-}
-
-void ScreenFile::remove() {
-    if (!owner_ || path_.empty()) return;
-    disown(path_);
-    unlink(path_.c_str());
-    rmdir(path_.substr(0, path_.rfind('/')).c_str());
-    owner_ = false;
-}
 
 // --- the program's screen -------------------------------------------------
 
 Device& screen() {
-    ProgramScreen& ps = program_screen();
+    ProgramScreen& ps = state();
     if (ps.dev) return *ps.dev;
-    if (const char* path = std::getenv(screen_env); path && *path) {
-        try {
+    try {
+        if (const char* path = std::getenv(screen_env); path && *path) {
             ps.file = std::make_unique<ScreenFile>(ScreenFile::attach(path));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", program_name().c_str(), e.what());
-            std::exit(1);
-        }
-    } else {
-        try {
+        } else {
             ps.file = std::make_unique<ScreenFile>(ScreenFile::create(Driver::viewer, false));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", program_name().c_str(), e.what());
-            std::exit(1);
+            ps.creator = true;
         }
-        ps.creator = true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program_name().c_str(), e.what());
+        std::exit(1);
+    }
+    if (ps.creator) {
         setenv(screen_env, ps.file->path().c_str(), 1);
         start_viewer(ps.file->device(), ps.file->path());
     }
@@ -394,76 +215,31 @@ void child_ended(Device& d) {
 }
 
 void use_screen(Device& d) {
-    ProgramScreen& ps = program_screen();
-    ps.file.reset();
+    ProgramScreen& ps = state();
+    ps = ProgramScreen{};
     ps.dev = &d;
-    ps.creator = false;
-    ps.test_mode = true;
+    ps.mode = Mode::test;
 }
 
-// --- locking and change ----------------------------------------------------
-
-DeviceLock::DeviceLock(Device& d) : d_(d) {
-    if (pthread_mutex_lock(&d_.lock) == EOWNERDEAD) pthread_mutex_consistent(&d_.lock);
+OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
+    ProgramScreen& ps = state();
+    ps = ProgramScreen{};
+    ps.dev = &file_.device();
+    ps.mode = Mode::offscreen;
 }
 
-DeviceLock::~DeviceLock() { pthread_mutex_unlock(&d_.lock); }
-
-// When this process last woke the viewer.
-uint64_t last_notify_ns = 0;
-constexpr uint64_t frame_ns = 16'000'000;
-
-void notify(Device& d) {
-    const uint32_t seq = d.seq.load(std::memory_order_acquire);
-    if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
-    last_notify_ns = monotonic_ns();
-    if (d.seq_waiters.load(std::memory_order_acquire) != 0)
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-void changed(Device& d) {
-    d.seq.fetch_add(1, std::memory_order_release);
-    if (d.seq_waiters.load(std::memory_order_acquire) != 0 && monotonic_ns() - last_notify_ns > frame_ns) notify(d);
-}
-
-void publish_cursor(Device& d) {
-    if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
-        d.shown_col = d.cursor_col;
-        d.shown_row = d.cursor_row;
-        if (d.cursor_shown) d.seq.fetch_add(1, std::memory_order_release);
-    }
-    notify(d);
-}
-
-void wait_change(Device& d, uint32_t seen, int timeout_ms) {
-    d.seq_waiters.fetch_add(1, std::memory_order_acq_rel);
-    if (d.seq.load(std::memory_order_acquire) == seen) {
-        timespec ts{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAIT, seen, &ts, nullptr, 0);
-    }
-    d.seq_waiters.fetch_sub(1, std::memory_order_acq_rel);
-}
+OffScreen::~OffScreen() { state() = ProgramScreen{}; }
 
 // --- keys -----------------------------------------------------------------
-
-bool push_keys(Device& d, const Key* keys, std::size_t n) {
-    DeviceLock l(d);
-    if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
-    for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
-    pthread_cond_broadcast(&d.key_cv);
-    return true;
-}
 
 bool key_hit(Device& d) {
     publish_cursor(d);
     DeviceLock l(d);
     if (d.closed.load()) window_closed(d);
     if (key_queued(d)) return true;
-    if (!d.waiting) {
-        d.waiting = 1;
-        pthread_cond_broadcast(&d.state_cv);
-    }
-    if (d.virtual_time) {
+    begin_waiting(d);
+    ProgramScreen& ps = state();
+    if (d.virtual_time && ps.mode != Mode::offscreen) {
         while (!key_queued(d) && d.idle_ms == 0) {
             block_for_input(d);
             if (d.closed.load()) window_closed(d);
@@ -473,22 +249,20 @@ bool key_hit(Device& d) {
         d.virtual_ns.fetch_add(1'000'000);
         return false;
     }
-    if (program_screen().test_mode) return false;
-    if (d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed))
-        no_keyboard(d);
+    if (ps.mode != Mode::program) return false;
+    if (no_one_types(d)) no_keyboard(d);
     // Each empty poll owes a millisecond of waiting. The debt is paid in
     // blocks, to an absolute deadline, so a polling loop keeps its pace by
     // time with a twentieth of the wake-ups; a key ends any wait at once.
     const uint64_t now = monotonic_ns();
-    if (poll_clock_ns + poll_block_ns < now) poll_clock_ns = now;  // the program was busy
-    poll_clock_ns += 1'000'000;
-    if (poll_clock_ns < now + poll_block_ns) return false;
-    static unsigned blocks = 0;
-    if (++blocks % 4 == 0) check_window(d);  // about twelve times a second
-    const timespec ts{static_cast<time_t>(poll_clock_ns / 1000000000u), static_cast<long>(poll_clock_ns % 1000000000u)};
+    if (ps.poll_clock_ns + poll_block_ns < now) ps.poll_clock_ns = now;  // the program was busy
+    ps.poll_clock_ns += 1'000'000;
+    if (ps.poll_clock_ns < now + poll_block_ns) return false;
+    if (++ps.poll_blocks % 4 == 0) check_window(d);  // about twelve times a second
+    const timespec ts = timespec_of(ps.poll_clock_ns);
     while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {
     }
-    if (key_queued(d)) poll_clock_ns = monotonic_ns();  // the debt is forgiven: a key came
+    if (key_queued(d)) ps.poll_clock_ns = monotonic_ns();  // the debt is forgiven: a key came
     return key_queued(d);
 }
 
@@ -497,10 +271,7 @@ Key read_key(Device& d) {
     DeviceLock l(d);
     while (!key_queued(d)) {
         if (d.closed.load()) window_closed(d);
-        if (!d.waiting) {
-            d.waiting = 1;
-            pthread_cond_broadcast(&d.state_cv);
-        }
+        begin_waiting(d);
         if (d.virtual_time && d.idle_ms > 0) {  // time passes while it waits
             d.virtual_ns.fetch_add(uint64_t{d.idle_ms} * 1'000'000);
             d.idle_ms = 0;
@@ -517,25 +288,11 @@ void flush_keys(Device& d) {
 
 // --- time and events ---------------------------------------------------------
 
-uint64_t monotonic_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-uint64_t device_now_ns(const Device& d) { return d.virtual_time ? d.virtual_ns.load() : monotonic_ns(); }
-
-uint64_t event_time_ns(const Device& d) {
-    const uint64_t now = device_now_ns(d);
-    if (!d.virtual_time && last_deadline_ns != 0 && now >= last_deadline_ns && now - last_deadline_ns < 3'000'000)
-        return last_deadline_ns;
-    return now;
-}
-
 void post_event(Device& d, EventKind kind, uint32_t value) {
-    const uint64_t i = d.event_head.load(std::memory_order_relaxed);
-    d.events[i % event_capacity] = Event{event_time_ns(d), kind, value};
-    d.event_head.store(i + 1, std::memory_order_release);
+    const uint64_t now = device_now_ns(d);
+    const uint64_t last = state().last_deadline_ns;
+    const bool on_pace = !d.virtual_time && last != 0 && now >= last && now - last < 3'000'000;
+    append_event(d, kind, value, on_pace ? last : now);
 }
 
 void pause_ms(Device& d, int ms) {
@@ -552,10 +309,11 @@ void pause_ms(Device& d, int ms) {
     // Absolute deadlines: a run of short pauses keeps its total length even
     // when one wake-up comes late. A pace lost by more than a step restarts.
     const uint64_t now = monotonic_ns();
-    uint64_t start = last_deadline_ns;
+    uint64_t& deadline = state().last_deadline_ns;
+    uint64_t start = deadline;
     if (start == 0 || now > start + 3'000'000 || start > now + 1'000'000'000) start = now;
-    last_deadline_ns = start + len;
-    timespec ts{static_cast<time_t>(last_deadline_ns / 1000000000u), static_cast<long>(last_deadline_ns % 1000000000u)};
+    deadline = start + len;
+    const timespec ts = timespec_of(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }

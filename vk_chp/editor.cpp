@@ -1,6 +1,5 @@
 // The editor's start, key loop and end. The text screen is never cleared:
 // the program writes over what it finds, and its texts stay after it ends.
-#include "platform/screen.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -54,9 +53,13 @@ void start() {
     vk::registerfarbgidriver(vk::PC98EGC_driver_far);
     vk::initgraph(&driver, &mode, "");
     // Colours the file does not set keep the screen's start-up palette.
-    const vk::Device& d = vk::screen();
-    for (int i = 0; i <= 15; ++i)
-        for (int c = 0; c <= 2; ++c) rgb[i][c] = d.palette[i][c];
+    for (int i = 0; i <= 15; ++i) {
+        int r = 0, g = 0, b = 0;
+        vk::getrgbpalette(i, &r, &g, &b);
+        rgb[i][0] = static_cast<int16_t>(r);
+        rgb[i][1] = static_cast<int16_t>(g);
+        rgb[i][2] = static_cast<int16_t>(b);
+    }
     p_load();
     swatches();
     frames();

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/process.h"
+#include "platform/screen.h"
 
 extern char** environ;
 
@@ -58,20 +59,11 @@ void track(pid_t pid, bool on) {
     }
 }
 
-timespec after_ms(int ms) {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    ts.tv_nsec += static_cast<long>(ms) * 1000000L;
-    ts.tv_sec += ts.tv_nsec / 1000000000L;
-    ts.tv_nsec %= 1000000000L;
-    return ts;
-}
-
 }  // namespace
 
 Harness::Harness(const std::string& program, const std::vector<std::string>& args, RunOptions options)
     : file_(ScreenFile::create(Driver::harness, !options.real_time)), options_(options) {
-    file_.device().driver_pid = getpid();
+    set_driver_pid(file_.device(), getpid());
     const std::string path = resolve(program);
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -117,23 +109,13 @@ void Harness::end() {
     }
 }
 
-bool Harness::program_waiting() {
-    Device& d = device();
-    DeviceLock l(d);
-    if (d.key_head != d.key_tail || !d.waiting) return false;
-    return options_.real_time || (d.blocked && d.idle_ms == 0);
-}
-
 void Harness::wait() {
     const uint64_t limit = monotonic_ns() + static_cast<uint64_t>(options_.timeout_s * 1e9);
-    while (!exit_status() && !program_waiting()) {
+    while (!exit_status() && !program_waits(device())) {
         if (monotonic_ns() > limit)
             throw HarnessError("wait: the program did not wait for a key within " +
                                std::to_string(static_cast<int>(options_.timeout_s)) + " s");
-        Device& d = device();
-        DeviceLock l(d);
-        const timespec ts = after_ms(5);
-        pthread_cond_timedwait(&d.state_cv, &d.lock, &ts);
+        wait_program_state(device(), 5);
     }
 }
 
@@ -153,16 +135,10 @@ void Harness::burst(std::string_view text) {
 }
 
 void Harness::idle(int ms) {
-    if (ms > 0) {
-        if (options_.real_time) {
-            usleep(static_cast<useconds_t>(ms) * 1000);
-        } else {
-            Device& d = device();
-            DeviceLock l(d);
-            d.idle_ms += static_cast<uint32_t>(ms);
-            pthread_cond_broadcast(&d.key_cv);
-        }
-    }
+    if (options_.real_time && ms > 0)
+        usleep(static_cast<useconds_t>(ms) * 1000);
+    else
+        grant_idle(device(), ms);
     wait();
 }
 
@@ -176,7 +152,7 @@ void Harness::png(const std::string& file) const {
 
 std::string Harness::status() {
     if (auto s = exit_status()) return "exited " + std::to_string(*s);
-    return program_waiting() ? "waiting" : "running";
+    return program_waits(device()) ? "waiting" : "running";
 }
 
 TestScreen::TestScreen() : file_(ScreenFile::create(Driver::harness, true)) { use_screen(file_.device()); }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/png.h"
+#include "platform/display/screenshot.h"
 #include "platform/screen.h"
 
 namespace vk {
@@ -28,7 +28,8 @@ struct RunOptions {
 };
 
 // The keys of a text in vkrun's notation: {Up} {Down} {Left} {Right}
-// {Enter} {Esc} {BS} {Space} {Tab} name keys, other characters (UTF-8)
+// {Enter} {Esc} {BS} {Space} {Tab} name keys, {KP0}-{KP9} {KP-} {KP/}
+// {KP*} {KP+} {KP=} {KP,} {KP.} the keypad's, other characters (UTF-8)
 // type themselves, Japanese as its Shift-JIS bytes.
 std::vector<Key> parse_keys(std::string_view text);
 
@@ -74,7 +75,6 @@ public:
     Device& device() const { return file_.device(); }
 
 private:
-    bool program_waiting();
     void type_one(Key key);
     ScreenFile file_;
     pid_t pid_ = -1;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "beeper.h"
-#include "platform/screen.h"
+#include "platform/device.h"
 
 namespace vk::viewer {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/screen.h"
+#include "platform/device.h"
 
 namespace vk::viewer {
 

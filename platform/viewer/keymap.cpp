@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/display/keyboard.h"
 #include "platform/sjis.h"
 
 namespace vk::viewer {
@@ -15,23 +15,20 @@ struct Named {
 
 // Keys without text, and the keypad with its own scan codes.
 constexpr Named named[] = {
-    {SDL_SCANCODE_ESCAPE, key_escape},       {SDL_SCANCODE_RETURN, key_return},
-    {SDL_SCANCODE_KP_ENTER, key_return},     {SDL_SCANCODE_BACKSPACE, key_backspace},
-    {SDL_SCANCODE_TAB, key_tab},             {SDL_SCANCODE_UP, key_up},
-    {SDL_SCANCODE_LEFT, key_left},           {SDL_SCANCODE_RIGHT, key_right},
-    {SDL_SCANCODE_DOWN, key_down},           {SDL_SCANCODE_KP_MINUS, {0x402D, '-'}},
-    {SDL_SCANCODE_KP_DIVIDE, {0x412F, '/'}}, {SDL_SCANCODE_KP_7, {0x4237, '7'}},
-    {SDL_SCANCODE_KP_8, {0x4338, '8'}},      {SDL_SCANCODE_KP_9, {0x4439, '9'}},
-    {SDL_SCANCODE_KP_MULTIPLY, {0x452A, '*'}}, {SDL_SCANCODE_KP_4, {0x4634, '4'}},
-    {SDL_SCANCODE_KP_5, {0x4735, '5'}},      {SDL_SCANCODE_KP_6, {0x4836, '6'}},
-    {SDL_SCANCODE_KP_PLUS, {0x492B, '+'}},   {SDL_SCANCODE_KP_1, {0x4A31, '1'}},
-    {SDL_SCANCODE_KP_2, {0x4B32, '2'}},      {SDL_SCANCODE_KP_3, {0x4C33, '3'}},
-    {SDL_SCANCODE_KP_EQUALS, {0x4D3D, '='}}, {SDL_SCANCODE_KP_0, {0x4E30, '0'}},
-    {SDL_SCANCODE_KP_COMMA, {0x4F2C, ','}},  {SDL_SCANCODE_KP_PERIOD, {0x502E, '.'}},
+    {SDL_SCANCODE_ESCAPE, key_escape},         {SDL_SCANCODE_RETURN, key_return},
+    {SDL_SCANCODE_KP_ENTER, key_return},       {SDL_SCANCODE_BACKSPACE, key_backspace},
+    {SDL_SCANCODE_TAB, key_tab},               {SDL_SCANCODE_UP, key_up},
+    {SDL_SCANCODE_LEFT, key_left},             {SDL_SCANCODE_RIGHT, key_right},
+    {SDL_SCANCODE_DOWN, key_down},             {SDL_SCANCODE_KP_MINUS, kp_minus},
+    {SDL_SCANCODE_KP_DIVIDE, kp_divide},       {SDL_SCANCODE_KP_7, kp_7},
+    {SDL_SCANCODE_KP_8, kp_8},                 {SDL_SCANCODE_KP_9, kp_9},
+    {SDL_SCANCODE_KP_MULTIPLY, kp_multiply},   {SDL_SCANCODE_KP_4, kp_4},
+    {SDL_SCANCODE_KP_5, kp_5},                 {SDL_SCANCODE_KP_6, kp_6},
+    {SDL_SCANCODE_KP_PLUS, kp_plus},           {SDL_SCANCODE_KP_1, kp_1},
+    {SDL_SCANCODE_KP_2, kp_2},                 {SDL_SCANCODE_KP_3, kp_3},
+    {SDL_SCANCODE_KP_EQUALS, kp_equals},       {SDL_SCANCODE_KP_0, kp_0},
+    {SDL_SCANCODE_KP_COMMA, kp_comma},         {SDL_SCANCODE_KP_PERIOD, kp_period},
 };
-
-// The keypad's scan codes are 0x40 and up.
-bool on_keypad(Key k) { return k.code >> 8 >= 0x40; }
 
 }  // namespace
 

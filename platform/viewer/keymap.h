@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/device.h"
 
 namespace vk::viewer {
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -15,9 +16,9 @@
 
 #include "audio.h"
 #include "keymap.h"
-#include "platform/frame.h"
-#include "platform/png.h"
-#include "platform/screen.h"
+#include "platform/display/frame.h"
+#include "platform/display/screenshot.h"
+#include "platform/device.h"
 #include "timing_log.h"
 #include "window.h"
 
@@ -43,10 +44,10 @@ public:
 
 private:
     void run() {
-        uint32_t seen = d_.seq.load();
+        uint32_t seen = change_count(d_);
         while (!stop_.load()) {
             wait_change(d_, seen, 250);
-            const uint32_t now = d_.seq.load();
+            const uint32_t now = change_count(d_);
             // A creator that died without ending its screen leaves no one to close it.
             const bool orphaned = getppid() != parent_;
             if ((now != seen || orphaned) && !posted_.exchange(true)) {
@@ -55,7 +56,7 @@ private:
                 SDL_PushEvent(&e);
             }
             seen = now;
-            if (orphaned) d_.creator_done.store(1);
+            if (orphaned) creator_ended(d_);
         }
     }
 
@@ -73,10 +74,8 @@ bool row_same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, in
 }
 
 std::string title_of(const Device& d) {
-    const uint32_t depth = d.program_depth;
-    if (depth == 0 || depth > static_cast<uint32_t>(max_programs)) return "vkview";
-    const char* name = d.program_names[depth - 1];
-    return std::string(name, strnlen(name, sizeof d.program_names[0]));
+    const std::string name = innermost_program(d);
+    return name.empty() ? "vkview" : name;
 }
 
 // F12: the frame as a PNG in the current folder, named after the program and the time.
@@ -85,7 +84,8 @@ void screenshot(const Device& d) {
     const std::time_t t = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
     std::string name = title_of(d) + "-" + stamp + ".png";
-    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = title_of(d) + "-" + stamp + "-" + std::to_string(n) + ".png";
+    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
+        name = title_of(d) + "-" + stamp + "-" + std::to_string(n) + ".png";
     try {
         write_png(d, name);
     } catch (const std::exception& e) {
@@ -93,148 +93,182 @@ void screenshot(const Device& d) {
     }
 }
 
-void fail(Device& d, const std::string& why) {
-    std::snprintf(d.viewer_error, sizeof d.viewer_error, "%s", why.c_str());
-    d.viewer_state.store(static_cast<uint32_t>(ViewerState::failed));
-}
-
-// Closing the window ends the programs on it: their key waits see `closed`.
-void close_screen(Device& d) {
-    d.closed.store(1);
-    DeviceLock l(d);
-    pthread_cond_broadcast(&d.key_cv);
-}
-
-int run(Device& d) {
-    // A window on a desktop, not SDL's off-screen fallback: with no display
-    // the programs must hear that there is none.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fail(d, std::string("no window could be opened on the display \"") + (x11 && *x11 ? x11 : wayland ? wayland : "") +
-                    "\" (" + SDL_GetError() + ")");
-        return 1;
+// SDL's video, started for the viewer's life. A window on a desktop, not
+// SDL's off-screen fallback: with no display the programs must hear that
+// there is none.
+class SdlVideo {
+public:
+    explicit SdlVideo(Device& d) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            viewer_failed(d, std::string("no window could be opened on the display \"") +
+                                 (x11 && *x11 ? x11 : wayland ? wayland : "") + "\" (" + SDL_GetError() + ")");
+            return;
+        }
+        started_ = true;
     }
-    TimingLog log;
-    std::unique_ptr<Window> window;
-    try {
-        window = std::make_unique<Window>(title_of(d));
-    } catch (const std::exception& e) {
-        fail(d, std::string("no window could be opened: ") + e.what());
-        SDL_Quit();
-        return 1;
+    ~SdlVideo() { SDL_Quit(); }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+// The window's life: opened on the screen, it shows each change at most
+// once a frame, blinks the cursor, types the keys, and after the creator
+// has ended lets the beeper play out.
+class Viewer {
+public:
+    Viewer(Device& d, std::unique_ptr<Window> window)
+        : d_(d), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height), shown_(frame_.size()) {}
+
+    void run() {
+        SDL_StartTextInput();
+        drawn_seq_ = change_count(d_);
+        compose_frame(d_, frame_.data(), true);
+        window_->present(frame_.data(), 0, screen_height);
+        shown_ = frame_;
+        last_present_ = monotonic_ns();
+        log_.note("frame", last_present_, drawn_seq_);
+        next_blink_ = last_present_ + blink_ns;
+        viewer_ready(d_);
+
+        ChangeWatcher watcher(d_);
+        watcher_ = &watcher;
+        while (running_) {
+            wait_for_events();
+            if (!running_) break;
+            const uint64_t now = monotonic_ns();
+            if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + play_out_ns;
+            if (finish_by_) {
+                if (audio_.played_out() || now >= finish_by_) running_ = false;
+                continue;
+            }
+            if (now >= next_blink_) {
+                cursor_on_ = !cursor_on_;
+                next_blink_ = now + blink_ns;
+                blinked_ |= d_.cursor_shown != 0;
+            }
+            if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
+        }
+        watcher_ = nullptr;
+        if (finish_by_ && audio_.open()) SDL_Delay(static_cast<Uint32>(2 * audio_.buffer_ms()));  // the device's last buffer
     }
-    Audio audio(d);
-    KeyMap keymap;
-    SDL_StartTextInput();
 
-    std::vector<uint32_t> frame(screen_width * screen_height), shown(frame.size());
-    uint32_t drawn_seq = d.seq.load();
-    compose_frame(d, frame.data(), true);
-    window->present(frame.data(), 0, screen_height);
-    shown = frame;
-    uint64_t last_present = monotonic_ns();
-    log.note("frame", last_present, drawn_seq);
-    d.viewer_state.store(static_cast<uint32_t>(ViewerState::ready));
-    bool audio_noted = false;
-
-    ChangeWatcher watcher(d);
+private:
     // exposed: the window lost its picture and needs it whole; blinked: the
     // cursor changed phase.
-    bool cursor_on = true, exposed = false, blinked = false, running = true;
-    uint64_t next_blink = last_present + blink_ns, finish_by = 0, dirty_since = 0;
+    bool dirty() const { return change_count(d_) != drawn_seq_ || exposed_ || blinked_; }
 
-    // The time and screen state as the key goes in: a frame with a later
-    // state shows the program's reaction.
-    auto type = [&](const Key& key) {
-        log.note("key", monotonic_ns(), d.seq.load());
-        push_key(d, key);
-    };
-    auto handle = [&](const SDL_Event& e) {
-        if (e.type == watcher.event_type()) {
-            watcher.taken();
-        } else if (e.type == SDL_QUIT) {
-            close_screen(d);
-            running = false;
-        } else if (e.type == SDL_WINDOWEVENT) {
-            const auto w = e.window.event;
-            exposed |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESTORED ||
-                       w == SDL_WINDOWEVENT_SHOWN;
-        } else if (finish_by) {
-            // the creator has ended: no one reads keys any more
-        } else if (e.type == SDL_KEYDOWN) {
-            const SDL_Keysym& k = e.key.keysym;
-            if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT)) {
-                window->toggle_fullscreen();
-            } else if (k.scancode == SDL_SCANCODE_F12) {
-                screenshot(d);
-            } else {
-                for (const Key& key : keymap.key_down(e.key)) type(key);
-            }
-        } else if (e.type == SDL_TEXTINPUT) {
-            for (const Key& key : keymap.text(e.text.text)) type(key);
-        }
-    };
-
-    while (running) {
-        uint64_t now = monotonic_ns();
-        const bool dirty = d.seq.load() != drawn_seq || exposed || blinked;
+    // Sleeps in SDL until an event, the next frame a change may be drawn
+    // in, or the cursor's next blink; then handles every waiting event.
+    void wait_for_events() {
+        const uint64_t now = monotonic_ns();
         constexpr int64_t forever = INT64_MAX;
         int64_t wait_ns = forever;
-        if (finish_by) wait_ns = 5'000'000;
-        else if (dirty) wait_ns = static_cast<int64_t>(last_present + window->frame_ns()) - static_cast<int64_t>(now);
-        else if (d.cursor_shown) wait_ns = static_cast<int64_t>(next_blink) - static_cast<int64_t>(now);
-        if (dirty && !dirty_since) dirty_since = now;
-        if (!audio_noted && audio.open()) {
-            log.note("audio", static_cast<uint64_t>(audio.rate()));
-            audio_noted = true;
+        if (finish_by_)
+            wait_ns = 5'000'000;
+        else if (dirty())
+            wait_ns = static_cast<int64_t>(last_present_ + window_->frame_ns()) - static_cast<int64_t>(now);
+        else if (d_.cursor_shown)
+            wait_ns = static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now);
+        if (dirty() && !dirty_since_) dirty_since_ = now;
+        if (!audio_noted_ && audio_.open()) {
+            log_.note("audio", static_cast<uint64_t>(audio_.rate()));
+            audio_noted_ = true;
         }
-
         SDL_Event e;
         const bool got = wait_ns == forever ? SDL_WaitEvent(&e)
                          : wait_ns <= 0     ? SDL_PollEvent(&e)
                                             : SDL_WaitEventTimeout(&e, static_cast<int>((wait_ns + 999'999) / 1'000'000));
-        if (got) {
-            handle(e);
-            while (running && SDL_PollEvent(&e)) handle(e);
-        }
-        if (!running) break;
+        if (!got) return;
+        handle(e);
+        while (running_ && SDL_PollEvent(&e)) handle(e);
+    }
 
-        now = monotonic_ns();
-        if (d.creator_done.load() && !finish_by) finish_by = now + play_out_ns;
-        if (finish_by) {
-            if (audio.played_out() || now >= finish_by) running = false;
-            continue;
-        }
-        if (now >= next_blink) {
-            cursor_on = !cursor_on;
-            next_blink = now + blink_ns;
-            blinked |= d.cursor_shown != 0;
-        }
-        if ((d.seq.load() != drawn_seq || exposed || blinked) && now >= last_present + window->frame_ns()) {
-            const uint64_t waited = dirty_since ? now - dirty_since : 0;
-            drawn_seq = d.seq.load(std::memory_order_acquire);
-            window->set_title(title_of(d));
-            compose_frame(d, frame.data(), cursor_on);
-            // Only the rows that changed are sent; a write that changed
-            // nothing visible is not drawn again.
-            int top = 0, bottom = screen_height;
-            if (!exposed) {
-                while (top < bottom && row_same(frame, shown, top)) ++top;
-                while (bottom > top && row_same(frame, shown, bottom - 1)) --bottom;
+    // The time and screen state as the key goes in: a frame with a later
+    // state shows the program's reaction.
+    void type(const Key& key) {
+        log_.note("key", monotonic_ns(), change_count(d_));
+        push_key(d_, key);
+    }
+
+    void handle(const SDL_Event& e) {
+        if (e.type == watcher_->event_type()) {
+            watcher_->taken();
+        } else if (e.type == SDL_QUIT) {
+            close_screen(d_);  // the programs on it end
+            running_ = false;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            const auto w = e.window.event;
+            exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
+        } else if (finish_by_) {
+            // the creator has ended: no one reads keys any more
+        } else if (e.type == SDL_KEYDOWN) {
+            const SDL_Keysym& k = e.key.keysym;
+            if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT)) {
+                window_->toggle_fullscreen();
+            } else if (k.scancode == SDL_SCANCODE_F12) {
+                screenshot(d_);
+            } else {
+                for (const Key& key : keymap_.key_down(e.key)) type(key);
             }
-            if (top < bottom) {
-                window->present(frame.data(), top, bottom);
-                shown.swap(frame);
-                last_present = monotonic_ns();
-                log.note("frame", last_present, drawn_seq, waited);
-            }
-            exposed = blinked = false;
-            dirty_since = 0;
+        } else if (e.type == SDL_TEXTINPUT) {
+            for (const Key& key : keymap_.text(e.text.text)) type(key);
         }
     }
-    if (finish_by && audio.open()) SDL_Delay(static_cast<Uint32>(2 * audio.buffer_ms()));  // the device's last buffer
+
+    void draw(uint64_t now) {
+        const uint64_t waited = dirty_since_ ? now - dirty_since_ : 0;
+        drawn_seq_ = change_count(d_);
+        window_->set_title(title_of(d_));
+        compose_frame(d_, frame_.data(), cursor_on_);
+        // Only the rows that changed are sent; a write that changed
+        // nothing visible is not drawn again.
+        int top = 0, bottom = screen_height;
+        if (!exposed_) {
+            while (top < bottom && row_same(frame_, shown_, top)) ++top;
+            while (bottom > top && row_same(frame_, shown_, bottom - 1)) --bottom;
+        }
+        if (top < bottom) {
+            window_->present(frame_.data(), top, bottom);
+            shown_.swap(frame_);
+            last_present_ = monotonic_ns();
+            log_.note("frame", last_present_, drawn_seq_, waited);
+        }
+        exposed_ = blinked_ = false;
+        dirty_since_ = 0;
+    }
+
+    Device& d_;
+    std::unique_ptr<Window> window_;
+    TimingLog log_;
+    Audio audio_;
+    KeyMap keymap_;
+    ChangeWatcher* watcher_ = nullptr;
+    std::vector<uint32_t> frame_, shown_;
+    uint32_t drawn_seq_ = 0;
+    uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
+    bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false;
+};
+
+int run(Device& d) {
+    SdlVideo video(d);
+    if (!video.started()) return 1;
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(title_of(d));
+    } catch (const std::exception& e) {
+        viewer_failed(d, std::string("no window could be opened: ") + e.what());
+        return 1;
+    }
+    Viewer(d, std::move(window)).run();
     return 0;
 }
 
@@ -248,9 +282,7 @@ int main(int argc, char** argv) {
     }
     try {
         vk::ScreenFile file = vk::ScreenFile::attach(argv[1]);
-        const int status = vk::viewer::run(file.device());
-        SDL_Quit();
-        return status;
+        return vk::viewer::run(file.device());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkview: %s\n", e.what());
         return 1;

@@ -1,9 +1,10 @@
 #include "window.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
-#include "platform/screen.h"
+#include "platform/device.h"
 
 namespace vk::viewer {
 namespace {
@@ -14,6 +15,11 @@ int fitting_scale(int usable_w, int usable_h) {
     while (scale > 1 && (screen_width * scale > usable_w || screen_height * scale > usable_h)) --scale;
     return scale;
 }
+
+// The frame's surface for one blit: it only borrows the frame's pixels.
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
 
 }  // namespace
 
@@ -51,14 +57,13 @@ void Window::present(const uint32_t* frame, int top, int bottom) {
     // The frame's 0xAARRGGBB is the usual X11 surface's 0x00RRGGBB: taken in
     // that format, the blit is a plain stretch with no conversion or blending.
     const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame), screen_width, screen_height, 32,
-                                                          screen_width * 4, format);
+    const std::unique_ptr<SDL_Surface, FreeSurface> src(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame), screen_width, screen_height, 32, screen_width * 4, format));
     if (!src) return;
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
     SDL_Rect from{0, top, screen_width, bottom - top};
     SDL_Rect to{left, up + top * scale, screen_width * scale, (bottom - top) * scale};
-    SDL_BlitScaled(src, &from, surface, &to);
-    SDL_FreeSurface(src);
+    SDL_BlitScaled(src.get(), &from, surface, &to);
     if (top == 0 && bottom == screen_height) SDL_UpdateWindowSurface(window_.get());
     else SDL_UpdateWindowSurfaceRects(window_.get(), &to, 1);
 }

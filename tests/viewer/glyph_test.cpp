@@ -1,5 +1,5 @@
 // The glyph table and the frame's text layer.
-#include "platform/glyphs/glyphs.h"
+#include "platform/display/glyphs/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
 

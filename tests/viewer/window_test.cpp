@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 #include "platform/screen.h"
 #include "xvfb.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/glyphs/glyphs.h"
+#include "platform/display/glyphs/glyphs.h"
 
 namespace vk {
 namespace {

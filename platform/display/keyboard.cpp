@@ -1,8 +1,9 @@
 // Keys as the old keyboard gave them: the scan code of the key that types a
 // character (shifted characters share their key's code).
-#include "keys.h"
+#include "keyboard.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace vk {
 namespace {

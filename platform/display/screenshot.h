@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen.h"
+#include "platform/device.h"
 
 namespace vk {
 

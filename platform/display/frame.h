@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen.h"
+#include "platform/device.h"
 
 namespace vk {
 

@@ -1,0 +1,313 @@
+#include "device.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+namespace vk {
+namespace {
+
+constexpr uint64_t frame_ns = 16'000'000;
+
+void init_device(Device& d, Driver driver, bool virtual_time) {
+    d.magic = device_magic;
+    d.version = device_version;
+    d.size = sizeof(Device);
+
+    pthread_mutexattr_t ma;
+    pthread_mutexattr_init(&ma);
+    pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_init(&d.lock, &ma);
+    pthread_mutexattr_destroy(&ma);
+
+    pthread_condattr_t ca;
+    pthread_condattr_init(&ca);
+    pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
+    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
+    pthread_cond_init(&d.key_cv, &ca);
+    pthread_cond_init(&d.state_cv, &ca);
+    pthread_condattr_destroy(&ca);
+
+    std::memset(d.text, ' ', sizeof d.text);
+    d.cursor_col = 1;
+    d.cursor_row = 1;
+    d.shown_col = 1;
+    d.shown_row = 1;
+    d.cursor_shown = 1;
+    set_default_palette(d);
+    d.virtual_time = virtual_time ? 1 : 0;
+    d.driver = driver;
+}
+
+std::string runtime_base() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (xdg && *xdg && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        access(xdg, W_OK) == 0)
+        return xdg;
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The screen files this process made, which a signal that ends it removes
+// too; fixed buffers, because a signal handler may not allocate.
+struct OwnedPaths {
+    char file[PATH_MAX];
+    char dir[PATH_MAX];
+};
+OwnedPaths owned[4];
+void (*fatal_signal_hook)() = nullptr;
+
+void remove_on_signal(int sig) {
+    if (fatal_signal_hook) fatal_signal_hook();
+    for (OwnedPaths& o : owned) {
+        if (o.file[0]) unlink(o.file);
+        if (o.dir[0]) rmdir(o.dir);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void own(const std::string& file, const std::string& dir) {
+    static bool handlers = false;
+    if (!handlers) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, remove_on_signal);
+        handlers = true;
+    }
+    for (OwnedPaths& o : owned)
+        if (!o.file[0]) {
+            std::snprintf(o.dir, sizeof o.dir, "%s", dir.c_str());
+            std::snprintf(o.file, sizeof o.file, "%s", file.c_str());
+            return;
+        }
+}
+
+void disown(const std::string& file) {
+    for (OwnedPaths& o : owned)
+        if (file == o.file) o.file[0] = o.dir[0] = '\0';
+}
+
+}  // namespace
+
+// The machine's colours at power-on: 0-7 the eight digital colours (blue,
+// red and green bits) at full intensity, 8 grey, 9-15 the same at half.
+void set_default_palette(Device& d) {
+    for (int i = 0; i < palette_size; ++i) {
+        const uint8_t level = i < 8 ? 15 : 7;
+        const int bits = i == 8 ? 7 : i & 7;
+        d.palette[i][0] = (bits & 2) ? level : 0;
+        d.palette[i][1] = (bits & 4) ? level : 0;
+        d.palette[i][2] = (bits & 1) ? level : 0;
+    }
+}
+
+// --- ScreenFile ---------------------------------------------------------
+
+void at_fatal_signal(void (*hook)()) { fatal_signal_hook = hook; }
+
+ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
+    std::string dir = runtime_base() + "/vk-XXXXXX";
+    if (!mkdtemp(dir.data()))
+        throw std::runtime_error("cannot make a folder for the screen: " + std::string(std::strerror(errno)));
+    const std::string path = dir + "/screen";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(Device)) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd >= 0) close(fd);
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+        throw std::runtime_error("cannot make the screen file: " + why);
+    }
+    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) {
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+        throw std::runtime_error("cannot map the screen file");
+    }
+    auto* d = static_cast<Device*>(p);  // ftruncate gave zeroed memory
+    init_device(*d, driver, virtual_time);
+    own(path, dir);
+    return ScreenFile(d, path, true);
+}
+
+ScreenFile ScreenFile::attach(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device))) {
+        close(fd);
+        throw std::runtime_error("the screen " + path + " is not a screen of this version");
+    }
+    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot map the screen " + path);
+    auto* d = static_cast<Device*>(p);
+    if (d->magic != device_magic || d->version != device_version || d->size != sizeof(Device)) {
+        munmap(p, sizeof(Device));
+        throw std::runtime_error("the screen " + path + " is not a screen of this version");
+    }
+    return ScreenFile(d, path, false);
+}
+
+ScreenFile::ScreenFile(ScreenFile&& o) noexcept : dev_(o.dev_), path_(std::move(o.path_)), owner_(o.owner_) {
+    o.dev_ = nullptr;
+    o.owner_ = false;
+}
+
+ScreenFile& ScreenFile::operator=(ScreenFile&& o) noexcept {
+    if (this != &o) {
+        this->~ScreenFile();
+        new (this) ScreenFile(std::move(o));
+    }
+    return *this;
+}
+
+ScreenFile::~ScreenFile() {
+    if (!dev_) return;
+    if (owner_) remove();
+    munmap(dev_, sizeof(Device));
+}
+
+void ScreenFile::remove() {
+    if (!owner_ || path_.empty()) return;
+    disown(path_);
+    unlink(path_.c_str());
+    rmdir(path_.substr(0, path_.rfind('/')).c_str());
+    owner_ = false;
+}
+
+// --- locking and change ----------------------------------------------------
+
+DeviceLock::DeviceLock(Device& d) : d_(d) {
+    if (pthread_mutex_lock(&d_.lock) == EOWNERDEAD) pthread_mutex_consistent(&d_.lock);
+}
+
+DeviceLock::~DeviceLock() { pthread_mutex_unlock(&d_.lock); }
+
+void notify(Device& d) {
+    const uint32_t seq = d.seq.load(std::memory_order_acquire);
+    if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
+    d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed);
+    if (d.seq_waiters.load(std::memory_order_acquire) != 0)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void changed(Device& d) {
+    d.seq.fetch_add(1, std::memory_order_release);
+    if (d.seq_waiters.load(std::memory_order_acquire) != 0 &&
+        monotonic_ns() - d.notified_ns.load(std::memory_order_relaxed) > frame_ns)
+        notify(d);
+}
+
+void publish_cursor(Device& d) {
+    if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
+        d.shown_col = d.cursor_col;
+        d.shown_row = d.cursor_row;
+        if (d.cursor_shown) d.seq.fetch_add(1, std::memory_order_release);
+    }
+    notify(d);
+}
+
+void wait_change(Device& d, uint32_t seen, int timeout_ms) {
+    d.seq_waiters.fetch_add(1, std::memory_order_acq_rel);
+    if (d.seq.load(std::memory_order_acquire) == seen) {
+        timespec ts{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAIT, seen, &ts, nullptr, 0);
+    }
+    d.seq_waiters.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+// --- keys and events ---------------------------------------------------------
+
+bool push_keys(Device& d, const Key* keys, std::size_t n) {
+    DeviceLock l(d);
+    if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
+    for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
+    pthread_cond_broadcast(&d.key_cv);
+    return true;
+}
+
+void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns) {
+    const uint64_t i = d.event_head.load(std::memory_order_relaxed);
+    d.events[i % event_capacity] = Event{time_ns, kind, value};
+    d.event_head.store(i + 1, std::memory_order_release);
+}
+
+// --- the drivers' side -------------------------------------------------------
+
+void set_driver_pid(Device& d, int pid) { d.driver_pid = pid; }
+
+void grant_idle(Device& d, int ms) {
+    if (ms <= 0) return;
+    DeviceLock l(d);
+    d.idle_ms += static_cast<uint32_t>(ms);
+    pthread_cond_broadcast(&d.key_cv);
+}
+
+bool program_waits(Device& d) {
+    DeviceLock l(d);
+    if (key_queued(d) || !d.waiting) return false;
+    return !d.virtual_time || (d.blocked && d.idle_ms == 0);
+}
+
+void wait_program_state(Device& d, int timeout_ms) {
+    DeviceLock l(d);
+    const timespec ts = timespec_of(monotonic_ns() + static_cast<uint64_t>(timeout_ms) * 1'000'000);
+    pthread_cond_timedwait(&d.state_cv, l.mutex(), &ts);
+}
+
+void close_screen(Device& d) {
+    d.closed.store(1);
+    DeviceLock l(d);
+    pthread_cond_broadcast(&d.key_cv);
+}
+
+void viewer_ready(Device& d) { d.viewer_state.store(static_cast<uint32_t>(ViewerState::ready)); }
+
+void viewer_failed(Device& d, const std::string& why) {
+    std::snprintf(d.viewer_error, sizeof d.viewer_error, "%s", why.c_str());
+    d.viewer_state.store(static_cast<uint32_t>(ViewerState::failed));
+}
+
+bool window_failed(const Device& d) {
+    return d.driver == Driver::viewer && d.viewer_state.load() == static_cast<uint32_t>(ViewerState::failed);
+}
+
+void creator_ended(Device& d) { d.creator_done.store(1); }
+
+std::string innermost_program(const Device& d) {
+    const uint32_t depth = d.program_depth;
+    if (depth == 0 || depth > static_cast<uint32_t>(max_programs)) return "";
+    const char* name = d.program_names[depth - 1];
+    return std::string(name, strnlen(name, sizeof d.program_names[0]));
+}
+
+// --- clocks -------------------------------------------------------------------
+
+uint64_t monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+timespec timespec_of(uint64_t ns) {
+    return timespec{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
+}
+
+uint64_t device_now_ns(const Device& d) { return d.virtual_time ? d.virtual_ns.load() : monotonic_ns(); }
+
+}  // namespace vk

@@ -1,0 +1,227 @@
+// The screen device: one memory-mapped file shared by every program on a
+// screen and by its driver (the window or the headless harness). It stands
+// for the old machine's monitor, keyboard and beeper, which outlived every
+// program run on them. The programs' side of it is screen.h; the drivers
+// use the functions below and never set its fields themselves.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "keycodes.h"
+
+namespace vk {
+
+constexpr int text_cols = 80;
+constexpr int text_rows = 25;
+constexpr int screen_width = 640;
+constexpr int screen_height = 400;
+constexpr int page_count = 2;
+constexpr int palette_size = 16;
+constexpr int key_capacity = 256;
+constexpr int event_capacity = 1 << 16;
+constexpr int max_programs = 8;
+
+constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
+constexpr uint32_t device_version = 2;
+
+// The environment variable through which child programs attach.
+constexpr const char* screen_env = "VK_SCREEN";
+// Set only by tests and vkrun: the value that replaces the clock as seed.
+constexpr const char* seed_env = "VK_SEED";
+
+// How a text cell's byte belongs to its character.
+enum class Cell : uint8_t { single = 0, lead = 1, trail = 2 };
+
+// Who reads the keyboard and shows the frame; `none` for a screen no one
+// looks at (a build tool drawing off-screen).
+enum class Driver : uint32_t { none = 0, viewer = 1, harness = 2 };
+
+enum class ViewerState : uint32_t { starting = 0, ready = 1, failed = 2 };
+
+// One entry of the beeper and trace ring.
+enum class EventKind : uint32_t { sound = 0, nosound = 1, delay = 2, beep = 3 };
+struct Event {
+    uint64_t time_ns;  // monotonic clock, or virtual time under the harness
+    EventKind kind;
+    uint32_t value;  // hertz for sound, milliseconds for delay
+};
+
+struct Device {
+    uint32_t magic;
+    uint32_t version;
+    uint32_t size;
+
+    // Change counter, bumped after every write that changed what is shown.
+    // The viewer futex-waits on it; writers wake it only when it waits.
+    std::atomic<uint32_t> seq;
+    std::atomic<uint32_t> seq_waiters;
+    std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
+    std::atomic<uint64_t> notified_ns;   // and when
+
+    // Guards the key queue, the waiting state and the idle budget.
+    pthread_mutex_t lock;
+    pthread_cond_t key_cv;    // a key arrived, idle time was granted, or closed
+    pthread_cond_t state_cv;  // the program began to wait, or took a key
+
+    // Text layer: Shift-JIS bytes, one per cell.
+    uint8_t text[text_rows][text_cols];
+    Cell cell[text_rows][text_cols];
+    int32_t cursor_col;  // 1-based
+    int32_t cursor_row;  // 1-based
+    uint32_t cursor_shown;
+    // Where the viewer was last told the cursor rests. A program moves the
+    // cursor all the time while it writes; only where it stops to wait counts.
+    int32_t shown_col;
+    int32_t shown_row;
+
+    // Graphics layer.
+    uint32_t graphics_on;
+    uint32_t active_page;
+    uint32_t visual_page;
+    uint8_t page[page_count][screen_height][screen_width];
+    uint8_t palette[palette_size][3];  // red, green, blue, 0-15 each
+
+    // Keyboard (under `lock`).
+    Key keys[key_capacity];
+    uint32_t key_head;  // next to read
+    uint32_t key_tail;  // next free
+    uint32_t waiting;   // the program found the queue empty and has not taken a key since
+    uint32_t blocked;   // the program is inside a blocking wait right now
+    uint32_t idle_ms;   // virtual time the harness lets pass with no key
+
+    // Time.
+    uint32_t virtual_time;
+    std::atomic<uint64_t> virtual_ns;
+
+    // Beeper events and the trace of tones, pauses and beeps: written by
+    // the program on the screen, read by the viewer and by the harness.
+    std::atomic<uint64_t> event_head;
+    Event events[event_capacity];
+
+    // Programs and drivers.
+    Driver driver;
+    std::atomic<uint32_t> viewer_state;
+    int32_t driver_pid;  // the window program or the harness; the programs end when it dies
+    char viewer_error[256];
+    std::atomic<uint32_t> closed;        // the window was closed: programs end
+    std::atomic<uint32_t> creator_done;  // the creator ended: the window may go
+    int32_t program_pids[max_programs];  // the programs on the screen, innermost last
+    char program_names[max_programs][32];
+    uint32_t program_depth;
+};
+
+// A mapped screen device. The creator owns the file and removes it when the
+// handle goes; an attached handle only unmaps.
+class ScreenFile {
+public:
+    // Makes a new device file of mode 0600 in a private folder.
+    static ScreenFile create(Driver driver, bool virtual_time);
+    // Maps the device named by `path`; throws std::runtime_error on a
+    // missing, foreign or wrong-version file.
+    static ScreenFile attach(const std::string& path);
+
+    ScreenFile(ScreenFile&& other) noexcept;
+    ScreenFile& operator=(ScreenFile&& other) noexcept;
+    ScreenFile(const ScreenFile&) = delete;
+    ScreenFile& operator=(const ScreenFile&) = delete;
+    ~ScreenFile();
+
+    Device& device() const { return *dev_; }
+    const std::string& path() const { return path_; }
+    bool owner() const { return owner_; }
+    // Removes the file and its folder now (the mapping stays valid). A
+    // signal that ends the creator removes them too.
+    void remove();
+
+private:
+    ScreenFile(Device* dev, std::string path, bool owner) : dev_(dev), path_(std::move(path)), owner_(owner) {}
+    Device* dev_ = nullptr;
+    std::string path_;
+    bool owner_ = false;
+};
+
+// A function the end-by-signal of a screen's creator calls before the
+// screen files are removed (the harness ends its programs there). It must
+// be async-signal-safe.
+void at_fatal_signal(void (*hook)());
+
+// Locks the device's mutex for a scope, recovering it from a dead holder.
+class DeviceLock {
+public:
+    explicit DeviceLock(Device& d);
+    ~DeviceLock();
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+    pthread_mutex_t* mutex() const { return &d_.lock; }
+
+private:
+    Device& d_;
+};
+
+// The 16 colours the machine shows at power-on and after initgraph.
+void set_default_palette(Device& d);
+
+// --- the change counter ----------------------------------------------------
+
+// Marks a visible change. The viewer is woken for it at the program's next
+// wait (notify), so it shows what the program did, not half of it; a
+// program busy for longer than a frame wakes it on the way.
+void changed(Device& d);
+// Wakes a waiting viewer when the screen changed since it was last woken.
+void notify(Device& d);
+// At every wait: where the shown cursor rests is a change, then notify. The
+// cursor's movements while a program writes are not changes.
+void publish_cursor(Device& d);
+inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_order_acquire); }
+// Waits until the change count differs from `seen` or `timeout_ms` pass (viewer side).
+void wait_change(Device& d, uint32_t seen, int timeout_ms);
+
+// --- the key queue and the beeper ring -------------------------------------
+
+inline bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
+// Puts keys at the end of the queue (drivers), all at once or, when they
+// do not all fit, none; false then.
+bool push_keys(Device& d, const Key* keys, std::size_t n);
+inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
+// Appends an event at `time_ns` to the beeper and trace ring.
+void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
+
+// --- the drivers' side -------------------------------------------------------
+
+// The driver whose death ends the programs on the screen.
+void set_driver_pid(Device& d, int pid);
+// Lets `ms` of virtual time pass while no key comes (the harness).
+void grant_idle(Device& d, int ms);
+// Whether the program on the screen waits for a key that is not there: it
+// polled or read an empty queue and took nothing since, and under virtual
+// time it has also used up the idle time it was granted.
+bool program_waits(Device& d);
+// Waits up to `timeout_ms` for the program to begin to wait or take a key.
+void wait_program_state(Device& d, int timeout_ms);
+// The window was closed: the programs on it end at their next key wait.
+void close_screen(Device& d);
+// The window program opened its window, or gave up for the reason `why`.
+void viewer_ready(Device& d);
+void viewer_failed(Device& d, const std::string& why);
+// Whether the screen was made for a window that could not open.
+bool window_failed(const Device& d);
+// The program that made the screen has ended (or died): the window may go.
+void creator_ended(Device& d);
+inline bool creator_has_ended(const Device& d) { return d.creator_done.load() != 0; }
+// The innermost program's name, "" when none is on the screen.
+std::string innermost_program(const Device& d);
+
+// --- clocks -------------------------------------------------------------------
+
+// The current time on the device's clock, virtual or monotonic.
+uint64_t device_now_ns(const Device& d);
+uint64_t monotonic_ns();
+timespec timespec_of(uint64_t monotonic_ns);
+
+}  // namespace vk

@@ -1,0 +1,59 @@
+// Every key code of the suite: what a key gives to pc98key(0) (`code`, scan
+// code high and character low) and to getch (`ch`), as the old keyboard BIOS
+// gave them. Programs name them through console.h; the drivers type them.
+#pragma once
+
+#include <cstdint>
+
+namespace vk {
+
+struct Key {
+    uint16_t code;
+    uint8_t ch;
+};
+
+// Key codes of pc98key(0) that the programs rely on.
+constexpr uint16_t KEY_UP = 0x3A00;
+constexpr uint16_t KEY_LEFT = 0x3B00;
+constexpr uint16_t KEY_RIGHT = 0x3C00;
+constexpr uint16_t KEY_DOWN = 0x3D00;
+// ...and the character codes getch gives for the arrow keys.
+constexpr int CH_UP = 0x0B;
+constexpr int CH_DOWN = 0x0A;
+constexpr int CH_LEFT = 0x08;
+constexpr int CH_RIGHT = 0x0C;
+
+// Keys without a character of their own, and those the programs name.
+constexpr Key key_up{KEY_UP, CH_UP};
+constexpr Key key_down{KEY_DOWN, CH_DOWN};
+constexpr Key key_left{KEY_LEFT, CH_LEFT};
+constexpr Key key_right{KEY_RIGHT, CH_RIGHT};
+constexpr Key key_return{0x1C0D, 0x0D};
+constexpr Key key_backspace{0x0E08, 0x08};
+constexpr Key key_tab{0x0F09, 0x09};
+constexpr Key key_escape{0x001B, 0x1B};
+constexpr Key key_space{0x3420, 0x20};
+
+// The keypad, with scan codes of its own (0x40 and up): its digits and signs
+// are not the main keyboard's keys.
+constexpr Key kp_minus{0x402D, '-'};
+constexpr Key kp_divide{0x412F, '/'};
+constexpr Key kp_7{0x4237, '7'};
+constexpr Key kp_8{0x4338, '8'};
+constexpr Key kp_9{0x4439, '9'};
+constexpr Key kp_multiply{0x452A, '*'};
+constexpr Key kp_4{0x4634, '4'};
+constexpr Key kp_5{0x4735, '5'};
+constexpr Key kp_6{0x4836, '6'};
+constexpr Key kp_plus{0x492B, '+'};
+constexpr Key kp_1{0x4A31, '1'};
+constexpr Key kp_2{0x4B32, '2'};
+constexpr Key kp_3{0x4C33, '3'};
+constexpr Key kp_equals{0x4D3D, '='};
+constexpr Key kp_0{0x4E30, '0'};
+constexpr Key kp_comma{0x4F2C, ','};
+constexpr Key kp_period{0x502E, '.'};
+
+constexpr bool on_keypad(Key k) { return k.code >> 8 >= 0x40; }
+
+}  // namespace vk
