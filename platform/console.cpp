@@ -223,12 +223,21 @@ bool blank_line(const std::string& s) {
     return true;
 }
 
-// Reads one whole number from a line with the caller's format into `out`,
-// which keeps its value when the line holds none.
+// Reads one number with the caller's format into `out`, as formatted input
+// over a line-buffered console does: from what the last line left, else
+// from new lines, where an empty one keeps it waiting. What follows the
+// number stays for the next read; text that is no number leaves `out` as
+// it was and goes with the rest of its line.
 int scan_number(const char* format, long* out) {
-    const std::string line = read_line(screen());
-    int v = 0;
-    if (std::sscanf(line.c_str(), format, &v) != 1) return 0;
+    std::string& ahead = typed_ahead();
+    while (blank_line(ahead)) ahead = read_line(screen());
+    int v = 0, used = 0;
+    const std::string with_end = std::string(format) + "%n";
+    if (std::sscanf(ahead.c_str(), with_end.c_str(), &v, &used) != 1) {
+        ahead.clear();
+        return 0;
+    }
+    ahead.erase(0, static_cast<std::size_t>(used));
     *out = v;
     return 1;
 }
@@ -281,9 +290,9 @@ int scanf(const char* format, int16_t* value) {
 
 int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     if (size == 0) return 0;
-    std::string line;
-    do line = read_line(screen());
-    while (blank_line(line));  // "%s" skips empty lines
+    std::string line = std::move(typed_ahead());  // a word a number read left comes first
+    typed_ahead().clear();
+    while (blank_line(line)) line = read_line(screen());  // "%s" skips empty lines
     std::size_t b = 0;
     while (std::isspace(static_cast<unsigned char>(line[b]))) ++b;
     std::size_t e = b;

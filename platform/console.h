@@ -19,12 +19,14 @@ void clrscr();
 void textcursor(int shown);
 
 // The line editor at the text position: echoes, takes Backspace, takes the
-// line on Enter, then reads one item from it. Returns 1 when the item was
-// read; a number field that gets no number keeps its old value.
+// line on Enter. A number read takes one number from the rest of the last
+// line or from new lines (an empty one keeps it waiting) and leaves what
+// follows for the next read; it returns 1 when it read one, and text that
+// is no number keeps the old value and is thrown away with its line.
 int scanf(const char* format, int* value);
 int scanf(const char* format, int16_t* value);
-// "%s": one word, empty lines skipped, cut on a character boundary to fit
-// `size` bytes with its terminating NUL.
+// "%s": one word, empty lines skipped, the rest of its line thrown away,
+// cut on a character boundary to fit `size` bytes with its terminating NUL.
 int scanf(const char* format, char* word, std::size_t size);
 template <std::size_t N>
 int scanf(const char* format, char (&word)[N]) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "process.h"
 
@@ -37,6 +38,7 @@ struct ProgramScreen {
     uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
     uint64_t poll_clock_ns = 0;     // pace of empty key polls
     unsigned poll_blocks = 0;       // empty-poll blocks paid, to look for a lost window now and then
+    std::string typed_ahead;        // the rest of a line a formatted read left
 };
 
 ProgramScreen& state() {
@@ -229,6 +231,8 @@ OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
 }
 
 OffScreen::~OffScreen() { state() = ProgramScreen{}; }
+
+std::string& typed_ahead() { return state().typed_ahead; }
 
 // --- keys -----------------------------------------------------------------
 

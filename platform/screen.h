@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "device.h"
 
@@ -36,6 +37,10 @@ public:
 private:
     ScreenFile file_;
 };
+
+// What a formatted read left of the line typed for it, for the next read,
+// as the C library's input buffer over a line-buffered console keeps it.
+std::string& typed_ahead();
 
 // Program side of the keyboard. key_hit answers at once when a key is
 // queued; else it waits about a millisecond (one virtual millisecond of

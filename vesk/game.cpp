@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-int vesk_main() {
+int main() {
     int driver = vk::DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     srand(vk::time_seed());

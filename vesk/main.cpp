@@ -1,3 +1,3 @@
 #include "vesk/vesk.h"
 
-int main() { return vesk::vesk_main(); }
+int main() { return vesk::main(); }

@@ -69,6 +69,6 @@ void chk_vesk();
 void top_ten(int32_t tensuu);
 
 // game.cpp: start-up, the main loop and the orderly end.
-int vesk_main();
+int main();
 
 }  // namespace vesk

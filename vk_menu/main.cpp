@@ -1,3 +1,3 @@
-#include "menu.h"
+#include "vk_menu/menu.h"
 
-int main() { vk_menu::menu(); }
+int main() { return vk_menu::main(); }

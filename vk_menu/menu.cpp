@@ -44,4 +44,9 @@ void menu() {
     textcursor(0);
 }
 
+int main() {
+    menu();
+    return 0;
+}
+
 }  // namespace vk_menu

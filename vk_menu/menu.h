@@ -16,5 +16,6 @@ using vk::textcursor;
 extern int k;  // the menu key last read, 0 when none is pending
 
 void menu();
+int main();  // the program: the menu until 3
 
 }  // namespace vk_menu

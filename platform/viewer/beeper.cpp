@@ -34,11 +34,17 @@ void Beeper::render(float* out, int n, uint64_t first_ns) {
             const Event& e = pending_.front();
             if (e.kind == EventKind::sound) tone_hz_ = e.value;
             if (e.kind == EventKind::nosound) tone_hz_ = 0;
-            // A beep taken late (a busy machine) still sounds its whole length.
-            if (e.kind == EventKind::beep) bell_end_ns_ = std::max(e.time_ns, t) + bell_ns;
+            // A beep lasts its length in samples played, not on the clock:
+            // taken late, or with the clock re-anchored after a stall of the
+            // device, it still sounds whole.
+            if (e.kind == EventKind::beep) {
+                bell_left_ = static_cast<uint64_t>(rate_) * bell_ns / 1'000'000'000u;
+                bell_end_ns_ = std::max(e.time_ns, t) + bell_ns;
+            }
             pending_.pop_front();
         }
-        const uint32_t hz = t < bell_end_ns_ ? bell_hz : tone_hz_;
+        const uint32_t hz = bell_left_ > 0 ? bell_hz : tone_hz_;
+        if (bell_left_ > 0) --bell_left_;
         // Silence for no tone, and for tones above what the rate can carry.
         if (hz == 0 || 2.0 * hz >= rate_) {
             out[i] = 0;
@@ -53,10 +59,12 @@ void Beeper::render(float* out, int n, uint64_t first_ns) {
         phase_ += dt;
         if (phase_ >= 1) phase_ -= 1;
     }
+    rendered_to_ns_ = first_ns + static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_);
 }
 
 uint64_t Beeper::busy_until() const {
     uint64_t until = bell_end_ns_;
+    if (bell_left_) until = std::max(until, rendered_to_ns_ + bell_left_ * 1'000'000'000u / static_cast<uint64_t>(rate_));
     for (const Event& e : pending_) until = std::max(until, e.time_ns + (e.kind == EventKind::beep ? bell_ns : 0));
     return until;
 }

@@ -29,6 +29,8 @@ private:
     std::deque<Event> pending_;
     uint32_t tone_hz_ = 0;
     uint64_t bell_end_ns_ = 0;
+    uint64_t bell_left_ = 0;       // samples of the beep still to sound
+    uint64_t rendered_to_ns_ = 0;  // the end of the last buffer rendered
     double phase_ = 0;  // 0-1 through one period
 };
 

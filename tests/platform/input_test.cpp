@@ -36,7 +36,7 @@ TEST(Keys, KbhitSeesAWaitingKeyAndPc98key3ThrowsAllAway) {
     EXPECT_TRUE(vk::kbhit());
     EXPECT_EQ(vk::getch(), 'x');
     EXPECT_EQ(vk::pc98key(3), 0);
-    s.device().idle_ms = 1;  // one virtual millisecond of waiting
+    vk::grant_idle(s.device(), 1);  // one virtual millisecond of waiting
     EXPECT_FALSE(vk::kbhit());
     EXPECT_THROW(vk::kbhit(), vk::OutOfKeys);
 }
@@ -50,9 +50,7 @@ TEST(LineEditor, NumbersEchoAndBadTextKeepsTheOldValue) {
     } cases[] = {
         {"42{Enter}", 0, 42, 1, "42"},
         {"-7{Enter}", 0, -7, 1, "-7"},
-        {"12x{Enter}", 5, 12, 1, "12x"},    // what follows the number is thrown away
-        {"abc{Enter}", 5, 5, 0, "abc"},     // no number: the old value stays
-        {"{Enter}", 9, 9, 0, ""},            // an empty line for a number reads nothing
+        {"abc 4{Enter}", 5, 5, 0, "abc 4"},  // no number: the old value stays
         {"19{BS}8{Enter}", 0, 18, 1, "18"},  // Backspace takes the last character back
         {"{BS}{BS}3{Enter}", 0, 3, 1, "3"},  // and does nothing on an empty line
     };
@@ -65,11 +63,49 @@ TEST(LineEditor, NumbersEchoAndBadTextKeepsTheOldValue) {
         EXPECT_EQ(v, c.result) << c.typed;
         EXPECT_EQ(s.row(21), *c.echoed ? std::string(9, ' ') + c.echoed : "") << c.typed;
         EXPECT_EQ(s.device().cursor_row, 22) << "Enter moves to the next line";
+        s.type("{Enter}");
+        EXPECT_THROW(vk::scanf("%d", &v), vk::OutOfKeys) << c.typed << ": nothing is left of the line";
     }
     int16_t chip = 3;
     s.type("70000{Enter}");
     vk::scanf("%d", &chip);
     EXPECT_EQ(chip, static_cast<int16_t>(70000));  // a 16-bit field wraps as the old int did
+}
+
+// Formatted input over a line-buffered console: a line feeds as many reads
+// as it holds numbers, and an empty line is no answer.
+TEST(LineEditor, ALineFeedsTheNextNumberReadsAndAnEmptyLineKeepsWaiting) {
+    vk::TestScreen s;
+    int a = 16, b = 16, c = 16;
+    s.type("15 0{Enter}");
+    EXPECT_EQ(vk::scanf("%d", &a), 1);
+    EXPECT_EQ(vk::scanf("%d", &b), 1) << "the second number comes from the same line";
+    EXPECT_EQ(a, 15);
+    EXPECT_EQ(b, 0);
+
+    s.type("{Enter}{Enter}7{Enter}");
+    EXPECT_EQ(vk::scanf("%d", &c), 1);
+    EXPECT_EQ(c, 7);
+    EXPECT_EQ(s.device().cursor_row, 5) << "each empty Enter moved down a line while it waited";
+
+    // What follows a number stays; when it is no number the next read keeps
+    // its old value and throws it away, so it cannot reach a later prompt.
+    s.type("12x 5{Enter}");
+    EXPECT_EQ(vk::scanf("%d", &a), 1);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(vk::scanf("%d", &b), 0);
+    EXPECT_EQ(b, 0);
+    s.type("9{Enter}");
+    EXPECT_EQ(vk::scanf("%d", &b), 1);
+    EXPECT_EQ(b, 9);
+
+    // A word read after a number takes the word the line left.
+    char name[8];
+    s.type("3 taro{Enter}");
+    vk::scanf("%d", &a);
+    vk::scanf("%s", name);
+    EXPECT_STREQ(name, "taro");
+    EXPECT_THROW(vk::scanf("%d", &a), vk::OutOfKeys);
 }
 
 TEST(LineEditor, WordsSkipEmptyLinesAndAreCutOnACharacterBoundary) {

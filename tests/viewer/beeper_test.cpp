@@ -110,6 +110,20 @@ TEST(Beeper, ABeepTakenLateStillSoundsItsWholeLength) {
     EXPECT_NEAR(static_cast<double>(last_sound(out)), 4800, 1);
 }
 
+// A sound device that stalls makes the clock re-anchor: its buffers skip
+// ahead in time. The beep still sounds all its samples, and is waited for.
+TEST(Beeper, ABeepKeepsItsLengthWhenTheClockSkipsAhead) {
+    Beeper b(rate);
+    std::vector<float> out(14400);
+    b.post({0, EventKind::beep, 0});
+    b.render(out.data(), 480, 0);
+    EXPECT_GT(b.busy_until(), 10 * ms);
+    for (int i = 1; i < 30; ++i) b.render(out.data() + 480 * i, 480, 500 * ms + static_cast<uint64_t>(i) * 10 * ms);
+    EXPECT_LE(first_sound(out), 1u);
+    EXPECT_NEAR(static_cast<double>(last_sound(out)), 4800, 1);
+    EXPECT_LE(b.busy_until(), 500 * ms + 110 * ms);
+}
+
 TEST(Beeper, BusyUntilCoversBellAndPendingChanges) {
     Beeper b(rate);
     b.post({10 * ms, EventKind::beep, 0});

@@ -68,6 +68,7 @@ protected:
 
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start() {
+        xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
         program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, std::vector<std::string>{"DISPLAY=" + x.display()}, dir.string());
         const std::string first = program->line();
         ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
@@ -94,7 +95,7 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
         << frame_difference(xc, win, screen->device());
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"), 0);
-    ASSERT_EQ(xtest::xdotool(x.display(), "type --delay 30 " + std::string(reinterpret_cast<const char*>(u8"'Aあ'"))), 0);
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);
     const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082", "00A0"};
     for (const char* code : want) EXPECT_EQ(program->line(3000), std::string("key ") + code);
 

@@ -83,7 +83,7 @@ TEST_F(ChipBank, ChoosingAChipShowsItAndLosesUnsavedEdits) {
         int from;
         const char* typed;
         int chip;
-    } cases[] = {{0, "5", 5}, {7, "99", 99}, {7, "7", 7}, {7, "100", 0}, {7, "-1", 0}, {7, "xyz", 7}, {7, "", 7}};
+    } cases[] = {{0, "5", 5}, {7, "99", 99}, {7, "7", 7}, {7, "100", 0}, {7, "-1", 0}, {7, "xyz", 7}, {7, "{Enter}5", 5}};
     start();
     for (const Case& k : cases) {
         run("h" + std::to_string(k.from) + "{Enter}");

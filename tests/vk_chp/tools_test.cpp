@@ -116,7 +116,8 @@ TEST_F(ChipTools, ColourSwap) {
         {"3{Enter}3{Enter}", pic},
         {"-1{Enter}3{Enter}", pic},
         {"abc{Enter}3{Enter}", pic},
-        {"3{Enter}{Enter}", pic},
+        {"15 0{Enter}", [&](int c, int r) { return pic(c, r) == 15 ? 0 : pic(c, r); }},  // both from one line
+        {"3{Enter}{Enter}9{Enter}", [&](int c, int r) { return pic(c, r) == 3 ? 9 : pic(c, r); }},  // an empty line is no answer
     };
     start_with(pic);
     for (const Case& k : cases) {

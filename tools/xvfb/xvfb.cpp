@@ -193,6 +193,27 @@ std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& hei
     return out;
 }
 
+void XClient::bind_keysym(const std::string& name) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol) throw std::runtime_error("no keysym " + name);
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(dpy, &min, &max);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min), max - min + 1, &per);
+    for (int kc = max; kc >= min; --kc) {
+        bool free = true;
+        for (int j = 0; j < per; ++j) free &= map[(kc - min) * per + j] == NoSymbol;
+        if (!free) continue;
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(dpy, kc, 2, syms, 1);
+        XSync(dpy, False);
+        XFree(map);
+        return;
+    }
+    XFree(map);
+    throw std::runtime_error("no free key for " + name);
+}
+
 void XClient::close(unsigned long window) {
     Display* dpy = static_cast<Display*>(dpy_);
     XEvent e{};

@@ -62,6 +62,10 @@ public:
     std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
+    // Puts the keysym named `name` (an X name such as "U3042") on a free key,
+    // so that xdotool types it without remapping the keyboard on the fly, which
+    // races a client reading the new map. For clients started after it.
+    void bind_keysym(const std::string& name);
 
 private:
     void* dpy_;
