@@ -4,37 +4,29 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/files.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class ReplaceFile : public ::testing::Test {
 protected:
-    void SetUp() override { dir = fs::temp_directory_path() / ("vk-files-" + std::to_string(::getpid())); fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    vk_test::ScratchDir scratch;
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(ReplaceFile, WritesNewAndReplacesOldContentsExactly) {
     const fs::path f = dir / "tokuten.dat";
     const std::string bytes("0 No_Name\r\n\0\xff", 13);
     ASSERT_TRUE(vk::replace_file(f, bytes));
-    EXPECT_EQ(slurp(f), bytes);
+    EXPECT_EQ(vk_test::read_file(f), bytes);
     chmod(f.c_str(), 0640);
     ASSERT_TRUE(vk::replace_file(f, "short"));
-    EXPECT_EQ(slurp(f), "short");
+    EXPECT_EQ(vk_test::read_file(f), "short");
     EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0640)) << "the old file's mode is kept";
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;

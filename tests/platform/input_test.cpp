@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/harness/harness.h"
-#include "tests/utf8.h"
+#include "tests/support/utf8.h"
 
 namespace {
 

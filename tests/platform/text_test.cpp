@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/harness/harness.h"
-#include "tests/utf8.h"
+#include "tests/support/utf8.h"
 #include "platform/sjis.h"
 
 namespace {

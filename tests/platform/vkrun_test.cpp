@@ -6,11 +6,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/harness/harness.h"
-#include "tests/utf8.h"
+#include "tests/support/files.h"
+#include "tests/support/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -22,23 +21,14 @@ struct Outcome {
     std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Runs vkrun with `args` and `script` on its standard input.
 Outcome vkrun(const std::string& args, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("vkrun-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "script") << script;
-    const std::string cmd = "cd " + dir.string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
+    const vk_test::ScratchDir dir;
+    dir.write("script", script);
+    const std::string cmd = "cd " + dir.path().string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
     const int rc = std::system(cmd.c_str());
-    Outcome r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir / "out"), slurp(dir / "err")};
-    fs::remove_all(dir);
-    return r;
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, dir.read("out"), dir.read("err")};
 }
 
 std::vector<std::string> lines(const std::string& s) {
@@ -70,7 +60,8 @@ TEST(Vkrun, TracesTonesPausesAndBeeps) {
 }
 
 TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
-    const fs::path png = fs::temp_directory_path() / ("vkrun-shot-" + std::to_string(::getpid()) + ".png");
+    const vk_test::ScratchDir shots;
+    const fs::path png = shots.path() / "shot.png";
     const Outcome r = vkrun("probe", "keys draw{Enter}\nwait\npalette\npixels\npng " + png.string() + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
@@ -80,8 +71,7 @@ TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
     EXPECT_EQ(l[16 + 2].substr(0, 5), "00010");
     EXPECT_EQ(l[16 + 399].size(), 640u);
     EXPECT_EQ(l[16 + 399].back(), 'e');
-    const std::string bytes = slurp(png);
-    fs::remove(png);
+    const std::string bytes = vk_test::read_file(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8)) << "640 by 400";

@@ -1,17 +1,11 @@
 #include "tests/vesk/test_chips.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/graphics.h"
 #include "vesk/vesk.h"
 
 namespace vesk_test {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -67,29 +61,6 @@ std::string text_row(const vk::Device& d, int row) {
     std::string s(reinterpret_cast<const char*>(d.text[row - 1]), vk::text_cols);
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
-}
-
-ScratchDir::ScratchDir() : old_(fs::current_path()) {
-    std::string tmpl = (fs::temp_directory_path() / "vesk-test-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    fs::current_path(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& contents) const {
-    std::ofstream(dir_ / name, std::ios::binary) << contents;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void set_board(const std::vector<std::string>& rows) {

@@ -2,11 +2,11 @@
 // from the screen, a scratch folder, and the game's tables set to a board.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/harness/harness.h"
+#include "tests/support/files.h"
 
 namespace vesk_test {
 
@@ -25,17 +25,7 @@ int cursor_at(const vk::Device& d, int gx, int gy);
 std::string text_row(const vk::Device& d, int row);
 
 // A fresh folder that is the current folder while the object lives.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::filesystem::path& path() const { return dir_; }
-    void write(const std::string& name, const std::string& contents) const;
-    std::string read(const std::string& name) const;
-
-private:
-    std::filesystem::path dir_, old_;
-};
+using ScratchDir = vk_test::WorkDir;
 
 // Sets the board from rows of text, top row (row 0) first, one character a
 // column from column 0: '.' empty, 'a' to 'e' the kinds 0 to 4 of the set

@@ -9,6 +9,8 @@
 
 #include "platform/display/frame.h"
 #include "platform/screen.h"
+#include "tests/support/files.h"
+#include "tests/support/wait.h"
 #include "xvfb.h"
 
 namespace vk {
@@ -39,15 +41,7 @@ std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d
     return "";
 }
 
-template <typename F>
-bool eventually(F f, int limit_ms = 5000) {
-    const uint64_t end = monotonic_ns() + static_cast<uint64_t>(limit_ms) * 1'000'000;
-    while (!f()) {
-        if (monotonic_ns() > end) return false;
-        usleep(10'000);
-    }
-    return true;
-}
+using vk_test::eventually;
 
 bool viewer_running_on(const std::string& screen_path) {
     for (const auto& p : std::filesystem::directory_iterator("/proc")) {
@@ -60,11 +54,6 @@ bool viewer_running_on(const std::string& screen_path) {
 
 class RealWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vkview-test-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start() {
@@ -81,7 +70,8 @@ protected:
 
     xtest::Xvfb x;
     xtest::XClient xc{x.display()};
-    std::filesystem::path dir;
+    vk_test::ScratchDir scratch;
+    const std::filesystem::path dir = scratch.path();
     std::unique_ptr<xtest::Process> program;
     std::string screen_path;
     std::unique_ptr<ScreenFile> screen;

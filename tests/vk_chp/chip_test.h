@@ -1,44 +1,28 @@
-// Shared pieces of the chip editor's tests: chip records made from a
-// picture, fixture files, a private folder per test, screen readings.
+// Shared pieces of the chip editor's tests: its sample chips and palette,
+// screen readings, the editor run in-process.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/harness/harness.h"
+#include "tests/support/chips.h"
+#include "tests/support/files.h"
 #include "vk_chp/vk_chp.h"
 
 namespace chip_test {
 
-using Picture = std::function<int(int c, int r)>;  // colour of 0-based pixel (c, r)
-constexpr int record_size = 134;
+using vk_test::Picture;
+using vk_test::read_file;
+using vk_test::record_size;
+using vk_test::write_file;
 
-// An image record of a 16x16 chip, written out by hand so that the tests
-// do not trust the graphics layer's own encoder. `tail` fills the two
-// bytes that getimage leaves alone.
-inline std::string record(const Picture& pic, uint8_t tail = 0) {
-    std::string rec(record_size, '\0');
-    rec[0] = 15;
-    rec[2] = 15;
-    for (int r = 0; r < 16; ++r)
-        for (int plane = 3; plane >= 0; --plane)
-            for (int b = 0; b < 2; ++b) {
-                uint8_t byte = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (pic(b * 8 + bit, r) >> plane & 1) byte |= static_cast<uint8_t>(0x80 >> bit);
-                rec[4 + r * 8 + (3 - plane) * 2 + b] = static_cast<char>(byte);
-            }
-    rec[132] = rec[133] = static_cast<char>(tail);
-    return rec;
-}
+inline std::string record(const Picture& pic, uint8_t tail = 0) { return vk_test::chip_record(pic, tail); }
 
 // A picture that differs from chip to chip and uses every colour.
 inline Picture sample(int n) {
@@ -46,26 +30,14 @@ inline Picture sample(int n) {
 }
 
 inline std::string sample_bank(int chips = 100) {
-    std::string bank;
-    for (int n = 0; n < chips; ++n) bank += record(sample(n), static_cast<uint8_t>(0xA0 + n % 16));
-    return bank;
-}
-
-inline void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return vk_test::chip_bank(chips, sample, [](int n) { return static_cast<uint8_t>(0xA0 + n % 16); });
 }
 
 // A palette file whose colour i is i, 15 - i, i / 2.
 inline std::string sample_palette() {
-    std::string text;
-    for (int i = 0; i < 16; ++i)
-        text += std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2) + "\r\n";
-    return text;
+    return vk_test::palette_text(16, [](int i) {
+        return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2);
+    });
 }
 
 // The screen's text bytes (Shift-JIS) of `n` cells from (col, row), 1-based.
@@ -73,40 +45,14 @@ inline std::string cells(const vk::Device& d, int col, int row, int n) {
     return {reinterpret_cast<const char*>(&d.text[row - 1][col - 1]), static_cast<std::size_t>(n)};
 }
 
-// Where two files' bytes part, rather than both dumps.
 inline ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
-    if (got == want) return ::testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    return ::testing::AssertionFailure() << "bytes differ from offset " << i << " (record " << i / record_size
-                                         << ", byte " << i % record_size << "); sizes " << got.size() << " and "
-                                         << want.size();
+    return vk_test::same_bytes(got, want, record_size);
 }
-
-// A fresh folder as the current directory for the life of the object.
-class Folder {
-public:
-    Folder() {
-        char templ[] = "/tmp/vk_chp_test.XXXXXX";
-        path_ = mkdtemp(templ);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~Folder() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-private:
-    std::filesystem::path path_, old_;
-};
 
 // The editor in-process on a headless screen, its globals reset.
 class Editor : public ::testing::Test {
 protected:
-    Folder folder;
+    vk_test::WorkDir folder;
     vk::TestScreen screen;
 
     Editor() {

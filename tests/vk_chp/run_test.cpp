@@ -10,7 +10,7 @@ std::string record_of_colour(int colour) {
 }
 
 TEST(ChipRun, DrawSaveRecolourAndQuit) {
-    Folder folder;
+    vk_test::WorkDir folder;
     write_file("veskchip.dat", sample_bank());
     write_file("paleet.dat", sample_palette());
     vk::Harness h(VK_BIN_DIR "/vk_chp");
@@ -38,7 +38,7 @@ TEST(ChipRun, StartsOnTheDefaultDataSet) {
     const std::string dir = VK_DATA_DIR;
     if (!std::filesystem::exists(dir + "/veskchip.dat") || !std::filesystem::exists(dir + "/paleet.dat"))
         GTEST_SKIP() << "the default data set is not built in " << dir;
-    Folder folder;
+    vk_test::WorkDir folder;
     std::filesystem::copy_file(dir + "/veskchip.dat", "veskchip.dat");
     std::filesystem::copy_file(dir + "/paleet.dat", "paleet.dat");
     const std::string chips = read_file("veskchip.dat");

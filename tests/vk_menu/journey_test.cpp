@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "platform/harness/harness.h"
-#include "tests/utf8.h"
+#include "tests/support/files.h"
+#include "tests/support/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -27,18 +28,9 @@ std::string menu_screen() {
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vk-menu-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        for (auto& f : fs::directory_iterator(VK_DATA_DIR)) fs::copy(f.path(), dir / f.path().filename());
-        old = fs::current_path();
-        fs::current_path(dir);
+        for (auto& f : fs::directory_iterator(VK_DATA_DIR)) fs::copy(f.path(), folder.path() / f.path().filename());
     }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-    fs::path dir, old;
+    vk_test::WorkDir folder;
 };
 
 TEST_F(Launcher, ShowsTheMenuAndIgnoresOtherKeys) {
@@ -91,8 +83,8 @@ TEST_F(Launcher, ThreeLeavesVeskEndAloneWithTheCursorHidden) {
 
 TEST_F(Launcher, AChildThatCannotStartBringsTheMenuBack) {
     // The launcher alone in a folder: no game or editor beside it.
-    fs::copy(VK_BIN_DIR "/vk_menu", dir / "vk_menu");
-    vk::Harness h((dir / "vk_menu").string());
+    fs::copy(VK_BIN_DIR "/vk_menu", folder.path() / "vk_menu");
+    vk::Harness h((folder.path() / "vk_menu").string());
     h.keys("1");
     h.wait();
     EXPECT_EQ(h.text(), menu_screen());

@@ -6,22 +6,15 @@
 
 #include <filesystem>
 
-#include "platform/screen.h"
+#include "tests/support/files.h"
+#include "tests/support/wait.h"
 #include "xvfb.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-bool eventually(F f, int limit_ms = 5000) {
-    const uint64_t end = vk::monotonic_ns() + static_cast<uint64_t>(limit_ms) * 1'000'000;
-    while (!f()) {
-        if (vk::monotonic_ns() > end) return false;
-        usleep(10'000);
-    }
-    return true;
-}
+using vk_test::eventually;
 
 // How many of the window's dots are not black: the graphics a program drew.
 std::size_t lit_dots(vk::xtest::XClient& xc, unsigned long w) {
@@ -44,8 +37,8 @@ std::size_t settled_dots(vk::xtest::XClient& xc, unsigned long w) {
 }
 
 TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
-    const fs::path dir = fs::temp_directory_path() / ("vk-menu-window-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const vk_test::ScratchDir scratch;
+    const fs::path dir = scratch.path();
     for (auto& f : fs::directory_iterator(VK_DATA_DIR)) fs::copy(f.path(), dir / f.path().filename());
 
     vk::xtest::Xvfb x;
@@ -78,7 +71,6 @@ TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
 
     ASSERT_EQ(type("3"), 0);
     EXPECT_EQ(menu.wait(), 0);
-    fs::remove_all(dir);
 }
 
 }  // namespace

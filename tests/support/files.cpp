@@ -1,0 +1,52 @@
+#include "tests/support/files.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vk_test {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "vk-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+    dir_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& contents) const { write_file(dir_ / name, contents); }
+
+std::string ScratchDir::read(const std::string& name) const { return read_file(dir_ / name); }
+
+WorkDir::WorkDir() : old_(fs::current_path()) { fs::current_path(path()); }
+
+WorkDir::~WorkDir() { fs::current_path(old_); }
+
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want, std::size_t record) {
+    if (got == want) return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    auto failure = ::testing::AssertionFailure() << "bytes differ from offset " << i;
+    if (record) failure << " (record " << i / record << ", byte " << i % record << ")";
+    return failure << "; sizes " << got.size() << " and " << want.size();
+}
+
+}  // namespace vk_test
