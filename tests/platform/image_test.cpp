@@ -128,10 +128,13 @@ TEST_F(Graphics, LinesRectanglesAndPalette) {
     EXPECT_EQ(vk::getpixel(16, 16), 0);
 
     vk::setrgbpalette(3, 1, 2, 15);
-    const auto& p = screen.device().palette[3];
-    EXPECT_EQ(p[0], 1);
-    EXPECT_EQ(p[1], 2);
-    EXPECT_EQ(p[2], 15);
+    int r = -1, g = -1, b = -1;
+    vk::getrgbpalette(3, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({1, 2, 15}));
+    vk::getrgbpalette(9, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({0, 0, 7})) << "the start-up palette's half blue";
+    vk::getrgbpalette(16, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({0, 0, 7})) << "no colour 16: nothing read";
     vk::cleardevice();
     EXPECT_EQ(vk::getpixel(15, 100), 0);
 }
@@ -139,8 +142,7 @@ TEST_F(Graphics, LinesRectanglesAndPalette) {
 TEST(GraphicsStart, WithoutAWindowInitgraphSaysWhy) {
     vk::TestScreen s;
     s.device().driver = vk::Driver::viewer;
-    std::snprintf(s.device().viewer_error, sizeof s.device().viewer_error, "no display");
-    s.device().viewer_state = static_cast<uint32_t>(vk::ViewerState::failed);
+    vk::viewer_failed(s.device(), "no display");
     int driver = vk::DETECT, mode = 0;
     vk::initgraph(&driver, &mode, "");
     const int r = vk::graphresult();

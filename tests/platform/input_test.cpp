@@ -12,12 +12,14 @@ namespace {
 TEST(Keys, BothReadersGiveTheOldCodes) {
     vk::TestScreen s;
     // Every key typed twice over: read once with pc98key(0), once with getch.
-    s.type("a5 {Up}{Down}{Left}{Right}{Enter}{BS}{Esc}");
+    const char* typed = "a5 {Up}{Down}{Left}{Right}{Enter}{BS}{Esc}{KP8}{KP.}{KP-}";
+    s.type(typed);
     struct Case {
         int code, ch;
-    } expected[] = {{0x1D61, 'a'}, {0x0535, '5'}, {0x3420, ' '}, {0x3A00, 0x0B}, {0x3D00, 0x0A},
-                    {0x3B00, 0x08}, {0x3C00, 0x0C}, {0x1C0D, 0x0D}, {0x0E08, 0x08}, {0x001B, 0x1B}};
-    s.type("a5 {Up}{Down}{Left}{Right}{Enter}{BS}{Esc}");
+    } expected[] = {{0x1D61, 'a'},  {0x0535, '5'},  {0x3420, ' '},  {0x3A00, 0x0B}, {0x3D00, 0x0A},
+                    {0x3B00, 0x08}, {0x3C00, 0x0C}, {0x1C0D, 0x0D}, {0x0E08, 0x08}, {0x001B, 0x1B},
+                    {0x4338, '8'},  {0x502E, '.'},  {0x402D, '-'}};  // the keypad's own keys
+    s.type(typed);
     for (const Case& c : expected) EXPECT_EQ(vk::pc98key(0), c.code);
     for (const Case& c : expected) EXPECT_EQ(vk::getch(), c.ch);
     EXPECT_THROW(vk::getch(), vk::OutOfKeys);
@@ -136,6 +138,17 @@ TEST(LineEditor, CursorKeysDoNotTypeIntoTheLine) {
     s.type("a{Left}{Up}b{Enter}");
     vk::scanf("%s", w);
     EXPECT_STREQ(w, "ab");
+}
+
+// A tool drawing off-screen has no one to type: a key read is a mistake
+// that ends it with the reason, not a wait for ever.
+TEST(OffScreen, AKeyReadEndsTheToolWithTheReason) {
+    EXPECT_EXIT(
+        {
+            vk::OffScreen off;
+            vk::getch();
+        },
+        testing::ExitedWithCode(1), "no keyboard to read: this screen is drawn off-screen");
 }
 
 }  // namespace
