@@ -91,10 +91,10 @@ const char* verdict(bool met) { return met ? "meets target" : "MISSES TARGET"; }
 // A bench program on the X server with the viewer's timing log.
 struct Run {
     Run(const vk::xtest::Xvfb& x, const std::string& mode, const std::vector<std::string>& env = {})
-        : log(work / (mode + ".log")),
-          started(vk::monotonic_ns()),
+        : log(work / (mode + ".log")), started(vk::monotonic_ns()),
           program(std::vector<std::string>{bin + "/bench_probe", mode}, with(env, x, log), work.string()) {
-        if (program.line() != "ready") throw std::runtime_error("bench_probe " + mode + " did not start: " + program.error_text());
+        if (program.line() != "ready")
+            throw std::runtime_error("bench_probe " + mode + " did not start: " + program.error_text());
         viewer = child_of(program.pid());
         if (viewer <= 0) throw std::runtime_error("bench_probe " + mode + " has no window: " + program.error_text());
     }
@@ -125,14 +125,16 @@ void cpu_while_waiting(const vk::xtest::Xvfb& x, const char* mode, const char* l
     Run run(x, mode);
     usleep(500'000);
     if (!fs::exists("/proc/" + std::to_string(run.viewer)))
-        throw std::runtime_error(std::string("the window of bench_probe ") + mode + " ended: " + run.program.error_text());
+        throw std::runtime_error(std::string("the window of bench_probe ") + mode +
+                                 " ended: " + run.program.error_text());
     const uint64_t p0 = cpu_ns(run.program.pid()), v0 = cpu_ns(run.viewer), t0 = vk::monotonic_ns();
     sleep(5);
     const uint64_t p1 = cpu_ns(run.program.pid()), v1 = cpu_ns(run.viewer), t1 = vk::monotonic_ns();
     const double wall = static_cast<double>(t1 - t0);
-    const double program = 100.0 * static_cast<double>(p1 - p0) / wall, viewer = 100.0 * static_cast<double>(v1 - v0) / wall;
-    std::printf("  %-26s program %.2f %%, window %.2f %%, together %.2f %%  (target < 1 %%: %s)\n", label, program, viewer,
-                program + viewer, verdict(program + viewer < 1.0));
+    const double program = 100.0 * static_cast<double>(p1 - p0) / wall,
+                 viewer = 100.0 * static_cast<double>(v1 - v0) / wall;
+    std::printf("  %-26s program %.2f %%, window %.2f %%, together %.2f %%  (target < 1 %%: %s)\n", label, program,
+                viewer, program + viewer, verdict(program + viewer < 1.0));
     run.focus(x);
     run.finish(x, mode == std::string("getch") ? "q" : "space");
 }
@@ -155,7 +157,8 @@ void key_latency(const vk::xtest::Xvfb& x) {
         for (std::size_t j = i + 1; j < log.size(); ++j) {
             if (log[j].what == "frame" && log[j].b > log[i].b) {
                 latency.push_back(static_cast<double>(log[j].a - log[i].a) / 1e6);
-                beyond.push_back(static_cast<double>(log[j].a - log[i].a - std::min(log[j].c, log[j].a - log[i].a)) / 1e6);
+                beyond.push_back(static_cast<double>(log[j].a - log[i].a - std::min(log[j].c, log[j].a - log[i].a)) /
+                                 1e6);
                 break;
             }
         }
@@ -163,11 +166,14 @@ void key_latency(const vk::xtest::Xvfb& x) {
     latency.resize(std::min<std::size_t>(latency.size(), 200));  // the closing 'q' has no reaction
     beyond.resize(latency.size());
     const double median = quantile(latency, 0.5), p99 = quantile(latency, 0.99), p99_beyond = quantile(beyond, 0.99);
-    std::printf("Key-to-frame latency over %zu keys: median %.2f ms, p99 %.2f ms; beyond the wait for the next frame: p99 %.2f ms\n"
-                "  (targets: median < 5 ms: %s; p99 < 16.7 ms beyond the frame wait: %s)\n",
-                latency.size(), median, p99, p99_beyond, verdict(median < 5), verdict(p99_beyond < 16.7));
-    std::printf("Peak memory of a program with its window: %.1f MB (program %.1f MB, window %.1f MB)  (target < 60 MB: %s)\n",
-                program_mb + viewer_mb, program_mb, viewer_mb, verdict(program_mb + viewer_mb < 60));
+    std::printf(
+        "Key-to-frame latency over %zu keys: median %.2f ms, p99 %.2f ms; beyond the wait for the next frame: p99 %.2f "
+        "ms\n"
+        "  (targets: median < 5 ms: %s; p99 < 16.7 ms beyond the frame wait: %s)\n",
+        latency.size(), median, p99, p99_beyond, verdict(median < 5), verdict(p99_beyond < 16.7));
+    std::printf(
+        "Peak memory of a program with its window: %.1f MB (program %.1f MB, window %.1f MB)  (target < 60 MB: %s)\n",
+        program_mb + viewer_mb, program_mb, viewer_mb, verdict(program_mb + viewer_mb < 60));
 }
 
 // Sign changes of the wave, at sub-sample times (seconds), by linear interpolation.
@@ -191,7 +197,8 @@ void tone_timing(const vk::xtest::Xvfb& x) {
     std::vector<float> s;
     for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) s.push_back(v);
     if (rate == 0 || s.empty()) {
-        std::printf("Tone timing: no audio was captured (rate %d, %zu samples)  (target < 0.5 ms: %s)\n", rate, s.size(), verdict(false));
+        std::printf("Tone timing: no audio was captured (rate %d, %zu samples)  (target < 0.5 ms: %s)\n", rate,
+                    s.size(), verdict(false));
         return;
     }
     // The wave's phase runs at 2f half periods a second within a step and is
@@ -204,7 +211,9 @@ void tone_timing(const vk::xtest::Xvfb& x) {
     int k = 0;
     for (std::size_t j = 1; j < edges.size() && k < n; ++j) {
         const double f = 1 / (2 * (edges[j] - edges[j - 1]));
-        auto near = [&](int step) { return step < n && std::abs(f - tone_steps[step].hertz) < 0.05 * tone_steps[step].hertz; };
+        auto near = [&](int step) {
+            return step < n && std::abs(f - tone_steps[step].hertz) < 0.05 * tone_steps[step].hertz;
+        };
         if (!near(k) && near(k + 1)) ++k;
         if (!near(k)) continue;
         for (std::size_t e : {j - 1, j}) {
@@ -234,9 +243,10 @@ void tone_timing(const vk::xtest::Xvfb& x) {
         std::snprintf(buf, sizeof buf, " %.3f", len);
         lengths += buf;
     }
-    std::printf("Tone timing through the audio path (SDL disk driver, %d Hz): %d steps of 4, 5 and 10 ms measured as%s ms;\n"
-                "  largest error %.3f ms  (target < 0.5 ms: %s)\n",
-                rate, measured, lengths.c_str(), worst, verdict(worst < 0.5));
+    std::printf(
+        "Tone timing through the audio path (SDL disk driver, %d Hz): %d steps of 4, 5 and 10 ms measured as%s ms;\n"
+        "  largest error %.3f ms  (target < 0.5 ms: %s)\n",
+        rate, measured, lengths.c_str(), worst, verdict(worst < 0.5));
 }
 
 void startup(const vk::xtest::Xvfb& x) {
@@ -254,9 +264,10 @@ void startup(const vk::xtest::Xvfb& x) {
         program_frame.push_back(static_cast<double>(frames[1] - run.started) / 1e6);
     }
     const double median = quantile(program_frame, 0.5);
-    std::printf("Start-up, exec to the first frame showing the program's screen: median %.1f ms, worst %.1f ms over %zu runs\n"
-                "  (the window's own first, blank frame: median %.1f ms)  (target < 150 ms: %s)\n",
-                median, quantile(program_frame, 1.0), program_frame.size(), quantile(first_frame, 0.5), verdict(median < 150));
+    std::printf(
+        "Start-up, exec to the first frame showing the program's screen: median %.1f ms, worst %.1f ms over %zu runs\n"
+        "  (the window's own first, blank frame: median %.1f ms)  (target < 150 ms: %s)\n",
+        median, quantile(program_frame, 1.0), program_frame.size(), quantile(first_frame, 0.5), verdict(median < 150));
 }
 
 }  // namespace

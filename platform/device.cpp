@@ -55,8 +55,7 @@ void init_device(Device& d, Driver driver, bool virtual_time) {
 std::string runtime_base() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     struct stat st;
-    if (xdg && *xdg && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-        access(xdg, W_OK) == 0)
+    if (xdg && *xdg && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && access(xdg, W_OK) == 0)
         return xdg;
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";

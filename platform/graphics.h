@@ -9,8 +9,8 @@ namespace vk {
 
 // Driver and mode numbers and results, as the old library numbered them.
 constexpr int DETECT = 0;
-constexpr int PC98EGC = 1;     // the driver vk_chp links in
-constexpr int PC98C16 = 1;     // mode 1: "640 x 400 PC-9801 16-Color"
+constexpr int PC98EGC = 1;  // the driver vk_chp links in
+constexpr int PC98C16 = 1;  // mode 1: "640 x 400 PC-9801 16-Color"
 constexpr int grOk = 0;
 constexpr int grNoInitGraph = -1;
 constexpr int grNotDetected = -2;

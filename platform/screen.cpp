@@ -67,8 +67,7 @@ void join_screen(Device& d) {
     DeviceLock l(d);
     if (d.program_depth < max_programs) {
         d.program_pids[d.program_depth] = getpid();
-        std::snprintf(d.program_names[d.program_depth], sizeof d.program_names[0], "%s",
-                      program_name().c_str());
+        std::snprintf(d.program_names[d.program_depth], sizeof d.program_names[0], "%s", program_name().c_str());
         ++d.program_depth;
     }
     changed(d);
@@ -111,7 +110,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
 // A read that can never be answered: no window and no harness. Called
 // with the device locked.
 [[noreturn]] void no_keyboard(Device& d) {
-    const char* why = d.viewer_error[0] ? d.viewer_error
+    const char* why = d.viewer_error[0]          ? d.viewer_error
                       : d.driver == Driver::none ? "this screen is drawn off-screen"
                                                  : "no window is open";
     std::fprintf(stderr,
@@ -264,8 +263,7 @@ bool key_hit(Device& d) {
     if (ps.poll_clock_ns < now + poll_block_ns) return false;
     if (++ps.poll_blocks % 4 == 0) check_window(d);  // about twelve times a second
     const timespec ts = timespec_of(ps.poll_clock_ns);
-    while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {
-    }
+    while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {}
     if (key_queued(d)) ps.poll_clock_ns = monotonic_ns();  // the debt is forgiven: a key came
     return key_queued(d);
 }
@@ -318,8 +316,7 @@ void pause_ms(Device& d, int ms) {
     if (start == 0 || now > start + 3'000'000 || start > now + 1'000'000'000) start = now;
     deadline = start + len;
     const timespec ts = timespec_of(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 }  // namespace vk

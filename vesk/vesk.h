@@ -37,11 +37,11 @@ constexpr int chip_count = 100;
 // c_vesk + kind. Column 20 and row 20 are a border that stays 0; row 0 is
 // empty after every deal and nothing moves a piece into it.
 extern int16_t vesk[21][21];
-extern int16_t c_vesk;   // chip of kind 0 of the piece set shown: 5, 20, ..., 80
-extern int32_t tokuten;  // score of the game under way; 32 bits, so it never wraps
+extern int16_t c_vesk;                                // chip of kind 0 of the piece set shown: 5, 20, ..., 80
+extern int32_t tokuten;                               // score of the game under way; 32 bits, so it never wraps
 extern std::unique_ptr<uint8_t[]> image[chip_count];  // the chip bank, one image record each
-extern int16_t p_cnt;    // visits counted by the search of a removal
-extern int16_t c_pint;   // the piece value searched for: the piece under the cursor
+extern int16_t p_cnt;                                 // visits counted by the search of a removal
+extern int16_t c_pint;                                // the piece value searched for: the piece under the cursor
 
 // The ISO C sample generator, so that a seed deals the same board anywhere.
 int rand();

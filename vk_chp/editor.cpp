@@ -7,8 +7,8 @@ namespace vk_chp {
 namespace {
 
 constexpr const char* hints[] = {
-    "a=終了", "s=save", "l=load", "/=塗潰し", "*=ﾁｪｯｶ", "-=ﾍﾟｲﾝﾄ", "7or9=色変", "0or5=色消",
-    "p=ﾊﾟﾚｯﾄ変", "h=ﾊﾟﾀｰﾝ変", "b=c_box", "c=copy", "r=色入替", "n=白抜き", "ｶｰｿﾙ=上下左右",
+    "a=終了",    "s=save",    "l=load",  "/=塗潰し", "*=ﾁｪｯｶ",   "-=ﾍﾟｲﾝﾄ",  "7or9=色変",     "0or5=色消",
+    "p=ﾊﾟﾚｯﾄ変", "h=ﾊﾟﾀｰﾝ変", "b=c_box", "c=copy",   "r=色入替", "n=白抜き", "ｶｰｿﾙ=上下左右",
 };
 
 void swatches() {
@@ -71,20 +71,39 @@ void start() {
 }
 
 // Letters are lower case only; any key without a command does nothing.
+// clang-format off: one line a key, as a table
 void do_key(int key) {
     switch (key) {
-        case '2': if (y < 16) ++y; break;
-        case '8': if (y > 1) --y; break;
-        case '4': if (x > 1) --x; break;
-        case '6': if (x < 16) ++x; break;
-        case 'l': c_load(); hyouzi_a(); break;
-        case 's': c_save(); hyouzi_a(); break;
+        case '2':
+            if (y < 16) ++y;
+            break;
+        case '8':
+            if (y > 1) --y;
+            break;
+        case '4':
+            if (x > 1) --x;
+            break;
+        case '6':
+            if (x < 16) ++x;
+            break;
+        case 'l':
+            c_load();
+            hyouzi_a();
+            break;
+        case 's':
+            c_save();
+            hyouzi_a();
+            break;
         case 'h': c_set(); break;
         case ' ': nuri(x, y, iro); break;
         case '0': nuri(x, y, 1); break;  // the old program's "erase" key paints colour 1
         case '5': nuri(x, y, 0); break;
-        case '7': if (iro > 0) --iro; break;
-        case '9': if (iro < 15) ++iro; break;
+        case '7':
+            if (iro > 0) --iro;
+            break;
+        case '9':
+            if (iro < 15) ++iro;
+            break;
         case '-': peint(x - 1, y - 1); break;
         case '/': nuri_all(); break;
         case '*': checker(); break;
@@ -99,6 +118,7 @@ void do_key(int key) {
         case 'p': p_chng(iro); break;
     }
 }
+// clang-format on
 
 // The marks are printed on every pass, key or not.
 void key_loop() {

@@ -73,10 +73,18 @@ void p_chng(int p) {
             printf("  ");
             int16_t& v = rgb[p][sel];
             switch (key) {
-                case '2': if (sel < 2) ++sel; break;
-                case '8': if (sel > 0) --sel; break;
-                case '4': if (v > 0) --v; break;
-                case '6': if (v < 15) ++v; break;
+                case '2':
+                    if (sel < 2) ++sel;
+                    break;
+                case '8':
+                    if (sel > 0) --sel;
+                    break;
+                case '4':
+                    if (v > 0) --v;
+                    break;
+                case '6':
+                    if (v < 15) ++v;
+                    break;
                 case 'l': p_load(); break;
                 case 's': p_save(); break;
             }

@@ -31,10 +31,10 @@ constexpr int chip_count = 100;
 // The chip table: entry n holds chip n as last loaded, saved or copied
 // into. The chip being edited lives only in the preview on the screen.
 extern std::array<std::vector<uint8_t>, chip_count> image;
-extern int16_t c_b;    // the current chip, 0-99
-extern int16_t p_ban;  // the bank number; one bank, always 0
-extern int16_t iro;    // the current colour, 0-15
-extern int16_t x, y;   // the grid cursor, 1-16 each
+extern int16_t c_b;         // the current chip, 0-99
+extern int16_t p_ban;       // the bank number; one bank, always 0
+extern int16_t iro;         // the current colour, 0-15
+extern int16_t x, y;        // the grid cursor, 1-16 each
 extern int16_t rgb[16][3];  // the palette: red, green, blue of each colour
 
 // Drawing tools' tables.

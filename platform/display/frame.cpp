@@ -16,18 +16,16 @@ uint8_t cell_dots(const Device& d, int r, int c, int y) {
     glyphs::Glyph g{};
     int half = 0;
     switch (d.cell[r][c]) {
-    case Cell::single:
-        g = glyphs::half(d.text[r][c]);
-        break;
-    case Cell::lead:
-        if (c + 1 < text_cols && d.cell[r][c + 1] == Cell::trail)
-            g = glyphs::full(static_cast<uint16_t>(d.text[r][c] << 8 | d.text[r][c + 1]));
-        break;
-    case Cell::trail:
-        if (c > 0 && d.cell[r][c - 1] == Cell::lead)
-            g = glyphs::full(static_cast<uint16_t>(d.text[r][c - 1] << 8 | d.text[r][c]));
-        half = 1;
-        break;
+        case Cell::single: g = glyphs::half(d.text[r][c]); break;
+        case Cell::lead:
+            if (c + 1 < text_cols && d.cell[r][c + 1] == Cell::trail)
+                g = glyphs::full(static_cast<uint16_t>(d.text[r][c] << 8 | d.text[r][c + 1]));
+            break;
+        case Cell::trail:
+            if (c > 0 && d.cell[r][c - 1] == Cell::lead)
+                g = glyphs::full(static_cast<uint16_t>(d.text[r][c - 1] << 8 | d.text[r][c]));
+            half = 1;
+            break;
     }
     if (!g.rows) return 0;
     return g.width == 8 ? g.rows[y] : g.rows[2 * y + half];

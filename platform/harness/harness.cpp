@@ -135,10 +135,8 @@ void Harness::burst(std::string_view text) {
 }
 
 void Harness::idle(int ms) {
-    if (options_.real_time && ms > 0)
-        usleep(static_cast<useconds_t>(ms) * 1000);
-    else
-        grant_idle(device(), ms);
+    if (options_.real_time && ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
+    else grant_idle(device(), ms);
     wait();
 }
 

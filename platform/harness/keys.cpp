@@ -14,13 +14,13 @@ struct Named {
 };
 
 constexpr Named named[] = {
-    {"{Up}", key_up},       {"{Down}", key_down},     {"{Left}", key_left},    {"{Right}", key_right},
-    {"{Enter}", key_return}, {"{Esc}", key_escape},   {"{BS}", key_backspace}, {"{Space}", key_space},
-    {"{Tab}", key_tab},     {"{KP0}", kp_0},          {"{KP1}", kp_1},         {"{KP2}", kp_2},
-    {"{KP3}", kp_3},        {"{KP4}", kp_4},          {"{KP5}", kp_5},         {"{KP6}", kp_6},
-    {"{KP7}", kp_7},        {"{KP8}", kp_8},          {"{KP9}", kp_9},         {"{KP-}", kp_minus},
-    {"{KP/}", kp_divide},   {"{KP*}", kp_multiply},   {"{KP+}", kp_plus},      {"{KP=}", kp_equals},
-    {"{KP,}", kp_comma},    {"{KP.}", kp_period},
+    {"{Up}", key_up},        {"{Down}", key_down},   {"{Left}", key_left},    {"{Right}", key_right},
+    {"{Enter}", key_return}, {"{Esc}", key_escape},  {"{BS}", key_backspace}, {"{Space}", key_space},
+    {"{Tab}", key_tab},      {"{KP0}", kp_0},        {"{KP1}", kp_1},         {"{KP2}", kp_2},
+    {"{KP3}", kp_3},         {"{KP4}", kp_4},        {"{KP5}", kp_5},         {"{KP6}", kp_6},
+    {"{KP7}", kp_7},         {"{KP8}", kp_8},        {"{KP9}", kp_9},         {"{KP-}", kp_minus},
+    {"{KP/}", kp_divide},    {"{KP*}", kp_multiply}, {"{KP+}", kp_plus},      {"{KP=}", kp_equals},
+    {"{KP,}", kp_comma},     {"{KP.}", kp_period},
 };
 
 std::size_t utf8_len(uint8_t b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string opt = argv[i];
         if (opt == "--real-time") options.real_time = true;
-        else if (opt == "--seed" && i + 1 < argc) options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (opt == "--seed" && i + 1 < argc)
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (opt == "--timeout" && i + 1 < argc) options.timeout_s = std::strtod(argv[++i], nullptr);
         else usage();
     }

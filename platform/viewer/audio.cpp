@@ -32,7 +32,8 @@ private:
 
 }  // namespace
 
-Audio::Audio(Device& d) : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)), opener_([this] { start(); }) {}
+Audio::Audio(Device& d)
+    : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)), opener_([this] { start(); }) {}
 
 void Audio::start() {
     QuietStderr quiet;

@@ -9,8 +9,8 @@
 
 namespace vk::viewer {
 
-constexpr uint32_t bell_hz = 2000;             // the old machine's default beep
-constexpr uint64_t bell_ns = 100'000'000;      // lasting 0.1 s
+constexpr uint32_t bell_hz = 2000;                 // the old machine's default beep
+constexpr uint64_t bell_ns = 100'000'000;          // lasting 0.1 s
 constexpr uint64_t audio_latency_ns = 25'000'000;  // added to every event's time
 
 class Beeper {
@@ -31,7 +31,7 @@ private:
     uint64_t bell_end_ns_ = 0;
     uint64_t bell_left_ = 0;       // samples of the beep still to sound
     uint64_t rendered_to_ns_ = 0;  // the end of the last buffer rendered
-    double phase_ = 0;  // 0-1 through one period
+    double phase_ = 0;             // 0-1 through one period
 };
 
 // Maps the audio device's sample count to the monotonic clock. Anchored at

@@ -8,31 +8,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio.h"
 #include "keymap.h"
+#include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
-#include "platform/device.h"
 #include "timing_log.h"
 #include "window.h"
 
 namespace vk::viewer {
 namespace {
 
-constexpr uint64_t blink_ns = 500'000'000;      // the text cursor's blink, each phase
+constexpr uint64_t blink_ns = 500'000'000;       // the text cursor's blink, each phase
 constexpr uint64_t play_out_ns = 1'000'000'000;  // the longest wait for a beep at the end
 
 // Waits for changes of the screen on its own thread and wakes the main
 // thread with one SDL event, so the main thread sleeps in SDL_WaitEvent.
 class ChangeWatcher {
 public:
-    explicit ChangeWatcher(Device& d) : d_(d), parent_(getppid()), event_(SDL_RegisterEvents(1)), thread_([this] { run(); }) {}
+    explicit ChangeWatcher(Device& d)
+        : d_(d), parent_(getppid()), event_(SDL_RegisterEvents(1)), thread_([this] { run(); }) {}
     ~ChangeWatcher() {
         stop_.store(true);
         changed(d_);  // wakes the wait at once
@@ -105,7 +106,10 @@ public:
             SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             viewer_failed(d, std::string("no window could be opened on the display \"") +
-                                 (x11 && *x11 ? x11 : wayland ? wayland : "") + "\" (" + SDL_GetError() + ")");
+                                 (x11 && *x11 ? x11
+                                  : wayland   ? wayland
+                                              : "") +
+                                 "\" (" + SDL_GetError() + ")");
             return;
         }
         started_ = true;
@@ -157,7 +161,8 @@ public:
             if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
         }
         watcher_ = nullptr;
-        if (finish_by_ && audio_.open()) SDL_Delay(static_cast<Uint32>(2 * audio_.buffer_ms()));  // the device's last buffer
+        if (finish_by_ && audio_.open())
+            SDL_Delay(static_cast<Uint32>(2 * audio_.buffer_ms()));  // the device's last buffer
     }
 
 private:
@@ -171,12 +176,10 @@ private:
         const uint64_t now = monotonic_ns();
         constexpr int64_t forever = INT64_MAX;
         int64_t wait_ns = forever;
-        if (finish_by_)
-            wait_ns = 5'000'000;
+        if (finish_by_) wait_ns = 5'000'000;
         else if (dirty())
             wait_ns = static_cast<int64_t>(last_present_ + window_->frame_ns()) - static_cast<int64_t>(now);
-        else if (d_.cursor_shown)
-            wait_ns = static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now);
+        else if (d_.cursor_shown) wait_ns = static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now);
         if (dirty() && !dirty_since_) dirty_since_ = now;
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
@@ -185,7 +188,7 @@ private:
         SDL_Event e;
         const bool got = wait_ns == forever ? SDL_WaitEvent(&e)
                          : wait_ns <= 0     ? SDL_PollEvent(&e)
-                                            : SDL_WaitEventTimeout(&e, static_cast<int>((wait_ns + 999'999) / 1'000'000));
+                                        : SDL_WaitEventTimeout(&e, static_cast<int>((wait_ns + 999'999) / 1'000'000));
         if (!got) return;
         handle(e);
         while (running_ && SDL_PollEvent(&e)) handle(e);

@@ -56,7 +56,8 @@ void Window::present(const uint32_t* frame, int top, int bottom) {
     const int left = (surface_w_ - screen_width * scale) / 2, up = (surface_h_ - screen_height * scale) / 2;
     // The frame's 0xAARRGGBB is the usual X11 surface's 0x00RRGGBB: taken in
     // that format, the blit is a plain stretch with no conversion or blending.
-    const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format =
+        surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     const std::unique_ptr<SDL_Surface, FreeSurface> src(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(frame), screen_width, screen_height, 32, screen_width * 4, format));
     if (!src) return;

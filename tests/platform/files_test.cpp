@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 class ReplaceFile : public ::testing::Test {
 protected:
     vk_test::ScratchDir scratch;

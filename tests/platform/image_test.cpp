@@ -59,7 +59,8 @@ TEST_F(Graphics, RecordsRoundTripOnBothPages) {
         vk::putimage(300, 200, rec.data(), vk::COPY_PUT);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(vk::getpixel(300 + x, 200 + y), (x + 3 * y) % 16) << "page " << page << " at " << x << "," << y;
+                ASSERT_EQ(vk::getpixel(300 + x, 200 + y), (x + 3 * y) % 16)
+                    << "page " << page << " at " << x << "," << y;
     }
     // Drawing on page 1 left page 0's picture alone, and page 0 is shown.
     vk::setactivepage(0);
@@ -83,8 +84,8 @@ TEST_F(Graphics, AndMaskThenOrPictureLeavesHolesSeeThrough) {
     vk::getimage(16, 0, 31, 15, pict.data());
     vk::putimage(32, 0, mask.data(), vk::AND_PUT);
     vk::putimage(32, 0, pict.data(), vk::OR_PUT);
-    EXPECT_EQ(vk::getpixel(33, 5), 6);   // the background shows through
-    EXPECT_EQ(vk::getpixel(45, 5), 9);   // the picture replaced it
+    EXPECT_EQ(vk::getpixel(33, 5), 6);  // the background shows through
+    EXPECT_EQ(vk::getpixel(45, 5), 9);  // the picture replaced it
 }
 
 TEST_F(Graphics, ARecordFitsItsBufferOnlyWhenItsHeaderSaysSo) {
@@ -92,7 +93,7 @@ TEST_F(Graphics, ARecordFitsItsBufferOnlyWhenItsHeaderSaysSo) {
     vk::getimage(0, 0, 15, 15, rec.data());
     EXPECT_TRUE(vk::image_fits(rec.data(), 134));
     EXPECT_FALSE(vk::image_fits(rec.data(), 131));  // 4 + 16 rows of 8 bytes
-    rec[0] = 16;  // 17 dots wide: three bytes a slice
+    rec[0] = 16;                                    // 17 dots wide: three bytes a slice
     EXPECT_FALSE(vk::image_fits(rec.data(), 134));
     rec[0] = rec[1] = rec[2] = rec[3] = 0xFF;
     EXPECT_FALSE(vk::image_fits(rec.data(), 134));

@@ -50,8 +50,7 @@ TEST(LineEditor, NumbersEchoAndBadTextKeepsTheOldValue) {
         int start, result, read;
         const char* echoed;
     } cases[] = {
-        {"42{Enter}", 0, 42, 1, "42"},
-        {"-7{Enter}", 0, -7, 1, "-7"},
+        {"42{Enter}", 0, 42, 1, "42"},      {"-7{Enter}", 0, -7, 1, "-7"},
         {"abc 4{Enter}", 5, 5, 0, "abc 4"},  // no number: the old value stays
         {"19{BS}8{Enter}", 0, 18, 1, "18"},  // Backspace takes the last character back
         {"{BS}{BS}3{Enter}", 0, 3, 1, "3"},  // and does nothing on an empty line

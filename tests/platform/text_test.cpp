@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/harness/harness.h"
-#include "tests/support/utf8.h"
 #include "platform/sjis.h"
+#include "tests/support/utf8.h"
 
 namespace {
 

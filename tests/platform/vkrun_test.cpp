@@ -21,7 +21,6 @@ struct Outcome {
     std::string err;
 };
 
-
 // Runs vkrun with `args` and `script` on its standard input.
 Outcome vkrun(const std::string& args, const std::string& script) {
     const vk_test::ScratchDir dir;
@@ -39,8 +38,8 @@ std::vector<std::string> lines(const std::string& s) {
 }
 
 TEST(Vkrun, ReadsTextCursorAndStatusOfAWaitingProgram) {
-    const Outcome r = vkrun(VK_BIN_DIR "/probe",
-                        utf8(u8"wait\nrow 1\nstatus\ncursor\nkeys 名前{Enter}\nwait\nrow 2\ntext\n"));
+    const Outcome r =
+        vkrun(VK_BIN_DIR "/probe", utf8(u8"wait\nrow 1\nstatus\ncursor\nkeys 名前{Enter}\nwait\nrow 2\ntext\n"));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
     ASSERT_EQ(l.size(), 4u + 25u);
@@ -78,7 +77,8 @@ TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
 }
 
 TEST(Vkrun, IdleTimePassesOneMillisecondAPollAndBurstQueuesAtOnce) {
-    const Outcome r = vkrun("probe", "keys poll{Enter}\nidle 50\nkeys k\nwait\nrow 3\nburst quit{Enter}\nwait\nstatus\n");
+    const Outcome r =
+        vkrun("probe", "keys poll{Enter}\nidle 50\nkeys k\nwait\nrow 3\nburst quit{Enter}\nwait\nstatus\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "polls 50 key k\nexited 3\n");
 }

@@ -20,7 +20,8 @@ std::string chip_record(const Picture& pic, uint8_t tail) {
     return rec;
 }
 
-std::string chip_bank(int records, const std::function<Picture(int)>& picture, const std::function<uint8_t(int)>& tail) {
+std::string chip_bank(int records, const std::function<Picture(int)>& picture,
+                      const std::function<uint8_t(int)>& tail) {
     std::string bank;
     for (int n = 0; n < records; ++n) bank += chip_record(picture(n), tail(n));
     return bank;

@@ -9,14 +9,15 @@
 namespace vk_test {
 
 using Picture = std::function<int(int c, int r)>;  // colour of 0-based pixel (c, r)
-constexpr int record_size = 134;  // the image record of a 16x16 chip
+constexpr int record_size = 134;                   // the image record of a 16x16 chip
 
 // The image record of a 16x16 chip; `tail` fills the two bytes after the
 // picture that getimage leaves alone.
 std::string chip_record(const Picture& pic, uint8_t tail = 0);
 // `records` chip records, record n showing picture(n) with tail tail(n).
-std::string chip_bank(int records, const std::function<Picture(int)>& picture,
-                      const std::function<uint8_t(int)>& tail = [](int) { return uint8_t{0}; });
+std::string chip_bank(
+    int records, const std::function<Picture(int)>& picture,
+    const std::function<uint8_t(int)>& tail = [](int) { return uint8_t{0}; });
 
 // A palette file: a line "R G B" for each of `colours` colours, ended as
 // `eol`, colour i being rgb(i).

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir() {
     std::string tmpl = (fs::temp_directory_path() / "vk-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
     dir_ = tmpl;
 }
 
@@ -21,7 +22,9 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(dir_, ec);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& contents) const { write_file(dir_ / name, contents); }
+void ScratchDir::write(const std::string& name, const std::string& contents) const {
+    write_file(dir_ / name, contents);
+}
 
 std::string ScratchDir::read(const std::string& name) const { return read_file(dir_ / name); }
 

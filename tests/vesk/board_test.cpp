@@ -102,7 +102,8 @@ TEST(VeskPut, DrawsAllFourHundredCellsOneGridCellRightOfTenAndOneDown) {
     vesk::vesk[4][0] = 22;  // row 0 is drawn too
     vesk::vesk_put();
     for (int x = 0; x < 20; ++x)
-        for (int y = 0; y < 20; ++y) ASSERT_EQ(chip_at(g.screen.device(), x + 10, y + 1), vesk::vesk[x][y]) << x << "," << y;
+        for (int y = 0; y < 20; ++y)
+            ASSERT_EQ(chip_at(g.screen.device(), x + 10, y + 1), vesk::vesk[x][y]) << x << "," << y;
     EXPECT_EQ(g.screen.device().page[0][8][8], 0) << "nothing left of or above the board";
 }
 
@@ -110,7 +111,7 @@ struct PaletteCase {
     const char* name;
     const char* file;  // nullptr: no palett.plt
     int bak;
-    int colours_set;   // colours bak .. bak + colours_set - 1 take triples from the file
+    int colours_set;  // colours bak .. bak + colours_set - 1 take triples from the file
 };
 
 void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
@@ -137,7 +138,8 @@ TEST_P(VeskPalette, SetsTheColoursTheFileGivesAndLeavesTheRest) {
 
 std::string triples(int n) {
     std::string s;
-    for (int t = 0; t < n; ++t) s += std::to_string(t) + (t % 3 ? "\n" : " ") + std::to_string(t % 16) + "  " + std::to_string(15 - t) + "\r\n";
+    for (int t = 0; t < n; ++t)
+        s += std::to_string(t) + (t % 3 ? "\n" : " ") + std::to_string(t % 16) + "  " + std::to_string(15 - t) + "\r\n";
     return s;
 }
 const std::string full = triples(16), short_file = triples(9);
@@ -162,7 +164,8 @@ TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {
     EXPECT_EQ(chip_at(g.screen.device(), 0, 0), 29);
     for (int gx : {1, 2})
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) ASSERT_EQ(g.screen.device().page[0][y][16 * gx + x], 0) << "blank chip at " << gx;
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(g.screen.device().page[0][y][16 * gx + x], 0) << "blank chip at " << gx;
 }
 
 TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {

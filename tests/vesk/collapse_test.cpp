@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CollapseCase{"holes_in_a_column", {"ab", ".c", "d.", ".e", "c.", "ba"}, {"", "", "ab", "dc", "ce", "ba"}},
         CollapseCase{"one_middle_column_closes", {"a.c", "b.d"}, {"ac", "bd"}},
         CollapseCase{"two_neighbouring_columns_close", {"a..de", "b..cd"}, {"ade", "bcd"}},
-        CollapseCase{"column_19_empties_from_the_border", {"...................a", "a..................b"},
-                     {".a", "ab"}},
+        CollapseCase{
+            "column_19_empties_from_the_border", {"...................a", "a..................b"}, {".a", "ab"}},
         // The leftmost column is never closed, but closings further right still happen.
         CollapseCase{"column_0_stays_empty", {".a.b", ".c.d"}, {".ab", ".cd"}},
         CollapseCase{"a_hole_and_a_closing_at_once", {"ab.a", "a..b", "cd.e"}, {"a.a", "abb", "cde"}}),
@@ -115,13 +115,13 @@ TEST_P(VeskRemovable, CountsPiecesWithASameKindNeighbourAtTheirEdges) {
     EXPECT_EQ(text_row(g.screen.device(), 10), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, VeskRemovable,
-    testing::Values(CountCase{"one_pair_only", {"", "abab", "baba", "ccab"}, 2},
-                    CountCase{"pieces_not_groups", {"", "aab", "cbb", "ccd"}, 8},
-                    // Pairs along the right edge and the bottom row.
-                    CountCase{"edges_of_the_board", bottom({"...................a", "...................a", "cc"}), 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, VeskRemovable,
+                         testing::Values(CountCase{"one_pair_only", {"", "abab", "baba", "ccab"}, 2},
+                                         CountCase{"pieces_not_groups", {"", "aab", "cbb", "ccd"}, 8},
+                                         // Pairs along the right edge and the bottom row.
+                                         CountCase{"edges_of_the_board",
+                                                   bottom({"...................a", "...................a", "cc"}), 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VeskGameOver, ABoardWithoutAGroupShowsGameOverAndAfterAKeyTheTable) {
     GameScreen g;

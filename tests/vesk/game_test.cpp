@@ -69,7 +69,8 @@ TEST(VeskGame, StartsWithTheSeededDealTheSideTextsAndNoCursorYet) {
     for (int x = 0; x < 20; ++x)
         for (int y = 0; y < 20; ++y) {
             const int shown = chip_at(g.d(), x + 10, y + 1);
-            ASSERT_EQ(shown == 0 ? '.' : static_cast<char>('a' + shown - 20), x < static_cast<int>(rows[y].size()) ? rows[y][x] : '.')
+            ASSERT_EQ(shown == 0 ? '.' : static_cast<char>('a' + shown - 20),
+                      x < static_cast<int>(rows[y].size()) ? rows[y][x] : '.')
                 << "cell " << x << "," << y;
         }
     EXPECT_EQ(g.row(4), " 残りの駒 =380");

@@ -54,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"right_edge_column", {"", "...................d", "...................d"}, 19, 2, 3, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 // The player sees the order in which the pieces vanish: depth first, up,
 // right, down, left, the start cell second. Watched on a real-time screen
 // while the search runs, one piece every c_vesk milliseconds.
@@ -85,7 +84,8 @@ TEST(VeskSearchOrder, AnimatesUpRightDownLeftWithTheStartCellSecond) {
     search.join();
     EXPECT_EQ(order, cells);
     EXPECT_EQ(vesk::p_cnt, 6);
-    for (const auto& c : cells) EXPECT_EQ(chip_at(file.device(), c.first + 10, c.second + 1), 60) << "second frame stays";
+    for (const auto& c : cells)
+        EXPECT_EQ(chip_at(file.device(), c.first + 10, c.second + 1), 60) << "second frame stays";
     vesk::image_free();
 }
 

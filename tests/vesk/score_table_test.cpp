@@ -71,17 +71,16 @@ TEST_P(VeskTopTen, EntersAboveTheFirstSmallerScoreAndWritesTheTable) {
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, VeskTopTen,
-    testing::Values(EntryCase{"built_in_table_any_score_above_0", nullptr, 1, 1},
-                    EntryCase{"built_in_table_0_does_not_enter", nullptr, 0, 0},
-                    EntryCase{"top_score", &example, 501, 1},
-                    EntryCase{"tie_goes_below_the_older_equal_scores", &example, 300, 5},
-                    EntryCase{"tie_with_the_tenth_does_not_enter", &example, 20, 0},
-                    EntryCase{"just_above_the_tenth", &example, 21, 10},
-                    EntryCase{"below_the_tenth", &example, 19, 0},
-                    EntryCase{"beyond_16_bits", &example, 70000, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, VeskTopTen,
+                         testing::Values(EntryCase{"built_in_table_any_score_above_0", nullptr, 1, 1},
+                                         EntryCase{"built_in_table_0_does_not_enter", nullptr, 0, 0},
+                                         EntryCase{"top_score", &example, 501, 1},
+                                         EntryCase{"tie_goes_below_the_older_equal_scores", &example, 300, 5},
+                                         EntryCase{"tie_with_the_tenth_does_not_enter", &example, 20, 0},
+                                         EntryCase{"just_above_the_tenth", &example, 21, 10},
+                                         EntryCase{"below_the_tenth", &example, 19, 0},
+                                         EntryCase{"beyond_16_bits", &example, 70000, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;

@@ -16,8 +16,7 @@ std::vector<float> render(const std::vector<Event>& events, int total_ms) {
     Beeper b(rate);
     for (const Event& e : events) b.post(e);
     std::vector<float> out(static_cast<std::size_t>(total_ms * rate / 1000));
-    for (std::size_t i = 0; i < out.size(); i += 480)
-        b.render(out.data() + i, 480, i * 1'000'000'000u / rate);
+    for (std::size_t i = 0; i < out.size(); i += 480) b.render(out.data() + i, 480, i * 1'000'000'000u / rate);
     return out;
 }
 
@@ -55,8 +54,11 @@ TEST(Beeper, ToneStartsAndStopsAtTheSampleOfItsEvents) {
 }
 
 TEST(Beeper, FrequencyChangesMidBufferAndKeepsItsPeriod) {
-    const auto s = render({{0, EventKind::sound, 1000}, {5 * ms, EventKind::sound, 3000},
-                           {15 * ms, EventKind::delay, 4}, {20 * ms, EventKind::nosound, 0}}, 30);
+    const auto s = render({{0, EventKind::sound, 1000},
+                           {5 * ms, EventKind::sound, 3000},
+                           {15 * ms, EventKind::delay, 4},
+                           {20 * ms, EventKind::nosound, 0}},
+                          30);
     const auto e = edges(s);
     ASSERT_GT(e.size(), 20u);
     int at_1000 = 0, at_3000 = 0;
@@ -70,7 +72,7 @@ TEST(Beeper, FrequencyChangesMidBufferAndKeepsItsPeriod) {
             ++at_3000;
         }
     }
-    EXPECT_EQ(at_1000, 8);  // the first edge counted is the falling one at 0.5 ms
+    EXPECT_EQ(at_1000, 8);   // the first edge counted is the falling one at 0.5 ms
     EXPECT_GE(at_3000, 87);  // 15 ms of 3000 Hz: the delay in between changed nothing
     EXPECT_NEAR(static_cast<double>(last_sound(s)), 960, 1);
 }
@@ -144,7 +146,8 @@ TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     uint64_t prev = first;
     const int jitter[] = {2, -2, 1, 0, -1, 2, -2, 0};
     for (int i = 1; i <= 8; ++i) {
-        const uint64_t start = c.buffer_start(t0 + static_cast<uint64_t>(i) * 10 * ms + static_cast<uint64_t>(jitter[i - 1] * 1'000'000), 480);
+        const uint64_t start = c.buffer_start(
+            t0 + static_cast<uint64_t>(i) * 10 * ms + static_cast<uint64_t>(jitter[i - 1] * 1'000'000), 480);
         EXPECT_NEAR(static_cast<double>(start - prev), 10e6, 0.15e6) << i;
         prev = start;
     }

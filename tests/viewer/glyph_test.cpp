@@ -30,7 +30,8 @@ std::vector<uint8_t> unifont(uint32_t code_point) {
     for (std::string line; std::getline(in, line);) {
         if (!line.starts_with(key)) continue;
         std::vector<uint8_t> b;
-        for (std::size_t i = std::strlen(key); i + 1 < line.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
+        for (std::size_t i = std::strlen(key); i + 1 < line.size(); i += 2)
+            b.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
         return b;
     }
     return {};
@@ -69,7 +70,9 @@ TEST(Glyphs, SymbolsThatUnifontHasHalfWideAreSixteenDotsWide) {
     for (int y = 0; y < 16; ++y)
         if (box[static_cast<std::size_t>(2 * y)] | box[static_cast<std::size_t>(2 * y + 1)]) lit_rows.push_back(y);
     ASSERT_GE(lit_rows.size(), 10u);
-    auto bits = [&](int y) { return box[static_cast<std::size_t>(2 * y)] << 8 | box[static_cast<std::size_t>(2 * y + 1)]; };
+    auto bits = [&](int y) {
+        return box[static_cast<std::size_t>(2 * y)] << 8 | box[static_cast<std::size_t>(2 * y + 1)];
+    };
     const int top = bits(lit_rows.front()), middle = bits((lit_rows.front() + lit_rows.back()) / 2);
     EXPECT_EQ(bits(lit_rows.back()), top);
     EXPECT_EQ(__builtin_popcount(static_cast<unsigned>(middle)), 2) << "the sides only";

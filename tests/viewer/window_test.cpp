@@ -54,17 +54,18 @@ bool viewer_running_on(const std::string& screen_path) {
 
 class RealWindow : public ::testing::Test {
 protected:
-
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start() {
         xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
-        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, std::vector<std::string>{"DISPLAY=" + x.display()}, dir.string());
+        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe},
+                                                   std::vector<std::string>{"DISPLAY=" + x.display()}, dir.string());
         const std::string first = program->line();
         ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
         screen_path = first.substr(7);
         screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));
         ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
-        ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; })) << "no window titled viewer_probe";
+        ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }))
+            << "no window titled viewer_probe";
         xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
     }
 
@@ -84,7 +85,8 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
                 eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }))
         << frame_difference(xc, win, screen->device());
 
-    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"), 0);
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"),
+              0);
     ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);
     const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082", "00A0"};
     for (const char* code : want) EXPECT_EQ(program->line(3000), std::string("key ") + code);
@@ -96,7 +98,8 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
     ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
     EXPECT_TRUE(eventually([&] {
         for (const auto& f : std::filesystem::directory_iterator(dir))
-            if (f.path().extension() == ".png" && f.path().filename().string().starts_with("viewer_probe-")) return true;
+            if (f.path().extension() == ".png" && f.path().filename().string().starts_with("viewer_probe-"))
+                return true;
         return false;
     })) << "no screenshot in the current folder";
 
@@ -116,16 +119,17 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
 TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
     // SDL's disk driver stands for the sound card: what was played, in a file.
     const std::filesystem::path sound = dir / "sound.raw";
-    program = std::make_unique<xtest::Process>(std::vector<std::string>{probe},
-                                               std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
-                                                                        "SDL_DISKAUDIOFILE=" + sound.string()},
-                                               dir.string());
+    program =
+        std::make_unique<xtest::Process>(std::vector<std::string>{probe},
+                                         std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                                                                  "SDL_DISKAUDIOFILE=" + sound.string()},
+                                         dir.string());
     const std::string said = program->line();
     ASSERT_TRUE(said.starts_with("screen ")) << said;
     screen_path = said.substr(7);
     ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }));
     xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
-    usleep(300'000);  // the sound device opens beside the window
+    usleep(300'000);                                       // the sound device opens beside the window
     ASSERT_EQ(xtest::xdotool(x.display(), "key b q"), 0);  // a beep, and the end at once
     EXPECT_EQ(program->wait(), 0);
     ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";

@@ -16,8 +16,9 @@ TEST_F(ChipBank, StartDrawsTheWholeScreen) {
         EXPECT_EQ(cells(50 + 6 * (n / 20), 2 + n % 20, 4), label) << "label of chip " << n;
     }
     EXPECT_EQ(cells(49, 2, 1), "ﾛ");
-    const char* hints[] = {"a=終了", "s=save", "l=load", "/=塗潰し", "*=ﾁｪｯｶ", "-=ﾍﾟｲﾝﾄ", "7or9=色変", "0or5=色消",
-                           "p=ﾊﾟﾚｯﾄ変", "h=ﾊﾟﾀｰﾝ変", "b=c_box", "c=copy", "r=色入替", "n=白抜き", "ｶｰｿﾙ=上下左右"};
+    const char* hints[] = {"a=終了",  "s=save",    "l=load",    "/=塗潰し",  "*=ﾁｪｯｶ",
+                           "-=ﾍﾟｲﾝﾄ", "7or9=色変", "0or5=色消", "p=ﾊﾟﾚｯﾄ変", "h=ﾊﾟﾀｰﾝ変",
+                           "b=c_box", "c=copy",    "r=色入替",  "n=白抜き",  "ｶｰｿﾙ=上下左右"};
     for (int i = 0; i < 15; ++i) EXPECT_EQ(cells(37, 4 + i, static_cast<int>(strlen(hints[i]))), hints[i]);
     EXPECT_EQ(cells(2, 22, 6), "red  :");
     EXPECT_EQ(cells(2, 23, 6), "green:");
@@ -45,8 +46,8 @@ TEST_F(ChipBank, CursorStopsAtTheGridEdges) {
     struct Case {
         const char* keys;
         int x, y;
-    } cases[] = {{"4", 1, 1}, {"8", 1, 1}, {"6666666666666666666", 16, 1}, {"2222222222222222222", 1, 16},
-                 {"66622224", 3, 5}};
+    } cases[] = {
+        {"4", 1, 1}, {"8", 1, 1}, {"6666666666666666666", 16, 1}, {"2222222222222222222", 1, 16}, {"66622224", 3, 5}};
     start();
     for (const Case& k : cases) {
         vk_chp::x = vk_chp::y = 1;
@@ -83,7 +84,8 @@ TEST_F(ChipBank, ChoosingAChipShowsItAndLosesUnsavedEdits) {
         int from;
         const char* typed;
         int chip;
-    } cases[] = {{0, "5", 5}, {7, "99", 99}, {7, "7", 7}, {7, "100", 0}, {7, "-1", 0}, {7, "xyz", 7}, {7, "{Enter}5", 5}};
+    } cases[] = {{0, "5", 5},  {7, "99", 99}, {7, "7", 7},       {7, "100", 0},
+                 {7, "-1", 0}, {7, "xyz", 7}, {7, "{Enter}5", 5}};
     start();
     for (const Case& k : cases) {
         run("h" + std::to_string(k.from) + "{Enter}");

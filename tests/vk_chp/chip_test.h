@@ -35,9 +35,8 @@ inline std::string sample_bank(int chips = 100) {
 
 // A palette file whose colour i is i, 15 - i, i / 2.
 inline std::string sample_palette() {
-    return vk_test::palette_text(16, [](int i) {
-        return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2);
-    });
+    return vk_test::palette_text(
+        16, [](int i) { return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2); });
 }
 
 // The screen's text bytes (Shift-JIS) of `n` cells from (col, row), 1-based.
@@ -93,13 +92,13 @@ protected:
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
                 if (work(c, r) != pic(c, r))
-                    return ::testing::AssertionFailure() << "preview pixel (" << c << ", " << r << ") is "
-                                                         << work(c, r) << ", expected " << pic(c, r);
+                    return ::testing::AssertionFailure() << "preview pixel (" << c << ", " << r << ") is " << work(c, r)
+                                                         << ", expected " << pic(c, r);
                 for (int i = 0; i < 15; ++i)
                     for (int j = 0; j < 15; ++j)
                         if (px(16 * (c + 1) + 1 + j, 16 * (r + 1) + i) != pic(c, r))
-                            return ::testing::AssertionFailure() << "grid block (" << c << ", " << r
-                                                                 << ") differs from its preview pixel";
+                            return ::testing::AssertionFailure()
+                                   << "grid block (" << c << ", " << r << ") differs from its preview pixel";
             }
         return ::testing::AssertionSuccess();
     }
@@ -110,9 +109,9 @@ protected:
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c)
                 if (px(left + c, top + r) != pic(c, r))
-                    return ::testing::AssertionFailure() << "overview chip " << n << " pixel (" << c << ", " << r
-                                                         << ") is " << px(left + c, top + r) << ", expected "
-                                                         << pic(c, r);
+                    return ::testing::AssertionFailure()
+                           << "overview chip " << n << " pixel (" << c << ", " << r << ") is " << px(left + c, top + r)
+                           << ", expected " << pic(c, r);
         return ::testing::AssertionSuccess();
     }
 

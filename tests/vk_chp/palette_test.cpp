@@ -36,10 +36,10 @@ TEST_F(ChipPalette, EditorChangesTheCurrentColourAtOnceWithinItsLimits) {
         const char* keys;
         const char* rgb;
     } cases[] = {
-        {"666666666", "15 7 4"},                 // 6 stops at 15
-        {"84", "14 7 4"},                        // 8 on red keeps red
+        {"666666666", "15 7 4"},               // 6 stops at 15
+        {"84", "14 7 4"},                      // 8 on red keeps red
         {"2222224444444444444444", "14 7 0"},  // 2 stops at blue, 4 at 0
-        {"79", "14 7 0"},                        // 7 and 9 do nothing here
+        {"79", "14 7 0"},                      // 7 and 9 do nothing here
         {"26", "14 8 0"},
     };
     for (const Case& k : cases) {

@@ -23,7 +23,8 @@ TEST(ChipRun, DrawSaveRecolourAndQuit) {
 
     h.keys("9/s");
     h.wait();
-    EXPECT_TRUE(same_bytes(read_file("veskchip.dat").substr(0, record_size - 2), record_of_colour(8).substr(0, record_size - 2)));
+    EXPECT_TRUE(same_bytes(read_file("veskchip.dat").substr(0, record_size - 2),
+                           record_of_colour(8).substr(0, record_size - 2)));
     h.keys("p66se");
     h.wait();
     EXPECT_EQ(read_file("paleet.dat").substr(80, 10), "10  7  4\r\n");

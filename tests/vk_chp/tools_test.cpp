@@ -65,9 +65,13 @@ TEST_F(ChipTools, FloodFill) {
          [](int c, int r) { return c == 5 && r == 5 ? 7 : 3; }},
         // Four neighbours only: a diagonal wall holds.
         {"diagonal wall", [](int c, int r) { return c + r == 15 ? 1 : 0; }, 1, 1,
-         [](int c, int r) { return c + r == 15 ? 1 : c + r < 15 ? 7 : 0; }},
+         [](int c, int r) { return c + r == 15  ? 1
+                                   : c + r < 15 ? 7
+                                                : 0; }},
         {"from the far corner", [](int c, int r) { return c + r == 15 ? 1 : 0; }, 16, 16,
-         [](int c, int r) { return c + r == 15 ? 1 : c + r > 15 ? 7 : 0; }},
+         [](int c, int r) { return c + r == 15  ? 1
+                                   : c + r > 15 ? 7
+                                                : 0; }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -117,7 +121,8 @@ TEST_F(ChipTools, ColourSwap) {
         {"-1{Enter}3{Enter}", pic},
         {"abc{Enter}3{Enter}", pic},
         {"15 0{Enter}", [&](int c, int r) { return pic(c, r) == 15 ? 0 : pic(c, r); }},  // both from one line
-        {"3{Enter}{Enter}9{Enter}", [&](int c, int r) { return pic(c, r) == 3 ? 9 : pic(c, r); }},  // an empty line is no answer
+        {"3{Enter}{Enter}9{Enter}",
+         [&](int c, int r) { return pic(c, r) == 3 ? 9 : pic(c, r); }},  // an empty line is no answer
     };
     start_with(pic);
     for (const Case& k : cases) {
@@ -147,7 +152,8 @@ TEST_F(ChipTools, CopyIntoAnotherChipMovesTheEdits) {
     EXPECT_TRUE(shows(sample(0)));
     EXPECT_TRUE(overview(42, uniform(7)));
     EXPECT_TRUE(overview(0, sample(0)));
-    EXPECT_TRUE(same_bytes(read_file("veskchip.dat").substr(42 * record_size, record_size), record(sample(42), 0xA0 + 42 % 16)))
+    EXPECT_TRUE(
+        same_bytes(read_file("veskchip.dat").substr(42 * record_size, record_size), record(sample(42), 0xA0 + 42 % 16)))
         << "only s writes the file";
     run("s");
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat").substr(42 * record_size, record_size - 2),
@@ -162,8 +168,8 @@ TEST_F(ChipTools, TilePreviewShowsTheStoredChip) {
                 for (int r = 0; r < 16; ++r)
                     for (int c = 0; c < 16; ++c)
                         if (px(288 + 16 * k + c, 304 + 16 * i + r) != pic(c, r))
-                            return ::testing::AssertionFailure() << "tile " << k << "," << i << " pixel " << c << ","
-                                                                 << r;
+                            return ::testing::AssertionFailure()
+                                   << "tile " << k << "," << i << " pixel " << c << "," << r;
         return ::testing::AssertionSuccess();
     };
     run("/b");

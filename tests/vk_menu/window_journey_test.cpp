@@ -61,7 +61,8 @@ TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
     EXPECT_TRUE(eventually([&] { return lit_dots(xc, win) > 20 * menu_dots; })) << "the board is drawn";
     ASSERT_EQ(type("e"), 0);
     ASSERT_TRUE(titled("vk_menu"));
-    EXPECT_TRUE(eventually([&] { return lit_dots(xc, win) == menu_dots; })) << "the menu alone again: " << lit_dots(xc, win) << " dots, not " << menu_dots;
+    EXPECT_TRUE(eventually([&] { return lit_dots(xc, win) == menu_dots; }))
+        << "the menu alone again: " << lit_dots(xc, win) << " dots, not " << menu_dots;
 
     ASSERT_EQ(type("2"), 0);
     ASSERT_TRUE(titled("vk_chp"));

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -83,13 +83,13 @@ Xvfb::Xvfb() {
     throw std::runtime_error("Xvfb did not start");
 }
 
-
 Xvfb::~Xvfb() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
 }
 
-Process::Process(const std::vector<std::string>& argv_in, const std::vector<std::string>& extra_env, const std::string& dir) {
+Process::Process(const std::vector<std::string>& argv_in, const std::vector<std::string>& extra_env,
+                 const std::string& dir) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("no pipe");
     std::vector<std::string> argv(argv_in), env = environment_with(extra_env);
@@ -184,7 +184,8 @@ std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& hei
     XGetWindowAttributes(dpy, window, &a);
     width = a.width;
     height = a.height;
-    XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
     if (!img) throw std::runtime_error("no image of the window");
     std::vector<uint32_t> out(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y)
