@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/device.h"
 #include "tone_steps.h"
 #include "xvfb.h"
 

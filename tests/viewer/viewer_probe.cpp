@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/device.h"  // the screen_env it reports
 
 int main() {
     int driver = vk::DETECT, mode = 0;
