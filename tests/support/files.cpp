@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace vk_test {
@@ -38,9 +38,16 @@ void write_file(const fs::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+// With stdio, not a stream: a stream throws when a read fails, as reading
+// /proc of a process that has just ended does.
 std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want, std::size_t record) {

@@ -37,7 +37,8 @@ private:
 };
 
 void write_file(const std::filesystem::path& file, const std::string& bytes);
-std::string read_file(const std::filesystem::path& file);  // "" when missing
+// What can be read of the file: "" when it is missing or unreadable.
+std::string read_file(const std::filesystem::path& file);
 
 // Success when the bytes are equal; else the offset where they part and
 // both sizes, and with `record` the record and the byte in it.

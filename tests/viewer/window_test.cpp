@@ -45,8 +45,7 @@ using vk_test::eventually;
 
 bool viewer_running_on(const std::string& screen_path) {
     for (const auto& p : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(p.path() / "cmdline");
-        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmd = vk_test::read_file(p.path() / "cmdline");  // "" for a process gone meanwhile
         if (cmd.find("vkview") != std::string::npos && cmd.find(screen_path) != std::string::npos) return true;
     }
     return false;
