@@ -31,9 +31,21 @@ bool scan_name(std::FILE* f, char* name, std::size_t size) {
 }
 
 bool scan_number(std::FILE* f, int16_t& value) {
-    long long wide;
-    if (std::fscanf(f, "%lld", &wide) != 1) return false;
-    value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(wide) & 0xFFFF));
+    int c;
+    do c = std::fgetc(f);
+    while (c != EOF && std::isspace(c));
+    const bool minus = c == '-';
+    if (c == '-' || c == '+') c = std::fgetc(f);
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF) std::ungetc(c, f);
+        return false;
+    }
+    // Digit by digit modulo 2^16: the low 16 bits of a number of any length,
+    // where a wide read would overflow.
+    uint16_t low = 0;
+    for (; c != EOF && std::isdigit(c); c = std::fgetc(f)) low = static_cast<uint16_t>(low * 10u + (c - '0'));
+    if (c != EOF) std::ungetc(c, f);
+    value = static_cast<int16_t>(minus ? static_cast<uint16_t>(0u - low) : low);
     return true;
 }
 

@@ -44,7 +44,8 @@ bool scan_name(std::FILE* f, char (&name)[N]) {
 
 // Reads one decimal number as "%d" would into a 16-bit field: the low
 // 16 bits of what was written, so a file's signed form of an unsigned value
-// comes back with the same bits. False when no number is there.
+// comes back with the same bits, however long the number. False when no
+// number is there (std::feof then tells the end of the file from text).
 bool scan_number(std::FILE* f, int16_t& value);
 
 }  // namespace rpgkit
