@@ -8,6 +8,12 @@
 //
 // writes OUTDIR/veskchip.c16 and palett.plt for the game, and the same
 // records and colours as veskchip.dat and paleet.dat for the chip editor.
+//
+//   vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR
+//
+// makes the RPG family's set the same way, OUTDIR/c_chip.c16 and palett.plt:
+// the chip files hold chips 0 to 255 between them, each file numbering on
+// from where the last ended.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,6 +28,7 @@
 namespace {
 
 constexpr int chip_count = 100;
+constexpr int rpg_chip_count = 256;
 constexpr int colour_count = 16;
 
 struct Rgb {
@@ -38,11 +45,14 @@ std::string strip_comment(const std::string& s) {
     return t;
 }
 
-// Blocks of "chip N: title" and 16 rows of 16 hex digits, chips 0 to 99 in order.
-std::vector<std::vector<std::string>> read_chips(const std::string& file) {
+using Chips = std::vector<std::vector<std::string>>;
+
+// Blocks of "chip N: title" and 16 rows of 16 hex digits, numbered on from
+// the chips already read.
+void read_chips(const std::string& file, Chips& chips) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot open " + file);
-    std::vector<std::vector<std::string>> chips;
+    const std::size_t first = chips.size();
     std::string s;
     int line = 0;
     while (std::getline(in, s)) {
@@ -50,19 +60,25 @@ std::vector<std::vector<std::string>> read_chips(const std::string& file) {
         s = strip_comment(s);
         if (s.empty()) continue;
         if (s.rfind("chip ", 0) == 0) {
-            if (!chips.empty() && chips.back().size() != 16) fail(file, line, "previous chip has not 16 rows");
+            if (chips.size() > first && chips.back().size() != 16) fail(file, line, "previous chip has not 16 rows");
             if (std::stoi(s.substr(5)) != static_cast<int>(chips.size()))
                 fail(file, line, "expected chip " + std::to_string(chips.size()));
             chips.emplace_back();
             continue;
         }
-        if (chips.empty() || chips.back().size() == 16) fail(file, line, "row outside a chip");
+        if (chips.size() == first || chips.back().size() == 16) fail(file, line, "row outside a chip");
         if (s.size() != 16 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             fail(file, line, "a row is 16 hex digits");
         chips.back().push_back(s);
     }
-    if (chips.size() != chip_count || chips.back().size() != 16)
-        fail(file, line, "need 100 chips of 16 rows, got " + std::to_string(chips.size()));
+    if (chips.size() == first || chips.back().size() != 16) fail(file, line, "the last chip has not 16 rows");
+}
+
+Chips read_bank(const std::vector<std::string>& files, std::size_t count) {
+    Chips chips;
+    for (const std::string& file : files) read_chips(file, chips);
+    if (chips.size() != count)
+        throw std::runtime_error("need " + std::to_string(count) + " chips, got " + std::to_string(chips.size()));
     return chips;
 }
 
@@ -122,18 +138,27 @@ void write(const std::string& name, const std::string& contents) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool rpg = !args.empty() && args[0] == "--rpg";
+    if (rpg ? args.size() < 4 : args.size() != 3) {
+        std::fprintf(stderr, "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
+                             "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n");
         return 2;
     }
     try {
-        const std::string bank = encode_chips(read_chips(argv[1]));
-        const std::string colours = palette_text(read_palette(argv[2]));
-        const std::string dir = std::string(argv[3]) + "/";
-        write(dir + "veskchip.c16", bank);
-        write(dir + "veskchip.dat", bank);
-        write(dir + "palett.plt", colours);
-        write(dir + "paleet.dat", colours);
+        const std::vector<std::string> chip_files(args.begin() + (rpg ? 1 : 0), args.end() - 2);
+        const std::string bank = encode_chips(read_bank(chip_files, rpg ? rpg_chip_count : chip_count));
+        const std::string colours = palette_text(read_palette(args.end()[-2]));
+        const std::string dir = args.back() + "/";
+        if (rpg) {
+            write(dir + "c_chip.c16", bank);
+            write(dir + "palett.plt", colours);
+        } else {
+            write(dir + "veskchip.c16", bank);
+            write(dir + "veskchip.dat", bank);
+            write(dir + "palett.plt", colours);
+            write(dir + "paleet.dat", colours);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkdatagen: %s\n", e.what());
         return 1;
