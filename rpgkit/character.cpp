@@ -21,8 +21,11 @@ bool scan_name(std::FILE* f, char* name, std::size_t size) {
     do c = std::fgetc(f);
     while (c != EOF && std::isspace(c));
     if (c == EOF) return false;
+    // One byte more than is kept tells whether the last kept byte starts a
+    // character that the cut would split.
     std::string word;
-    for (; c != EOF && !std::isspace(c); c = std::fgetc(f)) word.push_back(static_cast<char>(c));
+    for (; c != EOF && !std::isspace(c); c = std::fgetc(f))
+        if (word.size() < size) word.push_back(static_cast<char>(c));
     if (c != EOF) std::ungetc(c, f);
     const std::size_t keep = vk::sjis::fit(word, size - 1);
     word.copy(name, keep);

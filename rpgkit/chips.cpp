@@ -30,6 +30,10 @@ std::unique_ptr<uint8_t[]> blank_chip() {
 
 bool on_sheet(int16_t ban) { return ban >= 0 && ban < chip_count; }
 
+// Whether a record's header describes a 16x16 cell: putimage trusts the
+// header, so nothing else is drawn from a chip buffer.
+bool is_chip(const uint8_t* rec) { return rec[0] == 15 && rec[1] == 0 && rec[2] == 15 && rec[3] == 0; }
+
 // The chip's record, cut from the sheet of page 1 when it is not held in
 // `image`; page 0 is active again afterwards.
 std::unique_ptr<uint8_t[]> cut_from_sheet(int16_t ban) {
@@ -81,9 +85,7 @@ void c_load() {
         // Only whole records that describe a 16x16 cell are taken: a short or
         // damaged bank leaves the chips it does not hold plain.
         if (std::fread(record.get(), 1, size, f) != size) break;
-        if (!vk::image_fits(record.get(), size) || record[0] != 15 || record[1] != 0 || record[2] != 15 ||
-            record[3] != 0)
-            continue;
+        if (!is_chip(record.get())) continue;
         if (n < image_count) std::memcpy(image[n].get(), record.get(), size);
         putimage(16 * (n / 16), 16 * (n % 16), record.get(), vk::COPY_PUT);
     }
@@ -102,6 +104,7 @@ void c_oki(int16_t x, int16_t y, int16_t ban) {
 }
 
 void cput(int16_t x, int16_t y, const uint8_t* imge) {
+    if (!is_chip(imge)) return;  // the mask below is that of a 16x16 cell
     const unsigned size = chip_size();
     auto siro = std::make_unique<uint8_t[]>(size);
     std::memcpy(siro.get(), imge, 4);

@@ -75,7 +75,7 @@ TEST_F(Chips, ShortOrDamagedBankTakesOnlyWhole16By16Records) {
     }
 }
 
-TEST_F(Chips, NumbersOffTheSheetDrawAPlainCellOpaqueAndNothingSeeThrough) {
+TEST_F(Chips, NumbersOffTheSheetDrawAPlainCellOpaqueAndNothingSeeThroughAsDoesABadRecord) {
     write_file("c_chip.c16", sample_bank(256));
     c_load();
     const Picture pattern = [](int c, int r) { return (c ^ r) % 16; };
@@ -92,6 +92,13 @@ TEST_F(Chips, NumbersOffTheSheetDrawAPlainCellOpaqueAndNothingSeeThrough) {
     }
     EXPECT_EQ(screen.device().active_page, 0u);
     EXPECT_TRUE(std::equal(sheet.begin(), sheet.end(), &screen.device().page[1][0][0])) << "the sheet changed";
+
+    // A record that does not describe a 16x16 cell would have putimage read
+    // far past its 134 bytes: cput draws nothing.
+    std::string big = record(sample(1));
+    big[0] = big[1] = 0x7F;
+    cput(0, 2, reinterpret_cast<const uint8_t*>(big.data()));
+    EXPECT_TRUE(cell_is(0, 0, 32, pattern));
 }
 
 TEST_F(Chips, SeeThroughDrawingKeepsTheBackgroundOnlyUnderColour0) {
