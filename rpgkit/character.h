@@ -24,7 +24,7 @@ struct data {
 // The 22 numbers chr ... kaiwa in the order every file holds them.
 template <class Record>
 auto fields(Record& d) -> std::array<decltype(&d.chr), field_count> {
-    return {&d.chr,  &d.saiz, &d.hani, &d.x,  &d.y,    &d.mapb, &d.hp, &d.hmax, &d.st,   &d.cf,    &d.tie,
+    return {&d.chr,  &d.saiz, &d.hani, &d.x,  &d.y,    &d.mapb, &d.hp, &d.hmax, &d.st,    &d.cf, &d.tie,
             &d.move, &d.tban, &d.exp,  &d.mp, &d.mmax, &d.at,   &d.df, &d.buki, &d.bougu, &d.gl, &d.kaiwa};
 }
 

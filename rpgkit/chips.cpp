@@ -112,8 +112,8 @@ void cput(int16_t x, int16_t y, const uint8_t* imge) {
     // picture's pixel has colour 0.
     for (int row = 4; row <= 124; row += 8)
         for (int k = 0; k < 2; ++k) {
-            const uint8_t m = static_cast<uint8_t>(~(imge[row + k] | imge[row + 2 + k] | imge[row + 4 + k] |
-                                                     imge[row + 6 + k]));
+            const uint8_t m =
+                static_cast<uint8_t>(~(imge[row + k] | imge[row + 2 + k] | imge[row + 4 + k] | imge[row + 6 + k]));
             for (int slice = 0; slice < 4; ++slice) siro[row + 2 * slice + k] = m;
         }
     putimage(16 * x, 16 * y, siro.get(), vk::AND_PUT);

@@ -32,8 +32,8 @@ void c_load();
 
 // Cell (x, y) of the 16-pixel grid on page 0. A chip number outside 0-255
 // draws a plain colour-0 cell.
-void c_oki(int16_t x, int16_t y, int16_t ban);           // opaque
-void cput(int16_t x, int16_t y, const uint8_t* imge);    // colour 0 see-through; only a 16x16 record
-void c_put(int16_t x, int16_t y, int16_t ban);           // chip ban, see-through
+void c_oki(int16_t x, int16_t y, int16_t ban);         // opaque
+void cput(int16_t x, int16_t y, const uint8_t* imge);  // colour 0 see-through; only a 16x16 record
+void c_put(int16_t x, int16_t y, int16_t ban);         // chip ban, see-through
 
 }  // namespace rpgkit

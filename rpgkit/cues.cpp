@@ -117,8 +117,7 @@ void oto(int16_t ban) {
                 for (int j = 0; j <= 9; ++j) tone(150 + 10 * j, j);
             }
             break;
-        default:
-            break;
+        default: break;
     }
     // The closing switch-off, after every cue and alone for any other number.
     sound(1450);

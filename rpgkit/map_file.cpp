@@ -66,9 +66,10 @@ bool read_map(std::FILE* f) {
     return true;
 }
 
-}  // namespace
-
+// "map12.dat" for map 12: the number in decimal, no leading zeros.
 std::string map_name(int16_t ban) { return "map" + std::to_string(ban) + ".dat"; }
+
+}  // namespace
 
 void m_save(int16_t ban) {
     std::string out;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "rpgkit/roster.h"
 
@@ -21,9 +20,6 @@ extern int16_t map_cr[map_cr_count];
 // Written as signed decimals: values above 32767 show negative in the file
 // and come back with the same bits.
 extern uint16_t warp[warp_count][5];
-
-// The map file's name for map number `ban`: "map12.dat" for 12.
-std::string map_name(int16_t ban);
 
 // Writes the tables to "map<ban>.dat" through the safe replacement; a failed
 // write beeps once and keeps the old file.

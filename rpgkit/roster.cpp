@@ -37,7 +37,8 @@ void chr_pload(int16_t nani, int16_t i) {
             // The old behaviour: the message, then the end, screens left as they are.
             vk::gotoxy(18, 25);
             vk::printf("%sのコードエラー！", d.name);
-            std::fprintf(stderr, "chrpara.dat: line %d (%s) was changed outside the programs: its check number does not fit\n",
+            std::fprintf(stderr,
+                         "chrpara.dat: line %d (%s) was changed outside the programs: its check number does not fit\n",
                          n + 1, vk::sjis::to_utf8(d.name).c_str());
             std::exit(1);
         }

@@ -58,7 +58,7 @@ TEST_F(Chips, ShortOrDamagedBankTakesOnlyWhole16By16Records) {
     std::string bank = sample_bank(42);
     bank[3 * record_size] = 7;  // chip 3 claims to be 8 pixels wide
     bank[3 * record_size + 2] = 7;
-    bank[5 * record_size + 3] = 1;  // chip 5 claims 272 rows
+    bank[5 * record_size + 3] = 1;       // chip 5 claims 272 rows
     bank.resize(41 * record_size + 60);  // chip 41 cut in half
     write_file("c_chip.c16", bank);
     c_load();

@@ -106,9 +106,9 @@ protected:
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c)
                 if (px(page, left + c, top + r) != pic(c, r))
-                    return ::testing::AssertionFailure() << "page " << page << " pixel (" << left + c << ", "
-                                                         << top + r << ") is " << px(page, left + c, top + r)
-                                                         << ", expected " << pic(c, r);
+                    return ::testing::AssertionFailure()
+                           << "page " << page << " pixel (" << left + c << ", " << top + r << ") is "
+                           << px(page, left + c, top + r) << ", expected " << pic(c, r);
         return ::testing::AssertionSuccess();
     }
 

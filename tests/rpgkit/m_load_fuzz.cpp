@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     kit::m_load(7);
     const Tables loaded = taken();
     check(same_slots(loaded, start, 0, kit::first_map_slot), "slots 0-4 are not loaded");
-    for (const kit::data& d : loaded.ch) check(strnlen(d.name, kit::name_size) < kit::name_size, "a name ends within its field");
+    for (const kit::data& d : loaded.ch)
+        check(strnlen(d.name, kit::name_size) < kit::name_size, "a name ends within its field");
 
     kit::m_save(8);
     const std::string file = kit_fuzz::read_file("map8.dat");

@@ -38,8 +38,10 @@ std::string item(const std::string& what, int value) { return what + " " + std::
 void add_slot(std::vector<std::string>& out, int s) {
     const std::string at = "ch[" + std::to_string(s) + "]";
     out.push_back(at + ".name " + vk::sjis::to_utf8(kit::ch[s].name));
-    for (int k = 0; k < kit::field_count; ++k) out.push_back(item(at + " field " + std::to_string(k), *kit::fields(kit::ch[s])[k]));
-    for (int g = 0; g < kit::get_count; ++g) out.push_back(item(at + ".get[" + std::to_string(g) + "]", kit::ch[s].get[g]));
+    for (int k = 0; k < kit::field_count; ++k)
+        out.push_back(item(at + " field " + std::to_string(k), *kit::fields(kit::ch[s])[k]));
+    for (int g = 0; g < kit::get_count; ++g)
+        out.push_back(item(at + ".get[" + std::to_string(g) + "]", kit::ch[s].get[g]));
 }
 
 // The tables as text, one item a line in the order of the file, then the
@@ -51,11 +53,14 @@ std::vector<std::string> tables() {
         for (int a = 0; a < kit::map_size; ++a)
             out.push_back(item("map[" + std::to_string(a) + "][" + std::to_string(b) + "]", kit::map[a][b]));
     for (int e = 0; e < kit::mono_count; ++e)
-        for (int k = 0; k < 4; ++k) out.push_back(item("mono[" + std::to_string(e) + "][" + std::to_string(k) + "]", kit::mono[e][k]));
+        for (int k = 0; k < 4; ++k)
+            out.push_back(item("mono[" + std::to_string(e) + "][" + std::to_string(k) + "]", kit::mono[e][k]));
     for (int s = kit::first_map_slot; s < kit::slot_count; ++s) add_slot(out, s);
-    for (int k = 0; k < kit::map_cr_count; ++k) out.push_back(item("map_cr[" + std::to_string(k) + "]", kit::map_cr[k]));
+    for (int k = 0; k < kit::map_cr_count; ++k)
+        out.push_back(item("map_cr[" + std::to_string(k) + "]", kit::map_cr[k]));
     for (int e = 0; e < kit::warp_count; ++e)
-        for (int k = 0; k < 5; ++k) out.push_back(item("warp[" + std::to_string(e) + "][" + std::to_string(k) + "]", kit::warp[e][k]));
+        for (int k = 0; k < 5; ++k)
+            out.push_back(item("warp[" + std::to_string(e) + "][" + std::to_string(k) + "]", kit::warp[e][k]));
     for (int s = 0; s < kit::first_map_slot; ++s) add_slot(out, s);
     return out;
 }
@@ -119,8 +124,9 @@ TEST_F(MapFile, TheFileIsTheOldTextLineForLine) {
 
     EXPECT_EQ(lines[1], "0 -1 -2 -3");
     EXPECT_EQ(lines[100], "-396 -397 -398 -399");
-    EXPECT_EQ(lines[101], "スライム -150 -149 -148 -147 -146 -145 -144 -143 -142 -141 -140 -139 -138 -137 -136 -135 "
-                          "-134 -133 -132 -131 -130 -129");
+    EXPECT_EQ(lines[101],
+              "スライム -150 -149 -148 -147 -146 -145 -144 -143 -142 -141 -140 -139 -138 -137 -136 -135 "
+              "-134 -133 -132 -131 -130 -129");
     EXPECT_EQ(lines[102], "-5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 -5 ");
     EXPECT_EQ(lines[140].substr(0, 4), "-24 ");
     EXPECT_EQ(lines[141], "0");
@@ -160,7 +166,7 @@ TEST_F(MapFile, AFileCutShortLeavesTheTablesAfterTheCut) {
 
 TEST_F(MapFile, LongAndEmptyNamesKeepEveryItemInItsPlace) {
     fill(4);
-    kit::ch[6].name[0] = '\0';  // a slot never filled
+    kit::ch[6].name[0] = '\0';                                 // a slot never filled
     std::memcpy(kit::ch[8].name, "あいうえおかきくけこ", 20);  // 20 bytes, no room for the NUL
     kit::m_save(2);
     const auto lines = lines_of(read_file("map2.dat"));

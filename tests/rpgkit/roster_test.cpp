@@ -48,8 +48,8 @@ std::string roster(int lines) {
         return ::testing::AssertionFailure() << "name " << vk::sjis::to_utf8(slot.name);
     for (int k = 0; k < rpgkit::field_count; ++k)
         if (*rpgkit::fields(slot)[k] != *rpgkit::fields(want)[k])
-            return ::testing::AssertionFailure() << "field " << k << " is " << *rpgkit::fields(slot)[k] << ", expected "
-                                                 << *rpgkit::fields(want)[k];
+            return ::testing::AssertionFailure()
+                   << "field " << k << " is " << *rpgkit::fields(slot)[k] << ", expected " << *rpgkit::fields(want)[k];
     return ::testing::AssertionSuccess();
 }
 
