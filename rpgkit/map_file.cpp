@@ -44,26 +44,25 @@ bool get_numbers(std::FILE* f, int16_t* cells, int count) {
 }
 
 // The file's items in order, stopping at the first one it does not hold.
-bool read_map(std::FILE* f) {
+void read_map(std::FILE* f) {
     for (int b = 0; b < map_size; ++b)
         for (int a = 0; a < map_size; ++a)
-            if (!scan_number(f, map[a][b])) return false;
+            if (!scan_number(f, map[a][b])) return;
     for (auto& entry : mono)
-        if (!get_numbers(f, entry, 4)) return false;
+        if (!get_numbers(f, entry, 4)) return;
     for (int s = first_map_slot; s < slot_count; ++s) {
-        if (!scan_name(f, ch[s].name)) return false;
+        if (!scan_name(f, ch[s].name)) return;
         for (int16_t* field : fields(ch[s]))
-            if (!scan_number(f, *field)) return false;
-        if (!get_numbers(f, ch[s].get, get_count)) return false;
+            if (!scan_number(f, *field)) return;
+        if (!get_numbers(f, ch[s].get, get_count)) return;
     }
-    if (!get_numbers(f, map_cr, map_cr_count)) return false;
+    if (!get_numbers(f, map_cr, map_cr_count)) return;
     for (auto& entry : warp)
         for (uint16_t& v : entry) {
             int16_t signed_form;
-            if (!scan_number(f, signed_form)) return false;
+            if (!scan_number(f, signed_form)) return;
             v = static_cast<uint16_t>(signed_form);
         }
-    return true;
 }
 
 // "map12.dat" for map 12: the number in decimal, no leading zeros.
