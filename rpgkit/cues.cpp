@@ -50,11 +50,9 @@ void oto(int16_t ban) {
             tone(180, 18);
             break;
         case 4:
-            for (int n = 0; n < 4; ++n) {
-                tone(350, 30);
-                tone(300, 40);
-                off(130);
-            }
+            for (int n = 0; n < 4; ++n) tone(350, 30);
+            tone(300, 40);
+            off(130);
             break;
         case 5:
             tone(265, 35);
@@ -62,13 +60,11 @@ void oto(int16_t ban) {
             tone(800, 10);
             break;
         case 6:
-            for (int i = 0; i <= 4; ++i) {
-                tone(150 + 10 * i, 5 + i);
-                off(20);
-                tone(40, 15);
-                off(30);
-                tone(410, 5);
-            }
+            for (int i = 0; i <= 4; ++i) tone(150 + 10 * i, 5 + i);
+            off(20);
+            tone(40, 15);
+            off(30);
+            tone(410, 5);
             break;
         case 7:
             tone(265, 20);
@@ -110,12 +106,10 @@ void oto(int16_t ban) {
             for (int i = 300; i <= 399; ++i) tone(5 * i, 10);
             break;
         case 13:
-            for (int i = 0; i <= 4; ++i) {
-                tone(450 + 10 * i, 5 + i);
-                off(20);
-                tone(40, 15);
-                for (int j = 0; j <= 9; ++j) tone(150 + 10 * j, j);
-            }
+            for (int i = 0; i <= 4; ++i) tone(450 + 10 * i, 5 + i);
+            off(20);
+            tone(40, 15);
+            for (int i = 0; i <= 9; ++i) tone(150 + 10 * i, i);  // from a pause of 0 ms
             break;
         default: break;
     }

@@ -37,7 +37,9 @@ TEST(KeyReader, AnyOtherNumberThrowsWaitingKeysAwayAndDoesNotWait) {
     EXPECT_EQ(vk::getch(), 'd') << "abc were not thrown away";
 }
 
-// The cues in the trace's notation, written from the table of steps.
+// The cues in the trace's notation, written from the table of steps. In
+// the table a repeat covers the one step after its colon; steps joined by a
+// comma ("40i Hz 10 ms, then off") count as one.
 struct Steps {
     std::string text;
     Steps& tone(int hz, int ms) {
@@ -62,11 +64,13 @@ std::string cue(int n) {
         case 2: s.tone(320, 14).tone(100, 18).off(140).tone(600, 18); break;
         case 3: s.tone(620, 14).tone(100, 18).off(100).tone(180, 18); break;
         case 4:
-            for (int k = 0; k < 4; ++k) s.tone(350, 30).tone(300, 40).off(130);
+            for (int k = 0; k < 4; ++k) s.tone(350, 30);
+            s.tone(300, 40).off(130);
             break;
         case 5: s.tone(265, 35).off(35).tone(800, 10); break;
         case 6:
-            for (int i = 0; i <= 4; ++i) s.tone(150 + 10 * i, 5 + i).off(20).tone(40, 15).off(30).tone(410, 5);
+            for (int i = 0; i <= 4; ++i) s.tone(150 + 10 * i, 5 + i);
+            s.off(20).tone(40, 15).off(30).tone(410, 5);
             break;
         case 7: s.tone(265, 20).tone(600, 20).tone(40, 4).tone(100, 5).off(80).tone(700, 18); break;
         case 8:
@@ -89,10 +93,9 @@ std::string cue(int n) {
             for (int hz = 1500; hz <= 1995; hz += 5) s.tone(hz, 10);
             break;
         case 13:
-            for (int i = 0; i <= 4; ++i) {
-                s.tone(450 + 10 * i, 5 + i).off(20).tone(40, 15);
-                for (int k = 0; k <= 9; ++k) s.tone(150 + 10 * k, k);
-            }
+            for (int i = 0; i <= 4; ++i) s.tone(450 + 10 * i, 5 + i);
+            s.off(20).tone(40, 15);
+            for (int i = 0; i <= 9; ++i) s.tone(150 + 10 * i, i);
             break;
     }
     return s.closed();
