@@ -12,7 +12,9 @@ namespace rpgkit {
 data ch[slot_count];
 
 Line chr_read(std::FILE* f, data& d) {
-    if (!scan_name(f, d.name)) return Line::end;
+    // A name that begins with NUL ends the roster there, as chartab's own
+    // loader reads it: the two never take different lines from one file.
+    if (!scan_name(f, d.name) || d.name[0] == '\0') return Line::end;
     int16_t check = 0;
     for (int16_t* field : fields(d))
         if (!scan_number(f, *field)) return std::feof(f) ? Line::end : Line::bad;

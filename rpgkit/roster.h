@@ -17,7 +17,7 @@ enum class Line { read, end, bad };
 
 // Reads the next roster line, its name, 22 numbers and check number, into
 // the name and fields of `d` (`get` untouched). `end`: the file ended before
-// the line was whole. `bad`: the check number does not fit, or text stands
+// the line was whole, or the name begins with NUL. `bad`: the check number does not fit, or text stands
 // where a number belongs: the line was edited outside the programs.
 Line chr_read(std::FILE* f, data& d);
 

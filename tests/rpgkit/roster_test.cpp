@@ -130,6 +130,7 @@ TEST_F(Roster, MissingOrShortFileOrNegativeLineLeavesTheSlot) {
         {"three lines, line 5 asked", roster(3), 5},
         {"three lines, line 3 asked", roster(3), 3},
         {"line 3 cut before its check number", roster(4).substr(0, roster(4).rfind(' ')), 3},
+        {"line 1 named with a NUL", roster(1) + std::string(1, '\0') + roster(2).substr(roster(1).size() + 5), 1},
         {"a negative line", roster(3), -1},
     };
     for (const Case& k : cases) {
