@@ -23,7 +23,8 @@ TEST_F(Chips, LoadLaysAll256OnPage1AndDrawsLowChipsFromBuffersTheRestFromTheShee
     EXPECT_EQ(screen.device().active_page, 0u);
     EXPECT_EQ(beeps(), 0);
     for (int n = 0; n < 256; ++n) ASSERT_TRUE(cell_is(1, sheet_left(n), sheet_top(n), sample(n))) << "chip " << n;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rpgkit::image[39].get()), record_size), record(sample(39)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rpgkit::image[39].get()), record_size),
+              chip_record(sample(39)));
 
     // Paint over cells 39 and 40 of the sheet: 39 still draws from its
     // buffer, 40 is cut from the sheet as it is now.
@@ -95,7 +96,7 @@ TEST_F(Chips, NumbersOffTheSheetDrawAPlainCellOpaqueAndNothingSeeThroughAsDoesAB
 
     // A record that does not describe a 16x16 cell would have putimage read
     // far past its 134 bytes: cput draws nothing.
-    std::string big = record(sample(1));
+    std::string big = chip_record(sample(1));
     big[0] = big[1] = 0x7F;
     cput(0, 2, reinterpret_cast<const uint8_t*>(big.data()));
     EXPECT_TRUE(cell_is(0, 0, 32, pattern));
@@ -120,13 +121,13 @@ TEST_F(Chips, SeeThroughDrawingKeepsTheBackgroundOnlyUnderColour0) {
     };
     for (const Case& k : cases) {
         std::string bank = sample_bank(256);
-        bank.replace(39 * record_size, record_size, record(k.chip));
-        bank.replace(200 * record_size, record_size, record(k.chip));
+        bank.replace(39 * record_size, record_size, chip_record(k.chip));
+        bank.replace(200 * record_size, record_size, chip_record(k.chip));
         write_file("c_chip.c16", bank);
         c_load();
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 64; ++x) vk::putpixel(x, y, background(x % 16, y));
-        const std::string rec = record(k.chip);
+        const std::string rec = chip_record(k.chip);
         cput(0, 0, reinterpret_cast<const uint8_t*>(rec.data()));
         c_put(1, 0, 39);
         c_put(2, 0, 200);

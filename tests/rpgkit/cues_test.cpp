@@ -1,7 +1,6 @@
 // The folded key reader and the thirteen cues, step by step from the trace.
 #include <string>
 
-#include "platform/keys.h"
 #include "rpgkit/cues.h"
 #include "tests/rpgkit/kit_test.h"
 
@@ -12,10 +11,7 @@ using rpgkit::oto;
 
 TEST(KeyReader, FoldsEveryKeyButUpAndDownToItsCharacterCode) {
     vk::Harness h(VK_BIN_DIR "/rpgkit_probe");
-    h.keys("{Up}{Down}5a{Left}{Enter}");
-    h.wait();
-    // The digit 5 from a key with another scan code, as the keypad's.
-    ASSERT_TRUE(vk::push_key(h.device(), vk::Key{0x4635, '5'}));
+    h.keys("{Up}{Down}5a{Left}{Enter}{KP5}");  // the keypad's 5 has a scan code of its own
     h.wait();
     // Keys already waiting are thrown away: the first of a burst reaches the
     // waiting read, the next read throws the rest away.

@@ -84,7 +84,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class MapFile : public ::testing::Test {
 protected:
-    Folder folder;
+    vk_test::WorkDir folder;
     vk::TestScreen screen;
 };
 

@@ -10,7 +10,7 @@
 
 #include "rpgkit/roster.h"
 #include "tests/rpgkit/kit_test.h"
-#include "tests/utf8.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::string roster(int lines) {
 
 class Roster : public ::testing::Test {
 protected:
-    Folder folder;
+    vk_test::WorkDir folder;
     vk::TestScreen screen;
     rpgkit::data before{};
 
