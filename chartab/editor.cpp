@@ -1,0 +1,101 @@
+// The editor's screen: ten list rows with their chips, the row and column
+// markers, the hint and status lines, field editing, the sort by
+// experience and the view of the chip sheet.
+#include "chartab/chartab.h"
+
+namespace chartab {
+
+int16_t ban, sol, doko, dore, k;
+char itcpy[list_rows][row_line_size];
+
+namespace {
+
+// The field each cursor column edits; column 0 is the name.
+constexpr int16_t data::*field_of[doko_max + 1] = {
+    nullptr,     &data::chr, &data::hani, &data::hmax, &data::st, &data::cf, &data::tie,
+    &data::move, &data::tban, &data::exp, &data::mmax, &data::gl, &data::saiz,
+};
+
+}  // namespace
+
+void midasi() {
+    gotoxy(3, 1);
+    printf("番号   名前           番  範  体  強  靭  魔  移  飛  験  精  金  サ");
+}
+
+void itiran() {
+    for (int i = 0; i < list_rows; ++i) {
+        const int r = ban + i;
+        const data& d = ch[r];
+        std::snprintf(itcpy[i], sizeof itcpy[i], "%-18s%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d", d.name, d.hani, d.hmax,
+                      d.st, d.cf, d.tie, d.move, d.tban, d.exp, d.mmax, d.gl, d.saiz);
+        gotoxy(3, 2 * i + 2);
+        printf("[%3d] %s", r, itcpy[i]);
+        gotoxy(25, 2 * i + 2);
+        printf("%3d", d.chr);
+        c_oki(11, static_cast<int16_t>(2 * i + 1), d.chr);
+        c_oki(11, static_cast<int16_t>(2 * i + 2), static_cast<int16_t>(d.chr + 1));
+        if (d.saiz == 1) c_oki(11, static_cast<int16_t>(2 * i + 2), 11);  // a one-cell character
+        c_oki(26, static_cast<int16_t>(2 * i + 2), d.tban);
+    }
+}
+
+void marker(bool shown) {
+    gotoxy(1, 2 * sol + 2);
+    printf(shown ? "--" : "  ");
+    gotoxy(4 * doko + 21, 2 * sol + 3);
+    printf(shown ? "^^" : "  ");
+}
+
+// The status line's last number is printed without a width, so a shorter
+// chip number leaves the old one's last digits: the old layout.
+void hyouzi() {
+    gotoxy(2, 23);
+    printf("a=終了 / s=save / l=load / q=経験値順整理");
+    gotoxy(2, 22);
+    printf("dore%2d ban%2d sol%2d %d", dore, ban, sol, ch[dore].chr);
+}
+
+void settei(int16_t sol, int16_t dare, int16_t doko) {
+    if (doko < 0 || doko > doko_max) return;
+    data& d = ch[dare];
+    const int row = 2 * sol + 2;
+    const int column = doko == 0 ? 9 : doko == 1 ? 25 : 4 * doko + 20;
+    printf("\x1b[>5l");
+    gotoxy(column, row);
+    printf(doko == 0 ? "                  " : "    ");
+    gotoxy(column, row);
+    if (doko == 0)
+        scanf("%s", d.name);  // one word, cut to 19 bytes on a character boundary
+    else
+        scanf("%d", &(d.*field_of[doko]));  // text that is no number keeps the old value
+    printf("\x1b[>5h");
+    switch (doko) {
+        case 1:
+            if (d.chr > 255) d.chr = 100;
+            d.saiz = d.chr < 100 ? 1 : 2;
+            break;
+        case 3: d.hp = d.hmax; break;
+        case 10: d.mp = d.mmax; break;
+    }
+}
+
+// Whole records are exchanged through the spare record 100, only when the
+// first has the greater experience; the order of equals may still change.
+void seiri() {
+    for (int i = 0; i < roster_size; ++i)
+        for (int j = i; j < roster_size; ++j)
+            if (ch[i].exp > ch[j].exp) {
+                ch[roster_size] = ch[i];
+                ch[i] = ch[j];
+                ch[j] = ch[roster_size];
+            }
+}
+
+void chip_sheet() {
+    setvisualpage(1);
+    getch();
+    setvisualpage(0);
+}
+
+}  // namespace chartab

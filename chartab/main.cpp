@@ -1,0 +1,3 @@
+#include "chartab/chartab.h"
+
+int main() { return chartab::main(); }

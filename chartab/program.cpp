@@ -1,0 +1,93 @@
+// The editor's start, its key loop and its end, each in the order of the
+// old program.
+#include "chartab/chartab.h"
+
+namespace chartab {
+
+bool start() {
+    int driver = vk::DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    if (const int error = graphresult(); error != vk::grOk) {
+        printf("Graphicds error : %s", grapherrormsg(error));
+        getch();
+        return false;
+    }
+    image_alloc();
+    rpgkit::p_load_with0();
+    printf("\x1b[2J");
+    printf("\x1b[>5h");
+    ch_default();
+    c_load();
+    chr_load();
+    midasi();
+    itiran();  // the markers, the hints and the status appear with the first key
+    return true;
+}
+
+void key_pass(int code) {
+    k = static_cast<int16_t>(code);
+    if (code != vk::KEY_UP && code != vk::KEY_DOWN) k = static_cast<int16_t>(code & 0xFF);
+    marker(false);
+    switch (k) {
+        case '8':
+            if (sol == 0 && ban > 0) --ban;
+            if (sol > 0) --sol;
+            break;
+        case '2':
+            if (sol == list_rows - 1 && ban < ban_max) ++ban;
+            if (sol < list_rows - 1) ++sol;
+            break;
+        case static_cast<int16_t>(vk::KEY_UP):
+            ban = static_cast<int16_t>(ban - 10);
+            if (ban < 9) ban = 0;  // the old bound: from 15 to 0, from 19 to 9
+            break;
+        case static_cast<int16_t>(vk::KEY_DOWN):
+            ban = static_cast<int16_t>(ban + 10);
+            if (ban > ban_max) ban = ban_max;
+            break;
+        case '6':
+            if (doko < doko_max) ++doko;
+            break;
+        case '4':
+            if (doko > 0) --doko;
+            break;
+        case 'k': chip_sheet(); break;
+        case ' ': settei(sol, dore, doko); break;
+    }
+    itiran();
+    marker(true);
+    dore = static_cast<int16_t>(ban + sol);
+    hyouzi();
+    // Redrawn before these: a load or a sort shows from the next key on.
+    if (k == 's') chr_save();
+    if (k == 'l') chr_load();
+    if (k == 'q') seiri();
+    pc98key(3);  // keys typed while the pass ran are thrown away
+}
+
+void key_loop() {
+    do {
+        pc98key(3);
+        const int code = pc98key(0);
+        k = 0;
+        if (code == 0) continue;
+        key_pass(code);
+    } while (k != 'a');
+}
+
+void finish() {
+    printf("\x1b[>5l");
+    image_free();
+    cleardevice();
+    closegraph();
+    clrscr();
+}
+
+int main() {
+    if (!start()) return 1;
+    key_loop();
+    finish();
+    return 0;
+}
+
+}  // namespace chartab
