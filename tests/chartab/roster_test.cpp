@@ -1,0 +1,126 @@
+// The roster file "chrpara.dat": the defaults' exact bytes, the round trip,
+// the ignored check number, damaged, missing and unwritable files.
+#include "tests/chartab/chartab_test.h"
+
+namespace {
+
+using namespace chartab_test;
+using chartab::ch;
+using Roster = Editor;
+
+std::string defaults_file() {
+    std::string file;
+    for (int i = 0; i < 100; ++i) file += default_line();
+    return file;
+}
+
+TEST_F(Roster, SaveStraightAfterAStartWithoutTheFileWritesTheDefaults) {
+    start();
+    EXPECT_EQ(beeps(), 1) << "a missing roster beeps once at start";
+    press("s");
+    EXPECT_EQ(read_file("chrpara.dat"), defaults_file());
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(row(24), "") << "the status text is blanked";
+}
+
+TEST_F(Roster, SaveThenLoadGivesBackEveryFieldButGet) {
+    start();
+    const char* names[] = {"A", "ABCDEFGHIJKLMNOPQRS", "勇者アレク", "ｽﾗｲﾑ", "あいうえおかきくけ"};
+    for (int i = 0; i < 100; ++i) {
+        std::strcpy(ch[i].name, names[i % 5]);
+        int n = 0;
+        for (int16_t* f : rpgkit::fields(ch[i])) *f = static_cast<int16_t>(i * 331 + n++ * 2999 - 32768);
+        ch[i].get[0] = static_cast<int16_t>(i);
+    }
+    ch[7].exp = 32767;
+    chartab::chr_save();
+    rpgkit::data saved[100];
+    std::memcpy(saved, ch, sizeof saved);
+    for (int i = 0; i < 100; ++i) {
+        ch[i] = ch[(i + 1) % 100];
+        ch[i].get[0] = -5;
+    }
+    chartab::chr_load();
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_STREQ(ch[i].name, saved[i].name);
+        const auto got = rpgkit::fields(ch[i]);
+        const auto want = rpgkit::fields(saved[i]);
+        for (int f = 0; f < rpgkit::field_count; ++f) EXPECT_EQ(*got[f], *want[f]) << "field " << f;
+        EXPECT_EQ(ch[i].get[0], -5) << "get is not in the file";
+    }
+    EXPECT_EQ(beeps(), 1) << "only the start's missing file";
+}
+
+TEST_F(Roster, AWrongCheckNumberIsLoadedSilentlyAndSavedRight) {
+    std::string file = defaults_file();
+    const std::string hand = "勇者 100 2 1 0 0 0 30 30 8 6 3 5 9 0 6 6 4 5 -1 -1 100 0 ";
+    file.replace(5 * default_line().size(), default_line().size(), hand + "12345\n");
+    write_file("chrpara.dat", file);
+    start();
+    EXPECT_STREQ(ch[5].name, "勇者");
+    EXPECT_EQ(ch[5].chr, 100);
+    EXPECT_EQ(ch[5].gl, 100);
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(row(25), "") << "no message";
+    press("s");
+    const std::string line = hand + std::to_string(rpgkit::check_number(ch[5])) + "\n";
+    ASSERT_NE(line, hand + "12345\n");
+    EXPECT_EQ(read_file("chrpara.dat"), defaults_file().replace(5 * default_line().size(), default_line().size(), line));
+}
+
+// Only whole records are taken, and reading stops at the first that is not
+// whole; the records after it keep what they had.
+TEST_F(Roster, ShortAndDamagedFilesChangeOnlyTheWholeRecordsBeforeTheDamage) {
+    const std::string good = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 0\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        int taken;
+        const char* first_name;
+    } cases[] = {
+        {"three lines", "A" + good + "B" + good + "C" + good, 3, "A"},
+        {"no line structure", "A 1 2 3 4 5 6 7 8 9 10 11\n12 13 14 15 16 17 18 19 20 21 22 0 B" + good, 2, "A"},
+        {"text in a number", "A" + good + "B 1 2 x" + good, 1, "A"},
+        {"last line without its check", "A" + good + "B 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22", 1,
+         "A"},
+        {"a name starting with NUL", std::string("A") + good + std::string("\0B", 2) + good + "C" + good, 1, "A"},
+        {"a name of 25 bytes", "ABCDEFGHIJKLMNOPQRSTUVWXY" + good, 1, "ABCDEFGHIJKLMNOPQRS"},
+        {"a two-byte character across byte 19", "あいうえおかきくけこ" + good, 1, "あいうえおかきくけ"},
+        {"an empty file", "", 0, "名無し"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chartab::ch_default();
+        write_file("chrpara.dat", c.file);
+        press("l");
+        EXPECT_STREQ(ch[0].name, c.first_name);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ch[i].kaiwa, i < c.taken ? 22 : 0) << "record " << i;
+        EXPECT_EQ(ch[c.taken].chr, 0) << "the first record not taken keeps its defaults";
+        EXPECT_EQ(ch[c.taken].hani, 1);
+    }
+}
+
+TEST_F(Roster, AMissingOrUnreadableFileBeepsOnceAndKeepsTheTable) {
+    start();
+    EXPECT_EQ(beeps(), 1);
+    ch[3].exp = 77;
+    press("l");
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(ch[3].exp, 77);
+    EXPECT_EQ(row(24), "") << "the status text is blanked";
+
+    // A folder in the file's place can be neither read nor replaced.
+    std::filesystem::create_directory("chrpara.dat");
+    press("l");
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(ch[3].exp, 77);
+    press("s");
+    EXPECT_EQ(beeps(), 1) << "a failed save beeps once";
+    EXPECT_TRUE(std::filesystem::is_directory("chrpara.dat"));
+    EXPECT_EQ(ch[3].exp, 77);
+    EXPECT_EQ(row(24), "");
+}
+
+}  // namespace

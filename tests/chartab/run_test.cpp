@@ -1,0 +1,79 @@
+// The real program under the headless driver, and without any display.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "tests/chartab/chartab_test.h"
+
+namespace {
+
+using namespace chartab_test;
+
+// Colour 0 differs from the machine's black, so the loader that keeps it
+// would show.
+const std::string palette = "3 4 5\r\n1 2 7\r\n1 6 2\r\n2 9 9\r\n8 1 1\r\n8 3 10\r\n8 5 2\r\n11 11 11\r\n"
+                            "5 5 6\r\n4 7 15\r\n4 13 3\r\n6 13 15\r\n15 4 3\r\n15 11 8\r\n15 14 4\r\n15 15 15\r\n";
+
+TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
+    Folder folder;
+    write_file("c_chip.c16", chip_bank());
+    write_file("palett.plt", palette);
+    vk::Harness h(VK_BIN_DIR "/chartab");
+    h.wait();
+    EXPECT_EQ(count(h.trace(), "beep"), 1) << "the missing roster";
+    EXPECT_EQ(h.palette().substr(0, 6), "3 4 5\n") << "colour 0 takes the first triple";
+    EXPECT_EQ(h.cursor().substr(h.cursor().size() - 7), "hidden\n");
+
+    h.keys(" ");
+    h.wait();
+    EXPECT_EQ(h.cursor(), "9 2 shown\n") << "the name's prompt";
+    h.keys(utf8(u8"勇者アレク{Enter}"));
+    h.wait();
+    EXPECT_EQ(h.cursor().substr(h.cursor().size() - 7), "hidden\n");
+    EXPECT_EQ(h.row(2).substr(0, 23), utf8(u8"--[  0] 勇者アレク"));
+    h.keys("s");
+    h.wait();
+    std::string want = default_line("勇者アレク");
+    for (int n = 1; n < 100; ++n) want += default_line();
+    EXPECT_EQ(read_file("chrpara.dat"), want);
+
+    h.keys("a");
+    h.wait();
+    EXPECT_EQ(h.status(), "exited 0");
+    EXPECT_EQ(h.text(), std::string(25, '\n')) << "the text screen is cleared at the end";
+    EXPECT_EQ(h.cursor(), "1 1 shown\n");
+    EXPECT_EQ(h.device().graphics_on, 0u);
+}
+
+TEST(ChartabRun, KShowsTheChipSheetUntilAKeyThenTheScreenAsItWas) {
+    Folder folder;
+    write_file("c_chip.c16", chip_bank());
+    vk::Harness h(VK_BIN_DIR "/chartab");
+    h.keys("2");
+    h.wait();
+    const std::string pixels = h.pixels(), text = h.text();
+    h.keys("k");
+    h.wait();
+    EXPECT_EQ(h.device().visual_page, 1u);
+    for (int n : {0, 5, 39, 40, 100, 255})
+        EXPECT_EQ(chip_at(h.device(), n / 16, n % 16, 1), n) << "chip " << n << " on the sheet";
+    EXPECT_NE(h.pixels(), pixels);
+    h.keys("x");
+    h.wait();
+    EXPECT_EQ(h.device().visual_page, 0u);
+    EXPECT_EQ(h.pixels(), pixels);
+    EXPECT_EQ(h.text(), text);
+    EXPECT_EQ(h.status(), "waiting") << "the key that ended the view is not a command";
+}
+
+TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {
+    Folder folder;
+    const int status = std::system("timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN " VK_BIN_DIR
+                                   "/chartab </dev/null >out.txt 2>err.txt");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_file("err.txt").find("DISPLAY"), std::string::npos) << read_file("err.txt");
+    EXPECT_FALSE(std::filesystem::exists("chrpara.dat"));
+}
+
+}  // namespace
