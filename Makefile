@@ -35,6 +35,11 @@ test-sanitize: sanitize
 play: build
 	@tools/play.sh
 
+# The character editor in play/rpg/, laid out from build/data/rpg/.
+.PHONY: chartab
+chartab: build
+	@tools/play.sh rpg chartab
+
 bench: build
 	cmake --build --preset default --target bench
 

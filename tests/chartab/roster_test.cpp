@@ -123,4 +123,43 @@ TEST_F(Roster, AMissingOrUnreadableFileBeepsOnceAndKeepsTheTable) {
     EXPECT_EQ(row(24), "");
 }
 
+// The cast of the play folder, made at build time from data/rpg/chrpara.txt.
+TEST_F(Roster, TheDefaultCastLoadsAndSavesBackToTheSameBytes) {
+    const std::string cast = VK_DATA_DIR "/rpg/chrpara.dat";
+    ASSERT_TRUE(std::filesystem::exists(cast)) << "the default cast is part of the build";
+    const std::string bytes = read_file(cast);
+    write_file("chrpara.dat", bytes);
+    start();
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_STREQ(ch[0].name, "勇者アレク");
+    rpgkit::data loaded[100];
+    std::memcpy(loaded, ch, sizeof loaded);
+    int named = 0;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        if (std::strcmp(ch[i].name, "名無し") == 0) continue;
+        ++named;
+        if (ch[i].saiz == 1) {
+            EXPECT_LT(ch[i].chr, 100) << "a one-cell creature";
+        } else {
+            EXPECT_EQ(ch[i].saiz, 2);
+            EXPECT_TRUE(ch[i].chr >= 100 && ch[i].chr <= 254 && ch[i].chr % 2 == 0) << "a two-cell character";
+        }
+        EXPECT_EQ(ch[i].hp, ch[i].hmax);
+        EXPECT_EQ(ch[i].mp, ch[i].mmax);
+        EXPECT_EQ(ch[i].buki, -1);
+    }
+    EXPECT_GE(named, 12);
+    EXPECT_EQ(ch[20].chr, 2);
+    EXPECT_EQ(ch[20].saiz, 1);
+    press("s");
+    EXPECT_EQ(read_file("chrpara.dat"), bytes) << "the cast is the saver's own output";
+    chartab::ch_default();
+    for (int i = 0; i < 100; ++i) {
+        if (std::strcmp(loaded[i].name, "名無し") == 0) {
+            EXPECT_EQ(std::memcmp(&loaded[i], &ch[i], sizeof loaded[i]), 0) << "unlisted line " << i;
+        }
+    }
+}
+
 }  // namespace
