@@ -218,24 +218,25 @@ TEST_F(EditorScreen, TheLongestRowLineIsHeldWhole) {
 
 TEST_F(EditorScreen, TheSortIsBySignedExperienceUnstableAndShowsFromTheNextKey) {
     start();
-    const char* names[] = {"A", "B", "C", "D", "E"};
-    const int16_t exps[] = {5, 5, 3, -1, 0};
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G"};
+    const int16_t exps[] = {5, 5, 3, -1, 0, 50, 50};
     for (int i = 0; i < 100; ++i) {
-        ch[i].exp = static_cast<int16_t>(i < 5 ? exps[i] : 100 + i);
-        if (i < 5) std::strcpy(ch[i].name, names[i]);
+        ch[i].exp = static_cast<int16_t>(i < 7 ? exps[i] : 100 + i);
+        if (i < 7) std::strcpy(ch[i].name, names[i]);
         ch[i].get[0] = static_cast<int16_t>(i);
     }
     press("{Left}");
     const std::string before = row(2);
     press("q");
     EXPECT_EQ(row(2), before) << "the list shows the old order until the next key";
-    const char* order[] = {"D", "E", "C", "B", "A"};
-    const int old_index[] = {3, 4, 2, 1, 0};
-    for (int i = 0; i < 5; ++i) {
+    // F and G, equal and alone, are never exchanged.
+    const char* order[] = {"D", "E", "C", "B", "A", "F", "G"};
+    const int old_index[] = {3, 4, 2, 1, 0, 5, 6};
+    for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(ch[i].name, order[i]) << "place " << i;
         EXPECT_EQ(ch[i].get[0], old_index[i]) << "the whole record moves";
     }
-    for (int i = 5; i < 100; ++i) EXPECT_EQ(ch[i].exp, 100 + i);
+    for (int i = 7; i < 100; ++i) EXPECT_EQ(ch[i].exp, 100 + i);
     press("{Left}");
     EXPECT_EQ(row(2).substr(0, 9), "--[  0] D");
 }
