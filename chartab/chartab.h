@@ -53,23 +53,24 @@ extern char itcpy[list_rows][row_line_size];
 
 // roster.cpp: the table's defaults and the roster file.
 void ch_default();
-std::string roster_text();            // the file's bytes for records 0-99
-bool roster_read(std::FILE* f);       // false when the file cannot be read
+std::string roster_text();       // the file's bytes for records 0-99
+bool roster_read(std::FILE* f);  // false when the file cannot be read
 void chr_save();
 void chr_load();
 
 // editor.cpp: the list, the cursor, field editing, the sort, the chip sheet.
-void midasi();          // the column titles
-void itiran();          // the ten list rows from ban
+void midasi();      // the column titles
+void itiran();      // the ten list rows from ban
 void marker(bool shown);
-void hyouzi();          // the hint line, then the status line
+void hyouzi();      // the hint line, then the status line
 void settei(int16_t sol, int16_t dare, int16_t doko);
-void seiri();           // the sort by experience
-void chip_sheet();      // shows page 1 until a key
+void seiri();       // the sort by experience
+void chip_sheet();  // shows page 1 until a key
 
 // program.cpp: start, the key loop, the end.
-bool start();           // false when the graphics screen cannot be started
-void key_pass(int code);  // steps 1-8 of one pass for a key already read
+bool start();  // false when the graphics screen cannot be started
+// The rest of a pass once its key is read: act, redraw, then s, l or q.
+void key_pass(int code);
 void key_loop();
 void finish();
 int main();

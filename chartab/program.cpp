@@ -70,7 +70,7 @@ void key_loop() {
         pc98key(3);
         const int code = pc98key(0);
         k = 0;
-        if (code == 0) continue;
+        if (code == 0) continue;  // no key at all: the pass ends here
         key_pass(code);
     } while (k != 'a');
 }
