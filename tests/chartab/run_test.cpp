@@ -76,4 +76,37 @@ TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {
     EXPECT_FALSE(std::filesystem::exists("chrpara.dat"));
 }
 
+// The maker of the default cast stops the build at a bad list, naming the line.
+TEST(ChartabCast, ABadListFailsWithItsLineAndWritesNothing) {
+    struct Case {
+        const char8_t* list;  // UTF-8, as the list is written
+        const char* where;
+    } cases[] = {
+        {u8"line name chr hp\n0 A 1 2\n", nullptr},
+        {u8"line name chr speed\n", "list.txt:1:"},
+        {u8"# cast\nline name chr\n0 A 1 2\n", "list.txt:3:"},
+        {u8"line name chr\n100 A 1\n", "list.txt:2:"},
+        {u8"line name chr\n5 A 1\n5 B 2\n", "list.txt:3:"},
+        {u8"line name chr\n5 あいうえおかきくけこ 1\n", "list.txt:2:"},
+        {u8"line name chr\n5 A 40000\n", "list.txt:2:"},
+        {u8"line name chr\n5 A 1x\n", "list.txt:2:"},
+        {u8"# nothing\n", "list.txt:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.list));
+        Folder folder;
+        write_file("list.txt", utf8(c.list));
+        const int status = std::system(VK_BIN_DIR "/chrgen list.txt out.dat 2>err.txt");
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.where == nullptr) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << read_file("err.txt");
+            EXPECT_EQ(read_file("out.dat").substr(0, 4), "A 1 ");
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(read_file("err.txt").find(c.where), std::string::npos) << read_file("err.txt");
+        EXPECT_FALSE(std::filesystem::exists("out.dat"));
+    }
+}
+
 }  // namespace
