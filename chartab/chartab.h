@@ -59,10 +59,10 @@ void chr_save();
 void chr_load();
 
 // editor.cpp: the list, the cursor, field editing, the sort, the chip sheet.
-void midasi();      // the column titles
-void itiran();      // the ten list rows from ban
+void midasi();  // the column titles
+void itiran();  // the ten list rows from ban
 void marker(bool shown);
-void hyouzi();      // the hint line, then the status line
+void hyouzi();  // the hint line, then the status line
 void settei(int16_t sol, int16_t dare, int16_t doko);
 void seiri();       // the sort by experience
 void chip_sheet();  // shows page 1 until a key

@@ -18,7 +18,7 @@ namespace {
 
 // The 22 numbers by their names, in the order of rpgkit::fields.
 constexpr const char* field_names[rpgkit::field_count] = {
-    "chr",  "saiz", "hani", "x",  "y",    "mapb", "hp", "hmax", "st",   "cf",    "tie",
+    "chr",  "saiz", "hani", "x",  "y",    "mapb", "hp", "hmax", "st",    "cf", "tie",
     "move", "tban", "exp",  "mp", "mmax", "at",   "df", "buki", "bougu", "gl", "kaiwa",
 };
 
@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (words.size() != columns.size() + 2)
-            fail(where, "expected " + std::to_string(columns.size() + 2) + " items, found " +
-                            std::to_string(words.size()));
+            fail(where,
+                 "expected " + std::to_string(columns.size() + 2) + " items, found " + std::to_string(words.size()));
         long at;
         if (!whole_number(words[0], 0, chartab::roster_size - 1, at)) fail(where, "the line number must be 0-99");
         if (listed[at]) fail(where, "line " + words[0] + " is listed twice");
@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
         rpgkit::data& d = chartab::ch[at];
         const std::string name = vk::sjis::from_utf8(words[1]);
         if (vk::sjis::to_utf8(name) != words[1]) fail(where, "the name has a character Shift-JIS lacks");
-        if (name.size() > rpgkit::name_size - 1)
-            fail(where, "the name must be at most 19 bytes in Shift-JIS");
+        if (name.size() > rpgkit::name_size - 1) fail(where, "the name must be at most 19 bytes in Shift-JIS");
         std::memcpy(d.name, name.c_str(), name.size() + 1);
         const auto fields = rpgkit::fields(d);
         bool hp = false, mp = false;

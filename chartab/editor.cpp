@@ -12,8 +12,8 @@ namespace {
 
 // The field each cursor column edits; column 0 is the name.
 constexpr int16_t data::*field_of[doko_max + 1] = {
-    nullptr,     &data::chr, &data::hani, &data::hmax, &data::st, &data::cf, &data::tie,
-    &data::move, &data::tban, &data::exp, &data::mmax, &data::gl, &data::saiz,
+    nullptr,     &data::chr,  &data::hani, &data::hmax, &data::st, &data::cf,   &data::tie,
+    &data::move, &data::tban, &data::exp,  &data::mmax, &data::gl, &data::saiz,
 };
 
 }  // namespace
@@ -27,8 +27,8 @@ void itiran() {
     for (int i = 0; i < list_rows; ++i) {
         const int r = ban + i;
         const data& d = ch[r];
-        std::snprintf(itcpy[i], sizeof itcpy[i], "%-18s%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d", d.name, d.hani, d.hmax,
-                      d.st, d.cf, d.tie, d.move, d.tban, d.exp, d.mmax, d.gl, d.saiz);
+        std::snprintf(itcpy[i], sizeof itcpy[i], "%-18s%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d%4d", d.name, d.hani, d.hmax, d.st,
+                      d.cf, d.tie, d.move, d.tban, d.exp, d.mmax, d.gl, d.saiz);
         gotoxy(3, 2 * i + 2);
         printf("[%3d] %s", r, itcpy[i]);
         gotoxy(25, 2 * i + 2);
@@ -65,10 +65,8 @@ void settei(int16_t sol, int16_t dare, int16_t doko) {
     gotoxy(column, row);
     printf(doko == 0 ? "                  " : "    ");
     gotoxy(column, row);
-    if (doko == 0)
-        scanf("%s", d.name);  // one word, cut to 19 bytes on a character boundary
-    else
-        scanf("%d", &(d.*field_of[doko]));  // text that is no number keeps the old value
+    if (doko == 0) scanf("%s", d.name);      // one word, cut to 19 bytes on a character boundary
+    else scanf("%d", &(d.*field_of[doko]));  // text that is no number keeps the old value
     printf("\x1b[>5h");
     switch (doko) {
         case 1:

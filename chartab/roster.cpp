@@ -51,10 +51,9 @@ std::string roster_text() {
         const data& d = ch[i];
         char line[256];  // a 19-byte name, 23 numbers of up to 7 characters, the line feed
         // "%.19s": the name never runs past its field, even unterminated.
-        std::snprintf(line, sizeof line,
-                      "%.19s %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d%c", d.name, d.chr,
-                      d.saiz, d.hani, d.x, d.y, d.mapb, d.hp, d.hmax, d.st, d.cf, d.tie, d.move, d.tban, d.exp, d.mp,
-                      d.mmax, d.at, d.df, d.buki, d.bougu, d.gl, d.kaiwa, rpgkit::check_number(d), '\n');
+        std::snprintf(line, sizeof line, "%.19s %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d%c",
+                      d.name, d.chr, d.saiz, d.hani, d.x, d.y, d.mapb, d.hp, d.hmax, d.st, d.cf, d.tie, d.move, d.tban,
+                      d.exp, d.mp, d.mmax, d.at, d.df, d.buki, d.bougu, d.gl, d.kaiwa, rpgkit::check_number(d), '\n');
         text += line;
     }
     return text;

@@ -1,41 +1,26 @@
 // What the character editor's tests share: a chip bank whose chips can be
-// read back off the screen, a private folder, and the editor started
-// in-process on a headless screen with its state reset.
+// read back off the screen, and the editor started in-process on a
+// headless screen with its state reset, in a folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "chartab/chartab.h"
 #include "platform/harness/harness.h"
-#include "tests/utf8.h"
+#include "tests/support/chips.h"
+#include "tests/support/files.h"
+#include "tests/support/utf8.h"
 
 namespace chartab_test {
 
 // Chip n shows colour n % 16 in its left half and n / 16 in its right
-// half, so chip_at reads the number back; written out by hand, so the
-// tests do not trust the graphics layer's own encoder.
-inline std::string chip_record(int n) {
-    std::string rec(134, '\0');
-    rec[0] = 15;
-    rec[2] = 15;
-    for (int r = 0; r < 16; ++r)
-        for (int plane = 3; plane >= 0; --plane) {
-            rec[4 + r * 8 + (3 - plane) * 2] = static_cast<char>((n % 16) >> plane & 1 ? 0xFF : 0);
-            rec[4 + r * 8 + (3 - plane) * 2 + 1] = static_cast<char>((n / 16) >> plane & 1 ? 0xFF : 0);
-        }
-    return rec;
-}
-
+// half, so chip_at reads the number back.
 inline std::string chip_bank() {
-    std::string bank;
-    for (int n = 0; n < 256; ++n) bank += chip_record(n);
-    return bank;
+    return vk_test::chip_bank(256, [](int n) { return [n](int c, int) { return c < 8 ? n % 16 : n / 16; }; });
 }
 
 // The chip drawn at grid cell (gx, gy) of `page`, or -1 when the cell
@@ -49,14 +34,8 @@ inline int chip_at(const vk::Device& d, int gx, int gy, int page = 0) {
     return right * 16 + left;
 }
 
-inline void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vk_test::read_file;
+using vk_test::write_file;
 
 inline int count(const std::string& s, const std::string& what) {
     int n = 0;
@@ -75,31 +54,11 @@ inline std::string default_line(const char* name = "名無し") {
            std::to_string(rpgkit::check_number(d)) + "\n";
 }
 
-// A fresh folder as the current directory for the life of the object.
-class Folder {
-public:
-    Folder() {
-        char templ[] = "/tmp/chartab_test.XXXXXX";
-        path_ = mkdtemp(templ);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~Folder() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-private:
-    std::filesystem::path path_, old_;
-};
-
 // The editor in-process: its folder holds the chip bank above (and
 // whatever a test writes before start), its state starts at 0.
 class Editor : public ::testing::Test {
 protected:
-    Folder folder;
+    vk_test::WorkDir folder;
     vk::TestScreen screen;
 
     Editor() {

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
               "a name longer than 19 bytes");
         const std::string want = i < static_cast<int>(names.size()) ? names[i] : std::string("名無し");
         check(want == ch[i].name, "a name other than its word cut on a character boundary");
-        if (i >= static_cast<int>(names.size())) check(ch[i].hani == 1 && ch[i].tban == 9, "a record not taken changed");
+        if (i >= static_cast<int>(names.size()))
+            check(ch[i].hani == 1 && ch[i].tban == 9, "a record not taken changed");
     }
 
     rpgkit::data loaded[chartab::roster_size];

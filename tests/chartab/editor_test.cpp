@@ -59,11 +59,11 @@ TEST_F(EditorScreen, TheCursorAndTheListStopAtTheirLimits) {
         const char* keys;
         int ban_after, sol_after, doko_after;
     } cases[] = {
-        {0, 0, 0, "8", 0, 0, 0},         {0, 3, 0, "8", 0, 2, 0},         {5, 0, 0, "8", 4, 0, 0},
-        {90, 9, 0, "2", 90, 9, 0},       {89, 9, 0, "2", 90, 9, 0},       {0, 8, 0, "2", 0, 9, 0},
-        {15, 2, 0, "{Up}", 0, 2, 0},     {19, 2, 0, "{Up}", 9, 2, 0},     {85, 2, 0, "{Down}", 90, 2, 0},
-        {70, 2, 0, "{Down}", 80, 2, 0},  {0, 0, 0, "4", 0, 0, 0},         {0, 0, 12, "6", 0, 0, 12},
-        {0, 0, 11, "6", 0, 0, 12},       {0, 0, 1, "4", 0, 0, 0},
+        {0, 0, 0, "8", 0, 0, 0},        {0, 3, 0, "8", 0, 2, 0},     {5, 0, 0, "8", 4, 0, 0},
+        {90, 9, 0, "2", 90, 9, 0},      {89, 9, 0, "2", 90, 9, 0},   {0, 8, 0, "2", 0, 9, 0},
+        {15, 2, 0, "{Up}", 0, 2, 0},    {19, 2, 0, "{Up}", 9, 2, 0}, {85, 2, 0, "{Down}", 90, 2, 0},
+        {70, 2, 0, "{Down}", 80, 2, 0}, {0, 0, 0, "4", 0, 0, 0},     {0, 0, 12, "6", 0, 0, 12},
+        {0, 0, 11, "6", 0, 0, 12},      {0, 0, 1, "4", 0, 0, 0},
     };
     start();
     for (const Case& c : cases) {
@@ -98,9 +98,9 @@ TEST_F(EditorScreen, EachColumnEditsItsField) {
         int16_t data::*field;  // none: the name
         int column, blanks;
     } cases[] = {
-        {0, nullptr, 9, 18},       {1, &data::chr, 25, 4},   {2, &data::hani, 28, 4}, {3, &data::hmax, 32, 4},
-        {4, &data::st, 36, 4},     {5, &data::cf, 40, 4},    {6, &data::tie, 44, 4},  {7, &data::move, 48, 4},
-        {8, &data::tban, 52, 4},   {9, &data::exp, 56, 4},   {10, &data::mmax, 60, 4}, {11, &data::gl, 64, 4},
+        {0, nullptr, 9, 18},      {1, &data::chr, 25, 4}, {2, &data::hani, 28, 4},  {3, &data::hmax, 32, 4},
+        {4, &data::st, 36, 4},    {5, &data::cf, 40, 4},  {6, &data::tie, 44, 4},   {7, &data::move, 48, 4},
+        {8, &data::tban, 52, 4},  {9, &data::exp, 56, 4}, {10, &data::mmax, 60, 4}, {11, &data::gl, 64, 4},
         {12, &data::saiz, 68, 4},
     };
     start();
@@ -122,9 +122,9 @@ TEST_F(EditorScreen, EachColumnEditsItsField) {
         data want = ch[2];
         if (c.field == nullptr) std::strcpy(want.name, "30");
         else want.*c.field = 30;
-        if (c.field == &data::chr) want.saiz = 1;   // a chip below 100 is one cell
-        if (c.field == &data::hmax) want.hp = 30;   // hp follows hmax
-        if (c.field == &data::mmax) want.mp = 30;   // mp follows mmax
+        if (c.field == &data::chr) want.saiz = 1;  // a chip below 100 is one cell
+        if (c.field == &data::hmax) want.hp = 30;  // hp follows hmax
+        if (c.field == &data::mmax) want.mp = 30;  // mp follows mmax
         edit("30");
         EXPECT_EQ(d.cursor_shown, 0u) << "hidden again after the field";
         EXPECT_EQ(std::memcmp(&ch[2], &want, sizeof want), 0);

@@ -18,7 +18,7 @@ TEST_F(Roster, SaveStraightAfterAStartWithoutTheFileWritesTheDefaults) {
     start();
     EXPECT_EQ(beeps(), 1) << "a missing roster beeps once at start";
     press("s");
-    EXPECT_EQ(read_file("chrpara.dat"), defaults_file());
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), defaults_file()));
     EXPECT_EQ(beeps(), 0);
     EXPECT_EQ(row(24), "") << "the status text is blanked";
 }
@@ -66,7 +66,8 @@ TEST_F(Roster, AWrongCheckNumberIsLoadedSilentlyAndSavedRight) {
     press("s");
     const std::string line = hand + std::to_string(rpgkit::check_number(ch[5])) + "\n";
     ASSERT_NE(line, hand + "12345\n");
-    EXPECT_EQ(read_file("chrpara.dat"), defaults_file().replace(5 * default_line().size(), default_line().size(), line));
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"),
+                                    defaults_file().replace(5 * default_line().size(), default_line().size(), line)));
 }
 
 // Only whole records are taken, and reading stops at the first that is not
@@ -153,7 +154,7 @@ TEST_F(Roster, TheDefaultCastLoadsAndSavesBackToTheSameBytes) {
     EXPECT_EQ(ch[20].chr, 2);
     EXPECT_EQ(ch[20].saiz, 1);
     press("s");
-    EXPECT_EQ(read_file("chrpara.dat"), bytes) << "the cast is the saver's own output";
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), bytes)) << "the cast is the saver's own output";
     chartab::ch_default();
     for (int i = 0; i < 100; ++i) {
         if (std::strcmp(loaded[i].name, "名無し") == 0) {

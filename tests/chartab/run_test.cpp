@@ -11,11 +11,12 @@ using namespace chartab_test;
 
 // Colour 0 differs from the machine's black, so the loader that keeps it
 // would show.
-const std::string palette = "3 4 5\r\n1 2 7\r\n1 6 2\r\n2 9 9\r\n8 1 1\r\n8 3 10\r\n8 5 2\r\n11 11 11\r\n"
-                            "5 5 6\r\n4 7 15\r\n4 13 3\r\n6 13 15\r\n15 4 3\r\n15 11 8\r\n15 14 4\r\n15 15 15\r\n";
+const std::string palette =
+    "3 4 5\r\n1 2 7\r\n1 6 2\r\n2 9 9\r\n8 1 1\r\n8 3 10\r\n8 5 2\r\n11 11 11\r\n"
+    "5 5 6\r\n4 7 15\r\n4 13 3\r\n6 13 15\r\n15 4 3\r\n15 11 8\r\n15 14 4\r\n15 15 15\r\n";
 
 TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
-    Folder folder;
+    vk_test::WorkDir folder;
     write_file("c_chip.c16", chip_bank());
     write_file("palett.plt", palette);
     vk::Harness h(VK_BIN_DIR "/chartab");
@@ -35,7 +36,7 @@ TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
     h.wait();
     std::string want = default_line("勇者アレク");
     for (int n = 1; n < 100; ++n) want += default_line();
-    EXPECT_EQ(read_file("chrpara.dat"), want);
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), want));
 
     h.keys("a");
     h.wait();
@@ -46,7 +47,7 @@ TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
 }
 
 TEST(ChartabRun, KShowsTheChipSheetUntilAKeyThenTheScreenAsItWas) {
-    Folder folder;
+    vk_test::WorkDir folder;
     write_file("c_chip.c16", chip_bank());
     vk::Harness h(VK_BIN_DIR "/chartab");
     h.keys("2");
@@ -67,7 +68,7 @@ TEST(ChartabRun, KShowsTheChipSheetUntilAKeyThenTheScreenAsItWas) {
 }
 
 TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {
-    Folder folder;
+    vk_test::WorkDir folder;
     const int status = std::system("timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN " VK_BIN_DIR
                                    "/chartab </dev/null >out.txt 2>err.txt");
     ASSERT_TRUE(WIFEXITED(status));
@@ -94,7 +95,7 @@ TEST(ChartabCast, ABadListFailsWithItsLineAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.list));
-        Folder folder;
+        vk_test::WorkDir folder;
         write_file("list.txt", utf8(c.list));
         const int status = std::system(VK_BIN_DIR "/chrgen list.txt out.dat 2>err.txt");
         ASSERT_TRUE(WIFEXITED(status));
