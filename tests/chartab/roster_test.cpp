@@ -1,5 +1,6 @@
 // The roster file "chrpara.dat": the defaults' exact bytes, the round trip,
 // the ignored check number, damaged, missing and unwritable files.
+#include "rpgkit/roster.h"
 #include "tests/chartab/chartab_test.h"
 
 namespace {
@@ -36,6 +37,19 @@ TEST_F(Roster, SaveThenLoadGivesBackEveryFieldButGet) {
     chartab::chr_save();
     rpgkit::data saved[100];
     std::memcpy(saved, ch, sizeof saved);
+
+    // The toolkit's roster loader, with the one check formula, takes every line.
+    std::FILE* f = std::fopen("chrpara.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        rpgkit::data d{};
+        ASSERT_EQ(rpgkit::chr_read(f, d), rpgkit::Line::read) << "line " << i;
+        EXPECT_STREQ(d.name, saved[i].name);
+        EXPECT_EQ(std::memcmp(&d.chr, &saved[i].chr, rpgkit::field_count * sizeof d.chr), 0) << "line " << i;
+    }
+    rpgkit::data after{};
+    EXPECT_EQ(rpgkit::chr_read(f, after), rpgkit::Line::end);
+    std::fclose(f);
     for (int i = 0; i < 100; ++i) {
         ch[i] = ch[(i + 1) % 100];
         ch[i].get[0] = -5;

@@ -67,6 +67,32 @@ TEST(ChartabRun, KShowsTheChipSheetUntilAKeyThenTheScreenAsItWas) {
     EXPECT_EQ(h.status(), "waiting") << "the key that ended the view is not a command";
 }
 
+// The play folder's RPG data: the family's chips and colours and the cast.
+TEST(ChartabRun, StartsOnTheDefaultDataSetAndSavesItUnchanged) {
+    const std::string dir = VK_DATA_DIR "/rpg/";
+    vk_test::WorkDir folder;
+    for (const char* f : {"c_chip.c16", "palett.plt", "chrpara.dat"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir + f)) << f << " is part of the build";
+        std::filesystem::copy_file(dir + f, f);
+    }
+    const std::string cast = read_file("chrpara.dat");
+    vk::Harness h(VK_BIN_DIR "/chartab");
+    h.keys("s");
+    h.wait();
+    EXPECT_EQ(h.trace().find("beep"), std::string::npos);
+    EXPECT_EQ(h.row(2).substr(0, 23), utf8(u8"--[  0] 勇者アレク"));
+    // The hero's upper and lower chips, 100 and 101, as the sheet holds them.
+    const auto& page = h.device().page;
+    bool drawn = false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(page[0][16 + y][176 + x], page[1][64 + y][96 + x]) << "pixel " << x << ", " << y;
+            drawn = drawn || page[0][16 + y][176 + x] != 0;
+        }
+    EXPECT_TRUE(drawn) << "the hero's picture is blank";
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), cast));
+}
+
 TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {
     vk_test::WorkDir folder;
     const int status = std::system("timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN " VK_BIN_DIR
