@@ -1,0 +1,299 @@
+#include "tools/vkchip/commands.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/files.h"
+#include "tools/vkchip/chips.h"
+#include "tools/vkchip/palette.h"
+#include "tools/vkchip/sheet_png.h"
+
+namespace vkchip {
+
+const char* const usage_text = R"(NAME
+    vkchip - chip banks and palettes to and from PNG sheets
+
+SYNOPSIS
+    vkchip export BANK PALETTE SHEET.png [--layout rows|sheet]
+    vkchip import SHEET.png BANK [--layout rows|sheet] [--palette PALETTE]
+    vkchip palette PALETTE OUT.gpl
+    vkchip palette IN.gpl PALETTE
+    vkchip --help
+
+DESCRIPTION
+    A chip bank is a file of 16x16 chips: 100 of them for the game
+    (veskchip.c16, and veskchip.dat of the chip editor) or 256 for the RPG
+    family (c_chip.c16). A palette file (palett.plt, paleet.dat) holds the
+    16 colours as red, green and blue intensities 0-15.
+
+    export  writes the bank as an indexed-colour PNG sheet, one 16x16 cell
+            a chip, whose palette is PALETTE's 16 colours (each intensity
+            v shown as v x 17). Draw on it in any pixel editor.
+
+    import  reads a sheet back into BANK. An indexed PNG gives its pixels'
+            indexes as the colour numbers. An RGB or RGBA PNG needs
+            --palette: every pixel must be exactly one of its 16 colours.
+            The sheet's size tells the layout and the number of chips; an
+            existing BANK must hold as many chips, and is replaced only
+            when the whole sheet was read. Each chip record's last two
+            bytes, which are no part of the picture, are kept from the
+            BANK replaced, or zero in a new one.
+
+    palette converts between a palette file and a GIMP palette (.gpl); the
+            file named *.gpl says which way. A GIMP palette's 0-255 values
+            become the nearest of the 16 intensities. A palette file is
+            written as the suite writes its own: "%2d %2d %2d" lines ending
+            in CR LF, which every program of the suite reads.
+
+LAYOUTS
+    rows    ten chips to a row in number order: chip n in column n mod 10,
+            row n / 10. 160x160 pixels for 100 chips, 160x416 for 256.
+            The default for a bank of 100 chips.
+    sheet   the RPG chip sheet: chip n in column n / 16, row n mod 16.
+            256x256 pixels for 256 chips, 112x256 for 100. The default for
+            a bank of 256 chips.
+    Cells that hold no chip are colour 0 on export; import stores nothing
+    from them.
+
+EXIT STATUS
+    0 done; 1 failed, with a message, and nothing written; 2 a wrong
+    command line.
+
+EXAMPLES
+    vkchip export veskchip.dat paleet.dat chips.png
+    vkchip import chips.png veskchip.dat
+    vkchip export c_chip.c16 palett.plt sheet.png
+    vkchip import sheet.png c_chip.c16 --palette palett.plt
+)";
+
+namespace {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Command {
+    std::string name;
+    std::vector<std::string> files;
+    std::optional<Layout> layout;
+    std::optional<std::string> palette;
+    bool help = false;
+};
+
+Layout parse_layout(const std::string& s) {
+    if (s == "rows") return Layout::rows;
+    if (s == "sheet") return Layout::sheet;
+    throw UsageError("--layout is rows or sheet, not \"" + s + "\"");
+}
+
+Command parse(const std::vector<std::string>& args) {
+    Command c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const std::string& option) -> std::string {
+            if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0) return a.substr(option.size() + 1);
+            if (i + 1 == args.size()) throw UsageError(option + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--layout" || a.starts_with("--layout=")) {
+            c.layout = parse_layout(value("--layout"));
+        } else if (a == "--palette" || a.starts_with("--palette=")) {
+            c.palette = value("--palette");
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else if (c.name.empty()) {
+            c.name = a;
+        } else {
+            c.files.push_back(a);
+        }
+    }
+    if (c.help) return c;
+    if (c.name != "export" && c.name != "import" && c.name != "palette")
+        throw UsageError(c.name.empty() ? "no command given" : "unknown command " + c.name);
+    const std::size_t wanted = c.name == "export" ? 3 : 2;
+    if (c.files.size() != wanted) throw UsageError(c.name + " takes " + std::to_string(wanted) + " files");
+    if (c.layout && c.name == "palette") throw UsageError("--layout is for export and import");
+    if (c.palette && c.name != "import") throw UsageError("--palette is for import");
+    return c;
+}
+
+// Errors about a file are told with its name in front.
+[[noreturn]] void fail(const std::string& file, const std::string& why) { throw Error(file + ": " + why); }
+
+std::string read_file(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) fail(name, std::strerror(errno));
+    std::string data;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    const bool bad = std::ferror(f);
+    const int why = errno;
+    std::fclose(f);
+    if (bad) fail(name, std::strerror(why));
+    return data;
+}
+
+bool exists(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0;
+}
+
+void write_file(const std::string& name, std::string_view contents) {
+    if (!vk::replace_file(name, contents)) fail(name, "cannot be written");
+}
+
+template <class Read>
+auto read_as(const std::string& name, Read read) {
+    const std::string text = read_file(name);
+    try {
+        return read(text);
+    } catch (const Error& e) {
+        fail(name, e.what());
+    }
+}
+
+Palette load_palette(const std::string& name) { return read_as(name, read_palette_text); }
+
+bool ends_with_gpl(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".gpl";
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string hex_colour(const uint8_t* rgba) {
+    char s[12];
+    if (rgba[3] == 0xFF) std::snprintf(s, sizeof s, "#%02X%02X%02X", rgba[0], rgba[1], rgba[2]);
+    else std::snprintf(s, sizeof s, "#%02X%02X%02X%02X", rgba[0], rgba[1], rgba[2], rgba[3]);
+    return s;
+}
+
+std::string pixel_at(int x, int y) { return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+void export_bank(const Command& c) {
+    const std::string& bank_file = c.files[0];
+    const std::string bank = read_file(bank_file);
+    const int chips = bank_chips(bank.size());
+    if (chips == 0)
+        fail(bank_file, std::to_string(bank.size()) + " bytes is no chip bank: a bank holds 100 chips (" +
+                            std::to_string(game_chips * record_size()) + " bytes) or 256 (" +
+                            std::to_string(rpg_chips * record_size()) + " bytes)");
+    const Palette palette = load_palette(c.files[1]);
+    const Sheet sheet = read_as(bank_file, [&](const std::string&) { return bank_to_sheet(bank, c.layout.value_or(default_layout(chips))); });
+    write_file(c.files[2], write_png(sheet, palette));
+}
+
+// The layout and number of chips a sheet of this size holds.
+std::pair<Layout, int> sheet_kind(const std::string& file, Size size, std::optional<Layout> wanted) {
+    std::string sizes;
+    for (Layout layout : {Layout::rows, Layout::sheet}) {
+        if (wanted && *wanted != layout) continue;
+        for (int chips : {game_chips, rpg_chips}) {
+            const Size s = sheet_size(layout, chips);
+            if (s == size) return {layout, chips};
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(s.width) + "x" + std::to_string(s.height) + " (" +
+                     std::to_string(chips) + " chips, " + layout_name(layout) + ")";
+        }
+    }
+    fail(file, "wrong sheet size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                   "; a chip sheet is " + sizes);
+}
+
+Sheet colour_numbers(const std::string& file, const Picture& pic, const std::optional<std::string>& palette_file,
+                     std::ostream& err) {
+    Sheet sheet{pic.width, pic.height, std::vector<uint8_t>(pic.data.size() / (pic.indexed ? 1 : 4))};
+    if (pic.indexed) {
+        for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
+            if (pic.data[i] > 15)
+                fail(file, pixel_at(static_cast<int>(i % pic.width), static_cast<int>(i / pic.width)) +
+                               " has colour index " + std::to_string(pic.data[i]) +
+                               ": more than 16 colours, a chip has colours 0-15");
+            sheet.pixels[i] = pic.data[i];
+        }
+        return sheet;
+    }
+    if (!palette_file) fail(file, "is an RGB picture; name the palette its colours come from with --palette PALETTE");
+    const Palette palette = load_palette(*palette_file);
+    for (int n = 0; n < 16; ++n)
+        for (int m = 0; m < n; ++m)
+            if (palette[m] == palette[n]) {
+                err << "vkchip: note: colours " << m << " and " << n << " of " << *palette_file
+                    << " are the same; its pixels become colour " << m << "\n";
+                break;
+            }
+    for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
+        const uint8_t* p = &pic.data[4 * i];
+        int found = -1;
+        for (int n = 0; n < 16 && found < 0; ++n)
+            if (p[3] == 0xFF && p[0] == to_8bit(palette[n].r) && p[1] == to_8bit(palette[n].g) &&
+                p[2] == to_8bit(palette[n].b))
+                found = n;
+        if (found < 0)
+            fail(file, pixel_at(static_cast<int>(i % pic.width), static_cast<int>(i / pic.width)) + " has colour " +
+                           hex_colour(p) + ", which is not one of the 16 colours of " + *palette_file);
+        sheet.pixels[i] = static_cast<uint8_t>(found);
+    }
+    return sheet;
+}
+
+void import_sheet(const Command& c, std::ostream& err) {
+    const std::string& png_file = c.files[0];
+    const std::string& bank_file = c.files[1];
+    const Picture pic = read_as(png_file, read_png);
+    const auto [layout, chips] = sheet_kind(png_file, {pic.width, pic.height}, c.layout);
+    std::string old;
+    if (exists(bank_file)) {
+        old = read_file(bank_file);
+        if (bank_chips(old.size()) != chips)
+            fail(bank_file, "holds " + std::to_string(old.size()) + " bytes, not a bank of " + std::to_string(chips) +
+                                " chips as " + png_file + " is; import into a new file or remove it first");
+    }
+    const Sheet sheet = colour_numbers(png_file, pic, c.palette, err);
+    write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
+}
+
+void convert_palette(const Command& c) {
+    const std::string& from = c.files[0];
+    const std::string& to = c.files[1];
+    if (ends_with_gpl(to) && !ends_with_gpl(from)) {
+        write_file(to, gpl_text(load_palette(from), base_name(from)));
+    } else if (ends_with_gpl(from) && !ends_with_gpl(to)) {
+        write_file(to, palette_text(read_as(from, read_gpl)));
+    } else {
+        throw UsageError("palette converts between a palette file and a GIMP palette named *.gpl");
+    }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        const Command c = parse(args);
+        if (c.help) {
+            out << usage_text;
+            return 0;
+        }
+        if (c.name == "export") export_bank(c);
+        else if (c.name == "import") import_sheet(c, err);
+        else convert_palette(c);
+        return 0;
+    } catch (const UsageError& e) {
+        err << "vkchip: " << e.what() << "\nTry 'vkchip --help'.\n";
+        return 2;
+    } catch (const Error& e) {
+        err << "vkchip: " << e.what() << "; nothing written\n";
+        return 1;
+    }
+}
+
+}  // namespace vkchip
