@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "tools/vkchip/chips.h"
 #include "tools/vkchip/palette.h"
+#include "tools/vkchip/sheet_import.h"
 #include "tools/vkchip/sheet_png.h"
 
 namespace vkchip {
@@ -150,14 +151,20 @@ void write_file(const std::string& name, std::string_view contents) {
     if (!vk::replace_file(name, contents)) fail(name, "cannot be written");
 }
 
-template <class Read>
-auto read_as(const std::string& name, Read read) {
-    const std::string text = read_file(name);
+// Runs `f`, telling its errors with the file's name in front.
+template <class F>
+auto about(const std::string& name, F f) {
     try {
-        return read(text);
+        return f();
     } catch (const Error& e) {
         fail(name, e.what());
     }
+}
+
+template <class Read>
+auto read_as(const std::string& name, Read read) {
+    const std::string text = read_file(name);
+    return about(name, [&] { return read(text); });
 }
 
 Palette load_palette(const std::string& name) { return read_as(name, read_palette_text); }
@@ -171,15 +178,6 @@ bool ends_with_gpl(const std::string& name) {
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string hex_colour(const uint8_t* rgba) {
-    char s[12];
-    if (rgba[3] == 0xFF) std::snprintf(s, sizeof s, "#%02X%02X%02X", rgba[0], rgba[1], rgba[2]);
-    else std::snprintf(s, sizeof s, "#%02X%02X%02X%02X", rgba[0], rgba[1], rgba[2], rgba[3]);
-    return s;
-}
-
-std::string pixel_at(int x, int y) { return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
 void export_bank(const Command& c) {
     const std::string& bank_file = c.files[0];
     const std::string bank = read_file(bank_file);
@@ -189,68 +187,15 @@ void export_bank(const Command& c) {
                             std::to_string(game_chips * record_size()) + " bytes) or 256 (" +
                             std::to_string(rpg_chips * record_size()) + " bytes)");
     const Palette palette = load_palette(c.files[1]);
-    const Sheet sheet = read_as(bank_file, [&](const std::string&) { return bank_to_sheet(bank, c.layout.value_or(default_layout(chips))); });
+    const Sheet sheet = about(bank_file, [&] { return bank_to_sheet(bank, c.layout.value_or(default_layout(chips))); });
     write_file(c.files[2], write_png(sheet, palette));
-}
-
-// The layout and number of chips a sheet of this size holds.
-std::pair<Layout, int> sheet_kind(const std::string& file, Size size, std::optional<Layout> wanted) {
-    std::string sizes;
-    for (Layout layout : {Layout::rows, Layout::sheet}) {
-        if (wanted && *wanted != layout) continue;
-        for (int chips : {game_chips, rpg_chips}) {
-            const Size s = sheet_size(layout, chips);
-            if (s == size) return {layout, chips};
-            sizes += (sizes.empty() ? "" : ", ") + std::to_string(s.width) + "x" + std::to_string(s.height) + " (" +
-                     std::to_string(chips) + " chips, " + layout_name(layout) + ")";
-        }
-    }
-    fail(file, "wrong sheet size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                   "; a chip sheet is " + sizes);
-}
-
-Sheet colour_numbers(const std::string& file, const Picture& pic, const std::optional<std::string>& palette_file,
-                     std::ostream& err) {
-    Sheet sheet{pic.width, pic.height, std::vector<uint8_t>(pic.data.size() / (pic.indexed ? 1 : 4))};
-    if (pic.indexed) {
-        for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
-            if (pic.data[i] > 15)
-                fail(file, pixel_at(static_cast<int>(i % pic.width), static_cast<int>(i / pic.width)) +
-                               " has colour index " + std::to_string(pic.data[i]) +
-                               ": more than 16 colours, a chip has colours 0-15");
-            sheet.pixels[i] = pic.data[i];
-        }
-        return sheet;
-    }
-    if (!palette_file) fail(file, "is an RGB picture; name the palette its colours come from with --palette PALETTE");
-    const Palette palette = load_palette(*palette_file);
-    for (int n = 0; n < 16; ++n)
-        for (int m = 0; m < n; ++m)
-            if (palette[m] == palette[n]) {
-                err << "vkchip: note: colours " << m << " and " << n << " of " << *palette_file
-                    << " are the same; its pixels become colour " << m << "\n";
-                break;
-            }
-    for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
-        const uint8_t* p = &pic.data[4 * i];
-        int found = -1;
-        for (int n = 0; n < 16 && found < 0; ++n)
-            if (p[3] == 0xFF && p[0] == to_8bit(palette[n].r) && p[1] == to_8bit(palette[n].g) &&
-                p[2] == to_8bit(palette[n].b))
-                found = n;
-        if (found < 0)
-            fail(file, pixel_at(static_cast<int>(i % pic.width), static_cast<int>(i / pic.width)) + " has colour " +
-                           hex_colour(p) + ", which is not one of the 16 colours of " + *palette_file);
-        sheet.pixels[i] = static_cast<uint8_t>(found);
-    }
-    return sheet;
 }
 
 void import_sheet(const Command& c, std::ostream& err) {
     const std::string& png_file = c.files[0];
     const std::string& bank_file = c.files[1];
     const Picture pic = read_as(png_file, read_png);
-    const auto [layout, chips] = sheet_kind(png_file, {pic.width, pic.height}, c.layout);
+    const auto [layout, chips] = about(png_file, [&] { return sheet_kind({pic.width, pic.height}, c.layout); });
     std::string old;
     if (exists(bank_file)) {
         old = read_file(bank_file);
@@ -258,7 +203,14 @@ void import_sheet(const Command& c, std::ostream& err) {
             fail(bank_file, "holds " + std::to_string(old.size()) + " bytes, not a bank of " + std::to_string(chips) +
                                 " chips as " + png_file + " is; import into a new file or remove it first");
     }
-    const Sheet sheet = colour_numbers(png_file, pic, c.palette, err);
+    if (!pic.indexed && !c.palette)
+        fail(png_file, "is an RGB picture; name the palette its colours come from with --palette PALETTE");
+    const Palette palette = pic.indexed ? Palette{} : load_palette(*c.palette);
+    if (!pic.indexed)
+        for (const auto& [m, n] : same_colours(palette))
+            err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
+                << " are the same; pixels of that colour become colour " << m << "\n";
+    const Sheet sheet = about(png_file, [&] { return colour_numbers(pic, palette, c.palette.value_or("")); });
     write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
 }
 

@@ -1,0 +1,28 @@
+// A decoded PNG as a chip sheet: its layout and number of chips from its
+// size, its pixels as colour numbers. No file is read or written here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/vkchip/chips.h"
+#include "tools/vkchip/palette.h"
+#include "tools/vkchip/sheet_png.h"
+
+namespace vkchip {
+
+// Throws Error naming the sizes a sheet may have.
+std::pair<Layout, int> sheet_kind(Size size, std::optional<Layout> wanted);
+
+// An indexed picture's indexes, which must be 0-15; an RGB picture's
+// colours, each exactly one of `palette`'s (the first that matches), fully
+// opaque. Throws Error naming the first pixel, in reading order, that is not.
+Sheet colour_numbers(const Picture& pic, const Palette& palette, const std::string& palette_name);
+
+// Pairs (m, n), m < n, of colours that look the same: an RGB sheet cannot
+// tell them apart.
+std::vector<std::pair<int, int>> same_colours(const Palette& palette);
+
+}  // namespace vkchip
