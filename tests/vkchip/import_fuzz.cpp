@@ -55,32 +55,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Picture pic;
     Layout layout;
     int chips;
-    Sheet sheet;
     try {
         pic = read_png({reinterpret_cast<const char*>(data), size});
-        check(pic.width <= max_sheet_side && pic.height <= max_sheet_side, "an oversized picture was read");
-        check(pic.data.size() == static_cast<std::size_t>(pic.width) * pic.height * (pic.indexed ? 1 : 4),
-              "the pixels fill the picture");
         std::tie(layout, chips) = sheet_kind({pic.width, pic.height}, std::nullopt);
-        sheet = colour_numbers(pic, palette, "the fuzz palette");
     } catch (const Error&) {
         return 0;
     }
-    for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
-        check(sheet.pixels[i] < 16, "colour numbers are 0-15");
-        if (!pic.indexed) check(pic.data[4 * i + 3] == 0xFF, "an RGB sheet's pixels are opaque");
+    check(pic.width <= max_sheet_side && pic.height <= max_sheet_side, "an oversized picture was read");
+    check(pic.data.size() == static_cast<std::size_t>(pic.width) * pic.height * (pic.indexed ? 1 : 4),
+          "the pixels fill the picture");
+    // Taken by its indexes as they stand, and checked against the palette.
+    for (const Palette* with : {static_cast<const Palette*>(nullptr), &palette}) {
+        Sheet sheet;
+        try {
+            sheet = colour_numbers(pic, with, "the fuzz palette");
+        } catch (const Error&) {
+            continue;
+        }
+        check(pic.indexed || with, "an RGB sheet needs a palette");
+        for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
+            check(sheet.pixels[i] < 16, "colour numbers are 0-15");
+            if (!pic.indexed) check(pic.data[4 * i + 3] == 0xFF, "an RGB sheet's pixels are opaque");
+        }
+        if (pic.indexed && with && indexes_agree(pic, palette))
+            check(sheet.pixels == pic.data, "indexes that agree with the palette are the colour numbers");
+
+        const std::string bank = sheet_to_bank(sheet, layout, chips, {});
+        check(bank_chips(bank.size()) == chips, "the bank holds the sheet's chips");
+        const Sheet exported = bank_to_sheet(bank, layout);
+        check(exported.width == sheet.width && exported.height == sheet.height, "the bank exports to the sheet's size");
+        check(same_chips(exported, sheet, layout, chips), "every chip exports as it was drawn");
+
+        const Picture again = read_png(write_png(exported, palette));
+        check(again.indexed && again.width == sheet.width && again.height == sheet.height, "the export is an indexed sheet");
+        check(again.data == exported.pixels, "the export's indexes are its colour numbers");
+        check(indexes_agree(again, palette), "the export's palette is the palette");
+        const Sheet reread = colour_numbers(again, &palette, "the fuzz palette");
+        check(sheet_to_bank(reread, layout, chips, bank) == bank, "export then import gives back the same bank");
     }
-
-    const std::string bank = sheet_to_bank(sheet, layout, chips, {});
-    check(bank_chips(bank.size()) == chips, "the bank holds the sheet's chips");
-    const Sheet exported = bank_to_sheet(bank, layout);
-    check(exported.width == sheet.width && exported.height == sheet.height, "the bank exports to the sheet's size");
-    check(same_chips(exported, sheet, layout, chips), "every chip exports as it was drawn");
-
-    const Picture again = read_png(write_png(exported, palette));
-    check(again.indexed && again.width == sheet.width && again.height == sheet.height, "the export is an indexed sheet");
-    check(again.data == exported.pixels, "the export's indexes are its colour numbers");
-    const Sheet reread = colour_numbers(again, palette, "the fuzz palette");
-    check(sheet_to_bank(reread, layout, chips, bank) == bank, "export then import gives back the same bank");
     return 0;
 }

@@ -223,15 +223,33 @@ TEST_F(Vkchip, ImportKeepsTheReplacedBanksRecordTailsAndZeroesANewOnes) {
     EXPECT_TRUE(same_bytes(slurp(at("new.c16")), zero_tails));
 }
 
-TEST_F(Vkchip, AnRgbSheetInThePalettesColoursImportsAsItsColourNumbers) {
+// An indexed sheet with the palette in another order, as some editors save it.
+Png reordered(const Png& rgba) {
+    Png p{rgba.width, rgba.height, PNG_FORMAT_RGB_COLORMAP, {}, {}};
+    for (int n = 15; n >= 0; --n)
+        for (int k = 0; k < 3; ++k) p.colour_map.push_back(sample_channel(n, k));
+    for (std::size_t i = 0; i < rgba.pixels.size(); i += 4) {
+        uint8_t index = 16;  // not a colour of the sample palette: the import refuses it
+        for (int n = 0; n < 16; ++n)
+            if (rgba.pixels[i] == sample_channel(n, 0)) index = static_cast<uint8_t>(15 - n);
+        p.pixels.push_back(index);
+    }
+    return p;
+}
+
+TEST_F(Vkchip, ASheetInThePalettesColoursImportsAsItsColourNumbers) {
     put(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(256);
     put(at("bank.c16"), bank);
     ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "indexed.png"}), 0) << errors;
     const Png rgba = read_rgba(at("indexed.png"));
-    for (const Png& png : {rgba, as_rgb(rgba)}) {
-        SCOPED_TRACE(png.format == PNG_FORMAT_RGB ? "RGB" : "RGBA");
-        write_png(at("drawn.png"), png);
+    struct Case {
+        const char* what;
+        Png png;
+    } cases[] = {{"RGBA", rgba}, {"RGB", as_rgb(rgba)}, {"indexed, palette reordered", reordered(rgba)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        write_png(at("drawn.png"), k.png);
         ASSERT_EQ(vkchip({"import", "drawn.png", "bank.c16", "--palette", "colours.plt"}), 0) << errors;
         EXPECT_TRUE(same_bytes(slurp(at("bank.c16")), bank));
     }

@@ -36,9 +36,14 @@ DESCRIPTION
             a chip, whose palette is PALETTE's 16 colours (each intensity
             v shown as v x 17). Draw on it in any pixel editor.
 
-    import  reads a sheet back into BANK. An indexed PNG gives its pixels'
-            indexes as the colour numbers. An RGB or RGBA PNG needs
-            --palette: every pixel must be exactly one of its 16 colours.
+    import  reads a sheet back into BANK. With --palette (best: give the
+            PALETTE the sheet was exported with), every pixel must be
+            exactly one of its 16 colours, and becomes that colour's
+            number; an indexed PNG whose palette is PALETTE's in the same
+            order gives its indexes. Without --palette, an indexed PNG
+            gives its indexes as the colour numbers, which holds only while
+            the editor kept the palette's order; an RGB or RGBA PNG needs
+            --palette.
             The sheet's size tells the layout and the number of chips; an
             existing BANK must hold as many chips, and is replaced only
             when the whole sheet was read. Each chip record's last two
@@ -67,7 +72,7 @@ EXIT STATUS
 
 EXAMPLES
     vkchip export veskchip.dat paleet.dat chips.png
-    vkchip import chips.png veskchip.dat
+    vkchip import chips.png veskchip.dat --palette paleet.dat
     vkchip export c_chip.c16 palett.plt sheet.png
     vkchip import sheet.png c_chip.c16 --palette palett.plt
 )";
@@ -203,14 +208,19 @@ void import_sheet(const Command& c, std::ostream& err) {
             fail(bank_file, "holds " + std::to_string(old.size()) + " bytes, not a bank of " + std::to_string(chips) +
                                 " chips as " + png_file + " is; import into a new file or remove it first");
     }
-    if (!pic.indexed && !c.palette)
-        fail(png_file, "is an RGB picture; name the palette its colours come from with --palette PALETTE");
-    const Palette palette = pic.indexed ? Palette{} : load_palette(*c.palette);
-    if (!pic.indexed)
-        for (const auto& [m, n] : same_colours(palette))
-            err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
-                << " are the same; pixels of that colour become colour " << m << "\n";
-    const Sheet sheet = about(png_file, [&] { return colour_numbers(pic, palette, c.palette.value_or("")); });
+    std::optional<Palette> palette;
+    if (c.palette) {
+        palette = load_palette(*c.palette);
+        const bool by_colour = !pic.indexed || !indexes_agree(pic, *palette);
+        if (pic.indexed && by_colour)
+            err << "vkchip: note: the palette of " << png_file << " is not that of " << *c.palette
+                << " in its order; its pixels are taken by their colours\n";
+        if (by_colour)
+            for (const auto& [m, n] : same_colours(*palette))
+                err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
+                    << " are the same; pixels of that colour become colour " << m << "\n";
+    }
+    const Sheet sheet = about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, c.palette.value_or("")); });
     write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
 }
 

@@ -1,5 +1,6 @@
 #include "tools/vkchip/sheet_import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vkchip {
@@ -33,22 +34,46 @@ std::pair<Layout, int> sheet_kind(Size size, std::optional<Layout> wanted) {
                 "; a chip sheet is " + sizes);
 }
 
-Sheet colour_numbers(const Picture& pic, const Palette& palette, const std::string& palette_name) {
+bool indexes_agree(const Picture& pic, const Palette& palette) {
+    bool used[256] = {};
+    for (uint8_t i : pic.data) used[i] = true;
+    for (int i = 0; i < 256; ++i) {
+        if (!used[i]) continue;
+        if (i > 15 || pic.colours.size() < 3u * i + 3) return false;
+        const uint8_t* p = &pic.colours[3 * i];
+        if (p[0] != to_8bit(palette[i].r) || p[1] != to_8bit(palette[i].g) || p[2] != to_8bit(palette[i].b)) return false;
+    }
+    return true;
+}
+
+Sheet colour_numbers(const Picture& pic, const Palette* palette, const std::string& palette_name) {
+    const bool by_index = pic.indexed && (!palette || indexes_agree(pic, *palette));
+    if (!by_index && !palette) throw Error("is an RGB picture: it needs the palette its colours come from (--palette PALETTE)");
     Sheet sheet{pic.width, pic.height, std::vector<uint8_t>(pic.data.size() / (pic.indexed ? 1 : 4))};
     for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
-        if (pic.indexed) {
+        if (by_index) {
             if (pic.data[i] > 15)
                 throw Error(pixel_at(pic, i) + " has colour index " + std::to_string(pic.data[i]) +
                             ": more than 16 colours, a chip has colours 0-15");
             sheet.pixels[i] = pic.data[i];
             continue;
         }
-        const uint8_t* p = &pic.data[4 * i];
+        uint8_t rgba[4] = {0, 0, 0, 0xFF};
+        if (!pic.indexed) {
+            std::copy_n(&pic.data[4 * i], 4, rgba);
+        } else if (pic.colours.size() >= 3u * pic.data[i] + 3) {
+            std::copy_n(&pic.colours[3u * pic.data[i]], 3, rgba);
+        } else {
+            throw Error(pixel_at(pic, i) + " has colour index " + std::to_string(pic.data[i]) +
+                        ", which the file's own palette does not hold");
+        }
         int found = -1;
-        for (int n = 0; n < 16 && found < 0 && p[3] == 0xFF; ++n)
-            if (p[0] == to_8bit(palette[n].r) && p[1] == to_8bit(palette[n].g) && p[2] == to_8bit(palette[n].b)) found = n;
+        for (int n = 0; n < 16 && found < 0 && rgba[3] == 0xFF; ++n)
+            if (rgba[0] == to_8bit((*palette)[n].r) && rgba[1] == to_8bit((*palette)[n].g) &&
+                rgba[2] == to_8bit((*palette)[n].b))
+                found = n;
         if (found < 0)
-            throw Error(pixel_at(pic, i) + " has colour " + hex_colour(p) + ", which is not one of the 16 colours of " +
+            throw Error(pixel_at(pic, i) + " has colour " + hex_colour(rgba) + ", which is not one of the 16 colours of " +
                         palette_name);
         sheet.pixels[i] = static_cast<uint8_t>(found);
     }

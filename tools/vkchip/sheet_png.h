@@ -11,14 +11,15 @@
 
 namespace vkchip {
 
-// A decoded PNG: palette indexes, one byte a pixel, for an indexed file;
-// else red, green, blue, alpha, four bytes a pixel (grey taken as RGB, no
-// alpha as opaque).
+// A decoded PNG: palette indexes, one byte a pixel, and the file's own
+// palette (red, green, blue triples) for an indexed file; else red, green,
+// blue, alpha, four bytes a pixel (grey taken as RGB, no alpha as opaque).
 struct Picture {
     int width = 0;
     int height = 0;
     bool indexed = false;
     std::vector<uint8_t> data;
+    std::vector<uint8_t> colours;
 };
 
 // No chip sheet is larger: anything beyond is refused before it is read.
