@@ -44,6 +44,7 @@ DESCRIPTION
             gives its indexes as the colour numbers, which holds only while
             the editor kept the palette's order; an RGB or RGBA PNG needs
             --palette.
+
             The sheet's size tells the layout and the number of chips; an
             existing BANK must hold as many chips, and is replaced only
             when the whole sheet was read. Each chip record's last two
@@ -63,8 +64,8 @@ LAYOUTS
     sheet   the RPG chip sheet: chip n in column n / 16, row n mod 16.
             256x256 pixels for 256 chips, 112x256 for 100. The default for
             a bank of 256 chips.
-    Cells that hold no chip are colour 0 on export; import stores nothing
-    from them.
+    Cells that hold no chip are colour 0 on export; import checks their
+    colours like any others but stores nothing from them.
 
 EXIT STATUS
     0 done; 1 failed, with a message, and nothing written; 2 a wrong
