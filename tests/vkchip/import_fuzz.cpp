@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             check(!known || off_palette, "a sheet drawn in the palette's colours was refused");
             continue;
         }
-        if (known) check(!off_palette && sheet.pixels == made.drawn, "a sheet gives the colour numbers it was drawn in");
+        if (known)
+            check(!off_palette && sheet.pixels == made.drawn, "a sheet gives the colour numbers it was drawn in");
         check(pic.indexed || with, "an RGB sheet needs a palette");
         for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
             check(sheet.pixels[i] < 16, "colour numbers are 0-15");
@@ -166,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check(same_chips(exported, sheet, layout, chips), "every chip exports as it was drawn");
 
         const Picture again = read_png(write_png(exported, palette));
-        check(again.indexed && again.width == sheet.width && again.height == sheet.height, "the export is an indexed sheet");
+        check(again.indexed && again.width == sheet.width && again.height == sheet.height,
+              "the export is an indexed sheet");
         check(again.data == exported.pixels, "the export's indexes are its colour numbers");
         check(indexes_agree(again, palette), "the export's palette is the palette");
         const Sheet reread = colour_numbers(again, &palette, "the fuzz palette");

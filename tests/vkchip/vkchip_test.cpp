@@ -30,7 +30,8 @@ std::string record(const Picture& pic, uint8_t tail) {
     for (int r = 0; r < 16; ++r)
         for (int plane = 3; plane >= 0; --plane)
             for (int c = 0; c < 16; ++c)
-                if (pic(c, r) >> plane & 1) rec[4 + r * 8 + (3 - plane) * 2 + c / 8] |= static_cast<char>(0x80 >> c % 8);
+                if (pic(c, r) >> plane & 1)
+                    rec[4 + r * 8 + (3 - plane) * 2 + c / 8] |= static_cast<char>(0x80 >> c % 8);
     rec[132] = rec[133] = static_cast<char>(tail);
     return rec;
 }
@@ -48,7 +49,8 @@ std::string sample_bank(int chips) {
 // Colour i is i, 15 - i, i / 2: sixteen different colours.
 std::string sample_palette() {
     std::string text;
-    for (int i = 0; i < 16; ++i) text += std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2) + "\r\n";
+    for (int i = 0; i < 16; ++i)
+        text += std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2) + "\r\n";
     return text;
 }
 uint8_t sample_channel(int colour, int k) {
@@ -67,8 +69,9 @@ void put(const fs::path& file, const std::string& bytes) { std::ofstream(file, s
     if (got == want) return ::testing::AssertionSuccess();
     std::size_t i = 0;
     while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    return ::testing::AssertionFailure() << "bytes differ from offset " << i << " (chip " << i / record_size << ", byte "
-                                         << i % record_size << "); sizes " << got.size() << " and " << want.size();
+    return ::testing::AssertionFailure() << "bytes differ from offset " << i << " (chip " << i / record_size
+                                         << ", byte " << i % record_size << "); sizes " << got.size() << " and "
+                                         << want.size();
 }
 
 // A PNG through libpng's simplified interface: RGB(A) pixels, or 8-bit
@@ -98,15 +101,19 @@ Png read_rgba(const fs::path& file) {
     img.version = PNG_IMAGE_VERSION;
     EXPECT_TRUE(png_image_begin_read_from_file(&img, file.c_str())) << img.message;
     img.format = PNG_FORMAT_RGBA;
-    Png p{static_cast<int>(img.width), static_cast<int>(img.height), PNG_FORMAT_RGBA,
-          std::vector<uint8_t>(PNG_IMAGE_SIZE(img)), {}};
+    Png p{static_cast<int>(img.width),
+          static_cast<int>(img.height),
+          PNG_FORMAT_RGBA,
+          std::vector<uint8_t>(PNG_IMAGE_SIZE(img)),
+          {}};
     EXPECT_TRUE(png_image_finish_read(&img, nullptr, p.pixels.data(), 0, nullptr)) << img.message;
     return p;
 }
 
 Png as_rgb(const Png& rgba) {
     Png p{rgba.width, rgba.height, PNG_FORMAT_RGB, {}, {}};
-    for (std::size_t i = 0; i < rgba.pixels.size(); i += 4) p.pixels.insert(p.pixels.end(), &rgba.pixels[i], &rgba.pixels[i + 3]);
+    for (std::size_t i = 0; i < rgba.pixels.size(); i += 4)
+        p.pixels.insert(p.pixels.end(), &rgba.pixels[i], &rgba.pixels[i + 3]);
     return p;
 }
 
@@ -190,12 +197,14 @@ TEST_F(Vkchip, ExportLaysOutEachChipWhereItsLayoutSays) {
         int width, height;
         int chip, x, y;  // chip's cell at pixel (x, y)
     } cases[] = {
-        {100, nullptr, 160, 160, 17, 112, 16}, {100, "sheet", 112, 256, 17, 16, 16}, {256, nullptr, 256, 256, 17, 16, 16},
-        {256, nullptr, 256, 256, 255, 240, 240}, {256, "rows", 160, 416, 255, 80, 400},
+        {100, nullptr, 160, 160, 17, 112, 16}, {100, "sheet", 112, 256, 17, 16, 16},
+        {256, nullptr, 256, 256, 17, 16, 16},  {256, nullptr, 256, 256, 255, 240, 240},
+        {256, "rows", 160, 416, 255, 80, 400},
     };
     put(at("colours.plt"), sample_palette());
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.chips) + " chips, " + (k.layout ? k.layout : "default") + ", chip " + std::to_string(k.chip));
+        SCOPED_TRACE(std::to_string(k.chips) + " chips, " + (k.layout ? k.layout : "default") + ", chip " +
+                     std::to_string(k.chip));
         put(at("bank.c16"), sample_bank(k.chips));
         std::vector<std::string> args = {"export", "bank.c16", "colours.plt", "sheet.png"};
         if (k.layout) args.insert(args.end(), {"--layout", k.layout});
@@ -205,7 +214,8 @@ TEST_F(Vkchip, ExportLaysOutEachChipWhereItsLayoutSays) {
         ASSERT_EQ(png.height, k.height);
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c)
-                ASSERT_EQ(colour_at(png, k.x + c, k.y + r), sample(k.chip)(c, r)) << "chip pixel (" << c << ", " << r << ")";
+                ASSERT_EQ(colour_at(png, k.x + c, k.y + r), sample(k.chip)(c, r))
+                    << "chip pixel (" << c << ", " << r << ")";
     }
 }
 
@@ -295,7 +305,8 @@ TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
     write_png(at("short.png"), grey);
     // 17 colours in the map, and one pixel that uses the 17th.
     Png seventeen{160, 160, PNG_FORMAT_RGB_COLORMAP, std::vector<uint8_t>(160 * 160, 3), {}};
-    for (int n = 0; n < 17; ++n) seventeen.colour_map.insert(seventeen.colour_map.end(), {uint8_t(n * 15), uint8_t(n), 0});
+    for (int n = 0; n < 17; ++n)
+        seventeen.colour_map.insert(seventeen.colour_map.end(), {uint8_t(n * 15), uint8_t(n), 0});
     seventeen.pixels[9 * 160 + 40] = 16;
     write_png(at("seventeen.png"), seventeen);
     Png rgb = as_rgb(read_rgba(at("good.png")));
@@ -431,7 +442,8 @@ TEST(VkchipProgram, HelpIsAManualPageAndAnErrorIsStatusOne) {
     EXPECT_EQ(pclose(p), 0);
     for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "LAYOUTS", "EXIT STATUS", "EXAMPLES"})
         EXPECT_NE(("\n" + text).find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
-    const int status = std::system(("env -u DISPLAY " + bin + " import /nonexistent.png /tmp/x.c16 2>/dev/null").c_str());
+    const int status =
+        std::system(("env -u DISPLAY " + bin + " import /nonexistent.png /tmp/x.c16 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 

@@ -36,8 +36,8 @@ Sheet bank_to_sheet(std::string_view bank, Layout layout) {
         const auto* rec = reinterpret_cast<const uint8_t*>(bank.data()) + static_cast<std::size_t>(n) * record_size();
         const int w = rec[0] | rec[1] << 8, h = rec[2] | rec[3] << 8;
         if (w != chip_side - 1 || h != chip_side - 1)
-            throw Error("chip " + std::to_string(n) + " is not a 16x16 picture (its record says " + std::to_string(w + 1) +
-                        "x" + std::to_string(h + 1) + ")");
+            throw Error("chip " + std::to_string(n) + " is not a 16x16 picture (its record says " +
+                        std::to_string(w + 1) + "x" + std::to_string(h + 1) + ")");
         vk::putimage(0, 0, rec, vk::COPY_PUT);
         const Point cell = chip_cell(layout, n);
         for (int y = 0; y < chip_side; ++y)

@@ -103,7 +103,8 @@ Command parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const std::string& option) -> std::string {
-            if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0) return a.substr(option.size() + 1);
+            if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0)
+                return a.substr(option.size() + 1);
             if (i + 1 == args.size()) throw UsageError(option + " needs a value");
             return args[++i];
         };
@@ -154,7 +155,9 @@ bool exists(const std::string& name) {
 }
 
 void write_file(const std::string& name, std::string_view contents) {
-    if (!vk::replace_file(name, contents)) fail(name, "cannot be written");
+    errno = 0;
+    if (vk::replace_file(name, contents)) return;
+    fail(name, errno ? std::string("cannot be written: ") + std::strerror(errno) : "cannot be written");
 }
 
 // Runs `f`, telling its errors with the file's name in front.
@@ -221,7 +224,8 @@ void import_sheet(const Command& c, std::ostream& err) {
                 err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
                     << " are the same; pixels of that colour become colour " << m << "\n";
     }
-    const Sheet sheet = about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, c.palette.value_or("")); });
+    const Sheet sheet =
+        about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, c.palette.value_or("")); });
     write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
 }
 

@@ -16,7 +16,8 @@ std::optional<long> next_number(std::string_view s, std::size_t& pos) {
     if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
     const std::size_t digits = end;
     long v = 0;
-    while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])) && v < 100000) v = v * 10 + (s[end++] - '0');
+    while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])) && v < 100000)
+        v = v * 10 + (s[end++] - '0');
     if (end == digits) return std::nullopt;
     while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;  // too long: stays out of range
     const long value = s[pos] == '-' ? -v : v;
@@ -35,7 +36,8 @@ Palette read_palette_text(std::string_view text) {
         int value[3];
         for (int k = 0; k < 3; ++k) {
             const std::optional<long> v = next_number(text, pos);
-            if (!v) throw Error("holds " + std::to_string(n) + " colours, a palette has 16 (red green blue, 0-15 each)");
+            if (!v)
+                throw Error("holds " + std::to_string(n) + " colours, a palette has 16 (red green blue, 0-15 each)");
             if (*v < 0 || *v > 15)
                 throw Error("colour " + std::to_string(n) + " has " + channel_name(k) + " " + std::to_string(*v) +
                             ", intensities run from 0 to 15");

@@ -41,14 +41,16 @@ bool indexes_agree(const Picture& pic, const Palette& palette) {
         if (!used[i]) continue;
         if (i > 15 || pic.colours.size() < 3u * i + 3) return false;
         const uint8_t* p = &pic.colours[3 * i];
-        if (p[0] != to_8bit(palette[i].r) || p[1] != to_8bit(palette[i].g) || p[2] != to_8bit(palette[i].b)) return false;
+        if (p[0] != to_8bit(palette[i].r) || p[1] != to_8bit(palette[i].g) || p[2] != to_8bit(palette[i].b))
+            return false;
     }
     return true;
 }
 
 Sheet colour_numbers(const Picture& pic, const Palette* palette, const std::string& palette_name) {
     const bool by_index = pic.indexed && (!palette || indexes_agree(pic, *palette));
-    if (!by_index && !palette) throw Error("is an RGB picture: it needs the palette its colours come from (--palette PALETTE)");
+    if (!by_index && !palette)
+        throw Error("is an RGB picture: it needs the palette its colours come from (--palette PALETTE)");
     Sheet sheet{pic.width, pic.height, std::vector<uint8_t>(pic.data.size() / (pic.indexed ? 1 : 4))};
     for (std::size_t i = 0; i < sheet.pixels.size(); ++i) {
         if (by_index) {
@@ -73,8 +75,8 @@ Sheet colour_numbers(const Picture& pic, const Palette* palette, const std::stri
                 rgba[2] == to_8bit((*palette)[n].b))
                 found = n;
         if (found < 0)
-            throw Error(pixel_at(pic, i) + " has colour " + hex_colour(rgba) + ", which is not one of the 16 colours of " +
-                        palette_name);
+            throw Error(pixel_at(pic, i) + " has colour " + hex_colour(rgba) +
+                        ", which is not one of the 16 colours of " + palette_name);
         sheet.pixels[i] = static_cast<uint8_t>(found);
     }
     return sheet;

@@ -74,7 +74,8 @@ bool decode(Io& io, Decoding& dec) {
         png_colorp plte = nullptr;
         int entries = 0;
         if (png_get_PLTE(png, info, &plte, &entries) == PNG_INFO_PLTE)
-            for (int i = 0; i < entries; ++i) pic.colours.insert(pic.colours.end(), {plte[i].red, plte[i].green, plte[i].blue});
+            for (int i = 0; i < entries; ++i)
+                pic.colours.insert(pic.colours.end(), {plte[i].red, plte[i].green, plte[i].blue});
         png_set_packing(png);
     } else {
         png_set_expand(png);  // grey below 8 bits, tRNS as alpha
