@@ -374,6 +374,32 @@ TEST_F(Vkchip, ExportRefusesWhatItCannotShowExactly) {
     }
 }
 
+TEST_F(Vkchip, AMistypedTargetThatIsAnotherKindOfFileIsNotOverwritten) {
+    put(at("colours.plt"), sample_palette());
+    put(at("game.c16"), sample_bank(100));
+    ASSERT_EQ(vkchip({"palette", "colours.plt", "colours.gpl"}), 0) << errors;
+    put(at("notes.gpl"), "my notes\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"export", "game.c16", "colours.plt", "game.c16"}, "game.c16: is there and is not a PNG file"},
+        {{"palette", "colours.gpl", "game.c16"}, "game.c16: is there and is not a palette file"},
+        {{"palette", "colours.plt", "notes.gpl"}, "notes.gpl: is there and is not a GIMP palette"},
+    };
+    for (const Case& k : cases) {
+        const std::string target = k.args.back();
+        const std::string before = slurp(at(target));
+        EXPECT_EQ(vkchip(k.args), 1);
+        EXPECT_NE(errors.find(k.message), std::string::npos) << errors;
+        EXPECT_EQ(slurp(at(target)), before);
+    }
+    // A file of the kind the command writes is replaced.
+    ASSERT_EQ(vkchip({"palette", "colours.gpl", "colours.plt"}), 0) << errors;
+    ASSERT_EQ(vkchip({"export", "game.c16", "colours.plt", "sheet.png"}), 0) << errors;
+    EXPECT_EQ(vkchip({"export", "game.c16", "colours.plt", "sheet.png", "--layout", "sheet"}), 0) << errors;
+}
+
 TEST_F(Vkchip, GimpPalettesRoundToTheNearestLevelAndAreWrittenAsTheSuiteWritesPalettes) {
     std::string gpl = "GIMP Palette\r\nName: drawn\r\nColumns: 4\r\n# made elsewhere\r\n\r\n";
     gpl += "  8   9 255\tnearly black, 1, full\r\n";

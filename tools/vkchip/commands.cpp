@@ -160,6 +160,27 @@ void write_file(const std::string& name, std::string_view contents) {
     fail(name, errno ? std::string("cannot be written: ") + std::strerror(errno) : "cannot be written");
 }
 
+// A command's target is new, empty, or a file of the kind it writes: a
+// mistyped name never overwrites a bank with a picture or a palette.
+template <class Is>
+void check_target(const std::string& name, const char* kind, Is is) {
+    if (!exists(name)) return;
+    const std::string old = read_file(name);
+    if (!old.empty() && !is(old))
+        fail(name, std::string("is there and is not ") + kind + "; give another name or remove it first");
+}
+
+bool is_palette(const std::string& text) {
+    try {
+        read_palette_text(text);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool is_gpl(const std::string& text) { return text.starts_with("GIMP Palette"); }
+
 // Runs `f`, telling its errors with the file's name in front.
 template <class F>
 auto about(const std::string& name, F f) {
@@ -197,6 +218,7 @@ void export_bank(const Command& c) {
                             std::to_string(rpg_chips * record_size()) + " bytes)");
     const Palette palette = load_palette(c.files[1]);
     const Sheet sheet = about(bank_file, [&] { return bank_to_sheet(bank, c.layout.value_or(default_layout(chips))); });
+    check_target(c.files[2], "a PNG file", is_png);
     write_file(c.files[2], write_png(sheet, palette));
 }
 
@@ -233,9 +255,13 @@ void convert_palette(const Command& c) {
     const std::string& from = c.files[0];
     const std::string& to = c.files[1];
     if (ends_with_gpl(to) && !ends_with_gpl(from)) {
-        write_file(to, gpl_text(load_palette(from), base_name(from)));
+        const Palette palette = load_palette(from);
+        check_target(to, "a GIMP palette", is_gpl);
+        write_file(to, gpl_text(palette, base_name(from)));
     } else if (ends_with_gpl(from) && !ends_with_gpl(to)) {
-        write_file(to, palette_text(read_as(from, read_gpl)));
+        const Palette palette = read_as(from, read_gpl);
+        check_target(to, "a palette file", is_palette);
+        write_file(to, palette_text(palette));
     } else {
         throw UsageError("palette converts between a palette file and a GIMP palette named *.gpl");
     }

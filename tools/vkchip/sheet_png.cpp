@@ -119,9 +119,12 @@ bool encode(Io& io, const Sheet& sheet, const png_color* colours, png_bytep* row
 
 }  // namespace
 
+bool is_png(std::string_view bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
 Picture read_png(std::string_view bytes) {
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
-        throw Error("is not a PNG file");
+    if (!is_png(bytes)) throw Error("is not a PNG file");
     Io io{bytes};
     Decoding dec;
     if (!decode(io, dec)) throw Error(dec.refusal ? dec.refusal : std::string("is a damaged PNG file: ") + io.message);

@@ -25,6 +25,9 @@ struct Picture {
 // No chip sheet is larger: anything beyond is refused before it is read.
 constexpr int max_sheet_side = 1024;
 
+// Whether the bytes begin as a PNG file does.
+bool is_png(std::string_view bytes);
+
 // Throws Error for a damaged or truncated file, one with 16-bit channels,
 // or one larger than max_sheet_side either way.
 Picture read_png(std::string_view bytes);
