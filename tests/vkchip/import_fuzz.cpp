@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/harness/harness.h"
+#include "platform/screen.h"
 #include "tools/vkchip/sheet_import.h"
 
 namespace {
@@ -109,7 +109,7 @@ std::string made_sheet(const uint8_t* data, std::size_t size, const Palette& pal
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static vk::TestScreen screen;  // the chips are drawn on it off-screen
+    static vk::OffScreen screen;  // the chips are drawn on it
     static const bool started = [] {
         int driver = vk::DETECT, mode = 0;
         vk::initgraph(&driver, &mode, "");

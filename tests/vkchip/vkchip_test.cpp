@@ -3,75 +3,47 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/harness/harness.h"
+#include "platform/screen.h"
+#include "tests/support/chips.h"
+#include "tests/support/files.h"
 #include "tools/vkchip/commands.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int record_size = 134;
-
-using Picture = std::function<int(int c, int r)>;  // colour of pixel (c, r) of a chip
-
-// An image record written out by hand; `tail` fills the two bytes after the picture.
-std::string record(const Picture& pic, uint8_t tail) {
-    std::string rec(record_size, '\0');
-    rec[0] = rec[2] = 15;
-    for (int r = 0; r < 16; ++r)
-        for (int plane = 3; plane >= 0; --plane)
-            for (int c = 0; c < 16; ++c)
-                if (pic(c, r) >> plane & 1)
-                    rec[4 + r * 8 + (3 - plane) * 2 + c / 8] |= static_cast<char>(0x80 >> c % 8);
-    rec[132] = rec[133] = static_cast<char>(tail);
-    return rec;
-}
+using vk_test::read_file;
+using vk_test::record_size;
+using vk_test::write_file;
 
 // Every chip different, every colour used, the tails not zero.
-Picture sample(int n) {
+vk_test::Picture sample(int n) {
     return [n](int c, int r) { return (n + c + 3 * r + (c * r) % 5) % 16; };
 }
 std::string sample_bank(int chips) {
-    std::string bank;
-    for (int n = 0; n < chips; ++n) bank += record(sample(n), static_cast<uint8_t>(0xA0 + n % 16));
-    return bank;
+    return vk_test::chip_bank(chips, sample, [](int n) { return static_cast<uint8_t>(0xA0 + n % 16); });
 }
 
 // Colour i is i, 15 - i, i / 2: sixteen different colours.
-std::string sample_palette() {
-    std::string text;
-    for (int i = 0; i < 16; ++i)
-        text += std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2) + "\r\n";
-    return text;
-}
 uint8_t sample_channel(int colour, int k) {
     const int level[3] = {colour, 15 - colour, colour / 2};
     return static_cast<uint8_t>(level[k] * 17);
 }
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string sample_palette() {
+    return vk_test::palette_text(
+        16, [](int i) { return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2); });
 }
-void put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // Where two banks part, rather than both dumps.
 ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
-    if (got == want) return ::testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    return ::testing::AssertionFailure() << "bytes differ from offset " << i << " (chip " << i / record_size
-                                         << ", byte " << i % record_size << "); sizes " << got.size() << " and "
-                                         << want.size();
+    return vk_test::same_bytes(got, want, record_size);
 }
 
 // A PNG through libpng's simplified interface: RGB(A) pixels, or 8-bit
@@ -119,18 +91,15 @@ Png as_rgb(const Png& rgba) {
 
 class Vkchip : public ::testing::Test {
 protected:
-    vk::TestScreen screen;
-    fs::path dir;
+    vk::OffScreen screen;
+    vk_test::ScratchDir scratch;
 
     Vkchip() {
         int driver = vk::DETECT, mode = 0;
         vk::initgraph(&driver, &mode, "");
-        char templ[] = "/tmp/vkchip_test.XXXXXX";
-        dir = mkdtemp(templ);
     }
-    ~Vkchip() override { fs::remove_all(dir); }
 
-    fs::path at(const std::string& name) const { return dir / name; }
+    fs::path at(const std::string& name) const { return scratch.path() / name; }
 
     // Runs vkchip in-process; file names are taken in the test's folder.
     int vkchip(std::vector<std::string> args) {
@@ -147,7 +116,7 @@ protected:
     // The folder's file names, to see that a failed command left nothing behind.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(scratch.path())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -166,18 +135,18 @@ TEST_F(Vkchip, EveryShippedBankAndPaletteRoundTripsExactly) {
     for (const Shipped& s : shipped) {
         const std::string bank = std::string(VK_DATA_DIR) + "/" + s.bank;
         const std::string palette = std::string(VK_DATA_DIR) + "/" + s.palette;
-        const std::string original = slurp(bank);
+        const std::string original = read_file(bank);
         ASSERT_FALSE(original.empty()) << bank;
         for (const char* layout : {"rows", "sheet"}) {
             SCOPED_TRACE(std::string(s.bank) + " as " + layout);
             fs::remove(at("new.c16"));
             ASSERT_EQ(vkchip({"export", bank, palette, "sheet.png", "--layout", layout}), 0) << errors;
             ASSERT_EQ(vkchip({"import", "sheet.png", "new.c16"}), 0) << errors;
-            EXPECT_TRUE(same_bytes(slurp(at("new.c16")), original));
+            EXPECT_TRUE(same_bytes(read_file(at("new.c16")), original));
         }
         ASSERT_EQ(vkchip({"palette", palette, "colours.gpl"}), 0) << errors;
         ASSERT_EQ(vkchip({"palette", "colours.gpl", "colours.plt"}), 0) << errors;
-        EXPECT_EQ(slurp(at("colours.plt")), slurp(palette)) << s.palette;
+        EXPECT_EQ(read_file(at("colours.plt")), read_file(palette)) << s.palette;
     }
 }
 
@@ -201,11 +170,11 @@ TEST_F(Vkchip, ExportLaysOutEachChipWhereItsLayoutSays) {
         {256, nullptr, 256, 256, 17, 16, 16},  {256, nullptr, 256, 256, 255, 240, 240},
         {256, "rows", 160, 416, 255, 80, 400},
     };
-    put(at("colours.plt"), sample_palette());
+    write_file(at("colours.plt"), sample_palette());
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.chips) + " chips, " + (k.layout ? k.layout : "default") + ", chip " +
                      std::to_string(k.chip));
-        put(at("bank.c16"), sample_bank(k.chips));
+        write_file(at("bank.c16"), sample_bank(k.chips));
         std::vector<std::string> args = {"export", "bank.c16", "colours.plt", "sheet.png"};
         if (k.layout) args.insert(args.end(), {"--layout", k.layout});
         ASSERT_EQ(vkchip(args), 0) << errors;
@@ -220,17 +189,17 @@ TEST_F(Vkchip, ExportLaysOutEachChipWhereItsLayoutSays) {
 }
 
 TEST_F(Vkchip, ImportKeepsTheReplacedBanksRecordTailsAndZeroesANewOnes) {
-    put(at("colours.plt"), sample_palette());
+    write_file(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(100);
-    put(at("bank.c16"), bank);
+    write_file(at("bank.c16"), bank);
     ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "sheet.png"}), 0) << errors;
     ASSERT_EQ(vkchip({"import", "sheet.png", "bank.c16"}), 0) << errors;
-    EXPECT_TRUE(same_bytes(slurp(at("bank.c16")), bank));
+    EXPECT_TRUE(same_bytes(read_file(at("bank.c16")), bank));
 
     ASSERT_EQ(vkchip({"import", "sheet.png", "new.c16"}), 0) << errors;
     std::string zero_tails = bank;
     for (int n = 0; n < 100; ++n) zero_tails[n * record_size + 132] = zero_tails[n * record_size + 133] = 0;
-    EXPECT_TRUE(same_bytes(slurp(at("new.c16")), zero_tails));
+    EXPECT_TRUE(same_bytes(read_file(at("new.c16")), zero_tails));
 }
 
 // An indexed sheet with the palette in another order, as some editors save it.
@@ -248,9 +217,9 @@ Png reordered(const Png& rgba) {
 }
 
 TEST_F(Vkchip, ASheetInThePalettesColoursImportsAsItsColourNumbers) {
-    put(at("colours.plt"), sample_palette());
+    write_file(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(256);
-    put(at("bank.c16"), bank);
+    write_file(at("bank.c16"), bank);
     ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "indexed.png"}), 0) << errors;
     const Png rgba = read_rgba(at("indexed.png"));
     struct Case {
@@ -261,14 +230,14 @@ TEST_F(Vkchip, ASheetInThePalettesColoursImportsAsItsColourNumbers) {
         SCOPED_TRACE(k.what);
         write_png(at("drawn.png"), k.png);
         ASSERT_EQ(vkchip({"import", "drawn.png", "bank.c16", "--palette", "colours.plt"}), 0) << errors;
-        EXPECT_TRUE(same_bytes(slurp(at("bank.c16")), bank));
+        EXPECT_TRUE(same_bytes(read_file(at("bank.c16")), bank));
     }
 }
 
 TEST_F(Vkchip, OneColourOffIsRejectedWithItsPixelAndTheBankUntouched) {
-    put(at("colours.plt"), sample_palette());
+    write_file(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(100);
-    put(at("bank.c16"), bank);
+    write_file(at("bank.c16"), bank);
     ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "indexed.png"}), 0) << errors;
     Png png = as_rgb(read_rgba(at("indexed.png")));
     uint8_t* p = &png.pixels[3 * (35 * 160 + 21)];
@@ -284,22 +253,22 @@ TEST_F(Vkchip, OneColourOffIsRejectedWithItsPixelAndTheBankUntouched) {
     EXPECT_EQ(vkchip({"import", "drawn.png", "bank.c16", "--palette", "colours.plt"}), 1);
     EXPECT_NE(errors.find("pixel (21, 35) has colour " + colour), std::string::npos) << errors;
     EXPECT_NE(errors.find("nothing written"), std::string::npos) << errors;
-    EXPECT_TRUE(same_bytes(slurp(at("bank.c16")), bank));
+    EXPECT_TRUE(same_bytes(read_file(at("bank.c16")), bank));
     EXPECT_EQ(files(), before);
 }
 
 TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
-    put(at("colours.plt"), sample_palette());
-    put(at("game.c16"), sample_bank(100));
-    put(at("rpg.c16"), sample_bank(256));
+    write_file(at("colours.plt"), sample_palette());
+    write_file(at("game.c16"), sample_bank(100));
+    write_file(at("rpg.c16"), sample_bank(256));
     ASSERT_EQ(vkchip({"export", "game.c16", "colours.plt", "good.png"}), 0) << errors;
-    const std::string good = slurp(at("good.png"));
-    put(at("truncated.png"), good.substr(0, good.size() / 2));
-    put(at("tail_cut.png"), good.substr(0, good.size() - 12));  // the IEND chunk gone
+    const std::string good = read_file(at("good.png"));
+    write_file(at("truncated.png"), good.substr(0, good.size() / 2));
+    write_file(at("tail_cut.png"), good.substr(0, good.size() - 12));  // the IEND chunk gone
     std::string bad_crc = good;
     bad_crc[good.find("IDAT") + 10] ^= 0x55;
-    put(at("bad_crc.png"), bad_crc);
-    put(at("text.png"), "not a picture\n");
+    write_file(at("bad_crc.png"), bad_crc);
+    write_file(at("text.png"), "not a picture\n");
 
     Png grey{160, 150, PNG_FORMAT_GRAY, std::vector<uint8_t>(160 * 150, 0), {}};
     write_png(at("short.png"), grey);
@@ -329,16 +298,16 @@ TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
     // The sheet is sound, the bank it would replace holds another number of chips.
     EXPECT_EQ(vkchip({"import", "good.png", "rpg.c16"}), 1);
     EXPECT_NE(errors.find("rpg.c16: holds 34304 bytes, not a bank of 100 chips"), std::string::npos) << errors;
-    EXPECT_TRUE(same_bytes(slurp(at("rpg.c16")), sample_bank(256)));
+    EXPECT_TRUE(same_bytes(read_file(at("rpg.c16")), sample_bank(256)));
     for (Case& k : cases) {
         SCOPED_TRACE(k.args[0]);
         const std::string bank_file = k.args[1];
-        const std::string bank = slurp(at(bank_file));
+        const std::string bank = read_file(at(bank_file));
         const std::vector<std::string> before = files();
         k.args.insert(k.args.begin(), "import");
         EXPECT_EQ(vkchip(k.args), 1);
         EXPECT_NE(errors.find(k.message), std::string::npos) << errors;
-        EXPECT_TRUE(same_bytes(slurp(at(bank_file)), bank));
+        EXPECT_TRUE(same_bytes(read_file(at(bank_file)), bank));
         EXPECT_EQ(files(), before);
         fs::remove(at("new.c16"));
         k.args[2] = "new.c16";
@@ -348,14 +317,14 @@ TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Vkchip, ExportRefusesWhatItCannotShowExactly) {
-    put(at("colours.plt"), sample_palette());
+    write_file(at("colours.plt"), sample_palette());
     std::string wide = sample_bank(100);
     wide[5 * record_size] = 31;  // chip 5 claims to be 32 pixels wide
-    put(at("wide.c16"), wide);
-    put(at("short.c16"), sample_bank(100).substr(0, 13000));
-    put(at("game.c16"), sample_bank(100));
-    put(at("bright.plt"), "0 0 0\n1 1 16\n");
-    put(at("few.plt"), "0 0 0 1 1 1\n");
+    write_file(at("wide.c16"), wide);
+    write_file(at("short.c16"), sample_bank(100).substr(0, 13000));
+    write_file(at("game.c16"), sample_bank(100));
+    write_file(at("bright.plt"), "0 0 0\n1 1 16\n");
+    write_file(at("few.plt"), "0 0 0 1 1 1\n");
     struct Case {
         const char* bank;
         const char* palette;
@@ -375,10 +344,10 @@ TEST_F(Vkchip, ExportRefusesWhatItCannotShowExactly) {
 }
 
 TEST_F(Vkchip, AMistypedTargetThatIsAnotherKindOfFileIsNotOverwritten) {
-    put(at("colours.plt"), sample_palette());
-    put(at("game.c16"), sample_bank(100));
+    write_file(at("colours.plt"), sample_palette());
+    write_file(at("game.c16"), sample_bank(100));
     ASSERT_EQ(vkchip({"palette", "colours.plt", "colours.gpl"}), 0) << errors;
-    put(at("notes.gpl"), "my notes\n");
+    write_file(at("notes.gpl"), "my notes\n");
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -389,10 +358,10 @@ TEST_F(Vkchip, AMistypedTargetThatIsAnotherKindOfFileIsNotOverwritten) {
     };
     for (const Case& k : cases) {
         const std::string target = k.args.back();
-        const std::string before = slurp(at(target));
+        const std::string before = read_file(at(target));
         EXPECT_EQ(vkchip(k.args), 1);
         EXPECT_NE(errors.find(k.message), std::string::npos) << errors;
-        EXPECT_EQ(slurp(at(target)), before);
+        EXPECT_EQ(read_file(at(target)), before);
     }
     // A file of the kind the command writes is replaced.
     ASSERT_EQ(vkchip({"palette", "colours.gpl", "colours.plt"}), 0) << errors;
@@ -405,17 +374,17 @@ TEST_F(Vkchip, GimpPalettesRoundToTheNearestLevelAndAreWrittenAsTheSuiteWritesPa
     gpl += "  8   9 255\tnearly black, 1, full\r\n";
     gpl += "25 26 42\r\n";  // 1.47, 1.53, 2.47
     for (int n = 2; n < 16; ++n) gpl += std::to_string(17 * n) + " 0 0 red " + std::to_string(n) + "\r\n";
-    put(at("drawn.gpl"), gpl);
+    write_file(at("drawn.gpl"), gpl);
     ASSERT_EQ(vkchip({"palette", "drawn.gpl", "paleet.dat"}), 0) << errors;
-    const std::string text = slurp(at("paleet.dat"));
+    const std::string text = read_file(at("paleet.dat"));
     EXPECT_EQ(text.substr(0, 20), " 0  1 15\r\n 1  2  2\r\n");
     EXPECT_EQ(text.size(), 160u);
     EXPECT_EQ(text.substr(150), "15  0  0\r\n");
 
-    put(at("more.gpl"), gpl + "1 2 3\r\n");
-    put(at("few.gpl"), "GIMP Palette\n0 0 0\n");
-    put(at("plain.gpl"), "0 0 0\n");
-    put(at("over.gpl"), "GIMP Palette\n0 0 256\n");
+    write_file(at("more.gpl"), gpl + "1 2 3\r\n");
+    write_file(at("few.gpl"), "GIMP Palette\n0 0 0\n");
+    write_file(at("plain.gpl"), "0 0 0\n");
+    write_file(at("over.gpl"), "GIMP Palette\n0 0 256\n");
     struct Case {
         std::vector<std::string> args;
         int status;
