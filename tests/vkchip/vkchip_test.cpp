@@ -107,11 +107,10 @@ protected:
             if (a.find('.') != std::string::npos && a[0] != '-' && a[0] != '/') a = at(a).string();
         std::ostringstream out, err;
         const int status = vkchip::run(args, out, err);
-        output = out.str();
         errors = err.str();
         return status;
     }
-    std::string output, errors;
+    std::string errors;
 
     // The folder's file names, to see that a failed command left nothing behind.
     std::vector<std::string> files() const {
