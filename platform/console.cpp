@@ -50,8 +50,9 @@ public:
             } else if (b == '\b') {
                 if (d_.cursor_col > 1) move_to(d_.cursor_col - 1, d_.cursor_row);
             } else if (b == '\t') {
-                const int to = (d_.cursor_col - 1) / 8 * 8 + 9;
-                while (d_.cursor_col < to && d_.cursor_col <= text_cols) put_single(' ');
+                // Counted, not run up to a column: the last stop is past the
+                // row's end, where the blanks wrap to column 1.
+                for (int blanks = 8 - (d_.cursor_col - 1) % 8; blanks > 0; --blanks) put_single(' ');
             } else if (sjis::is_lead(b) && i + 1 < n && sjis::is_trail(s[i + 1])) {
                 put_double(b, s[i + 1]);
                 ++i;

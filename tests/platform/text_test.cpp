@@ -69,6 +69,31 @@ TEST(Text, OutputWrapsAtColumn80AndScrollsAtRow25) {
     EXPECT_EQ(s.device().cursor_row, 25);
 }
 
+// Stops every 8 columns; the last one is the row's end, where a tab wraps
+// like any character (and at the bottom row scrolls).
+TEST(Text, TabsMoveToTheNextStopAndWrapAtTheRowsEnd) {
+    struct Case {
+        int from;
+        int col, row;  // where the cursor is after the tab
+    };
+    for (const Case c : {Case{1, 9, 3}, {8, 9, 3}, {9, 17, 3}, {72, 73, 3}, {73, 1, 4}, {79, 1, 4}, {80, 1, 4}}) {
+        vk::TestScreen s;
+        vk::gotoxy(1, 3);
+        vk::printf("%s", std::string(80, 'x').c_str());
+        vk::gotoxy(c.from, 3);
+        vk::printf("\t");
+        EXPECT_EQ(s.device().cursor_col, c.col) << "from " << c.from;
+        EXPECT_EQ(s.device().cursor_row, c.row) << "from " << c.from;
+        std::string want(80, 'x');  // the tab blanks the cells it passes
+        for (int k = c.from; k <= (c.row == 3 ? c.col - 1 : 80); ++k) want[k - 1] = ' ';
+        EXPECT_EQ(s.row(3), want.substr(0, want.find_last_not_of(' ') + 1)) << "from " << c.from;
+    }
+    vk::TestScreen s;
+    vk::gotoxy(77, 25);
+    vk::printf("\tend");
+    EXPECT_EQ(s.row(25), "end");
+}
+
 TEST(Text, GotoxyOffTheScreenIsIgnored) {
     vk::TestScreen s;
     vk::gotoxy(10, 5);
