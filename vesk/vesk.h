@@ -65,7 +65,11 @@ void koma_kesi(int x, int y);
 void otiru();
 void chk_vesk();
 
-// score_table.cpp
+// score_table.cpp: the ten best and tokuten.dat.
+constexpr int name_size = 20;  // 19 bytes of Shift-JIS and the NUL
+// Reads up to ten entries into the tables; those not in the file keep theirs.
+void tokuten_load(int32_t ten[], char name[][name_size]);
+bool tokuten_save(const int32_t ten[], const char name[][name_size]);
 void top_ten(int32_t tensuu);
 
 // game.cpp: start-up, the main loop and the orderly end.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+
+#include "platform/harness/harness.h"
 
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
@@ -92,6 +95,48 @@ TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     want[0] = {900, "ABCDEFGHIJKLMNOPQR"};
     want[1] = {800, "B"};
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+TEST(VeskTopTen, ADamagedFileLosesNoEntryAndItsNamesCannotActOnTheScreen) {
+    GameScreen g;
+    std::string file = "1 " + std::string(2000, 'A') + "\r\n";  // longer than any read buffer
+    file += "2 \x1b[2J\aEsc\r\n";
+    file += std::string("3 \0Nul\r\n", 8);  // once saved as an empty name, then read as the next score
+    file += "4 \x01\x7f\r\n";
+    file += "99999999999 Big\r\n-99999999999 Small\r\n";
+    file += "7 G\r\n8 H\r\n9 I\r\n10 J\r\n11 Late\r\n";
+    g.dir.write("tokuten.dat", file);
+    g.screen.trace();
+    until_question(g, -2147483647 - 1, "");
+    const std::vector<Entry> want = {{1, std::string(19, 'A')}, {2, "[2JEsc"}, {3, "Nul"},         {4, "No_Name"},
+                                     {2147483647, "Big"},       {-2147483647 - 1, "Small"}, {7, "G"}, {8, "H"},
+                                     {9, "I"},                  {10, "J"}};
+    expect_shown(g, want, first_header);
+    EXPECT_EQ(g.screen.trace(), "") << "no beep";
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+// Two games ending at once in one folder: the one still typing its name
+// saves last and keeps the entry the other saved meanwhile.
+TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
+    vesk_test::ScratchDir dir;
+    dir.write("veskchip.c16", vesk_test::chip_bank());
+    dir.write("tokuten.dat", file_of(std::vector<Entry>(10, Entry{-5, "Old"})));  // so a score of 0 enters
+    const auto game = [] { return std::make_unique<vk::Harness>(std::string(VK_BIN_DIR) + "/vesk", std::vector<std::string>{}, vk::RunOptions{.seed = 1}); };
+    auto first = game(), second = game();
+    first->wait();
+    second->wait();
+    first->keys("c");  // gives up: at the name prompt
+    first->wait();
+    second->keys("cSecond{Enter}");
+    second->wait();
+    first->keys("First{Enter}");
+    first->wait();
+    std::vector<Entry> want(10, Entry{-5, "Old"});
+    want[0] = {0, "Second"};
+    want[1] = {0, "First"};
+    EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
+    EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ") << "the table shown is the one saved";
 }
 
 TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
