@@ -55,14 +55,21 @@ void p_load(int bak) {
     std::fclose(f);
 }
 
+namespace {
+
+// The old game's answer to a bank it cannot read: two rings and status 1.
+[[noreturn]] void no_chips(int why) {
+    printf("\a\a");
+    std::fprintf(stderr, "vesk: cannot read veskchip.c16: %s\n", std::strerror(why));
+    std::exit(1);
+}
+
+}  // namespace
+
+// A bank that is a folder or cannot be read counts as missing.
 void c_load() {
     std::FILE* f = std::fopen("veskchip.c16", "rb");
-    if (f == nullptr) {
-        const int why = errno;
-        printf("\a\a");
-        std::fprintf(stderr, "vesk: cannot open veskchip.c16: %s\n", std::strerror(why));
-        std::exit(1);
-    }
+    if (f == nullptr) no_chips(errno);
     const unsigned size = imagesize(0, 0, 15, 15);
     auto record = std::make_unique<uint8_t[]>(size);
     for (auto& chip : image) {
@@ -71,7 +78,9 @@ void c_load() {
         if (std::fread(record.get(), 1, size, f) != size) break;
         if (vk::image_fits(record.get(), size)) std::memcpy(chip.get(), record.get(), size);
     }
+    const int why = std::ferror(f) ? errno : 0;
     std::fclose(f);
+    if (why != 0) no_chips(why);
 }
 
 void cput(int x, int y, const uint8_t* imge) { putimage(16 * x, 16 * y, imge, vk::COPY_PUT); }

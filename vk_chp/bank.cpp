@@ -1,5 +1,6 @@
 // The chip bank and its file, the editing grid with its preview, and the
 // bank overview.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,17 +21,26 @@ constexpr const char* chip_file = "veskchip.dat";
 
 std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
+std::vector<uint8_t> blank_chip() {
+    std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
+    chip[0] = 15;  // width - 1, little-endian
+    chip[2] = 15;  // height - 1
+    return chip;
+}
+
+// A record that cannot be drawn (its header larger than a 16x16 cell) is
+// shown as a blank chip, and kept as it was read.
+const uint8_t* drawn(const std::vector<uint8_t>& chip) {
+    static const std::vector<uint8_t> blank = blank_chip();
+    return vk::image_fits(chip.data(), chip.size()) ? chip.data() : blank.data();
+}
+
 }  // namespace
 
 // Every buffer starts as a chip of colour 0, so a bank without a file
 // draws as blank chips.
 void c_alloc() {
-    const unsigned size = imagesize(0, 0, 15, 15);
-    for (auto& chip : image) {
-        chip.assign(size, 0);
-        chip[0] = 15;  // width - 1, little-endian
-        chip[2] = 15;  // height - 1
-    }
+    for (auto& chip : image) chip = blank_chip();
 }
 
 void c_free() {
@@ -45,19 +55,19 @@ void nuri(int x, int y, int p) {
     for (int i = 0; i <= 14; ++i) line(16 * x + 1, 16 * y + i, 16 * x + 15, 16 * y + i);
 }
 
-void cput(int x, int y, const std::vector<uint8_t>& chip) { putimage(16 * x, 16 * y, chip.data(), vk::COPY_PUT); }
+void cput(int x, int y, const std::vector<uint8_t>& chip) { putimage(16 * x, 16 * y, drawn(chip), vk::COPY_PUT); }
 
 // The stored picture of chip n goes into the preview; the grid is rebuilt
 // from the preview.
 void c_hyouzi(int n) {
-    putimage(301, 21, entry(n).data(), vk::COPY_PUT);
+    putimage(301, 21, drawn(entry(n)), vk::COPY_PUT);
     for (int r = 0; r <= 15; ++r)
         for (int c = 0; c <= 15; ++c) nuri(c + 1, r + 1, getpixel(301 + c, 21 + r));
 }
 
 // A missing or unreadable file beeps and changes nothing, so no unsaved
 // work is lost for a file that is not there; a short file brings in the
-// whole records it holds.
+// whole records it holds, each byte for byte.
 bool c_load() {
     std::FILE* fp = std::fopen(chip_file, "rb");
     if (!fp) {
@@ -74,16 +84,20 @@ bool c_load() {
         printf("\a");
         return false;
     }
-    // A damaged record, whose header would draw past its end, is not taken.
-    for (std::size_t n = 0; n < got.size(); ++n)
-        if (vk::image_fits(got[n].data(), size)) entry(static_cast<int>(n)) = got[n];
+    for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
     c_hyouzi(c_b);
     return true;
 }
 
-// A failed write beeps and leaves the old file as it was.
+// A failed write beeps and leaves the old file as it was. A chip that
+// cannot be drawn is written back byte for byte unless it was edited.
 void c_save() {
-    getimage(301, 21, 316, 36, entry(c_b).data());
+    std::vector<uint8_t> work = entry(c_b);
+    getimage(301, 21, 316, 36, work.data());
+    const std::vector<uint8_t>& blank = blank_chip();
+    const bool unedited = !vk::image_fits(entry(c_b).data(), entry(c_b).size()) &&
+                          std::equal(blank.begin(), blank.end() - 2, work.begin());
+    if (!unedited) entry(c_b) = work;
     std::string bytes;
     for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
     if (!vk::replace_file(chip_file, bytes)) printf("\a");

@@ -2,6 +2,8 @@
 // the palette and the chip bank.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 
 #include "tests/vesk/test_chips.h"
@@ -183,10 +185,30 @@ TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {
     EXPECT_EQ(chip_at(g.screen.device(), 1, 0), 8);
 }
 
-TEST(VeskChipLoad, AMissingFileEndsTheProgramWithStatusOneAndSaysWhy) {
-    GameScreen g;
-    std::filesystem::remove(g.dir.path() / "veskchip.c16");
-    EXPECT_EXIT(vesk::c_load(), testing::ExitedWithCode(1), "veskchip.c16");
+// A folder opens as a file but reads nothing: it counts as missing, and so
+// does a file the game may not read (only root reads one anyway).
+TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndStatusOne) {
+    for (const char* how : {"missing", "folder", "unreadable"}) {
+        GameScreen g;
+        const auto bank = g.dir.path() / "veskchip.c16";
+        std::filesystem::remove(bank);
+        if (how == std::string("folder")) std::filesystem::create_directory(bank);
+        if (how == std::string("unreadable")) {
+            if (geteuid() == 0) continue;
+            g.dir.write("veskchip.c16", vesk_test::chip_bank());
+            std::filesystem::permissions(bank, std::filesystem::perms::none);
+        }
+        g.screen.trace();
+        EXPECT_EXIT(
+            {
+                vesk::c_load();
+                std::fprintf(stderr, "went on");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "veskchip.c16")
+            << how;
+        EXPECT_EQ(g.screen.trace(), "beep\nbeep\n") << how << ": the child rang on the shared screen";
+    }
 }
 
 }  // namespace

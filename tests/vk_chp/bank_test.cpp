@@ -147,14 +147,29 @@ TEST_F(ChipBank, ShortFileChangesOnlyTheChipsItHolds) {
     EXPECT_EQ(read_file("veskchip.dat").size(), 13400u);
 }
 
-TEST_F(ChipBank, ADamagedRecordIsNotTakenAndTheOthersAre) {
+// Chips 0 and 41 claim 65536 rows: they show blank, and their records go
+// back to the file as they came until the chip is edited.
+TEST_F(ChipBank, ARecordThatCannotBeDrawnShowsBlankAndIsKeptByteForByteUntilEdited) {
     std::string bank = sample_bank(100);
-    bank[134 * 41 + 2] = bank[134 * 41 + 3] = '\xff';  // chip 41 claims 65536 rows
+    for (int n : {0, 41}) bank[134 * n + 2] = bank[134 * n + 3] = '\xff';
     write_file("veskchip.dat", bank);
     start();
+    const Picture blank = [](int, int) { return 0; };
+    EXPECT_TRUE(shows(blank));
     EXPECT_TRUE(overview(40, sample(40)));
-    EXPECT_TRUE(overview(41, [](int, int) { return 0; }));
+    EXPECT_TRUE(overview(41, blank));
     EXPECT_TRUE(overview(42, sample(42)));
+    run("s");
+    EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), bank)) << "the current chip, not edited";
+    run("h41{Enter}s");
+    EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), bank)) << "chip 41 chosen, not edited";
+    run("6 s");  // colour 7 painted at (2, 1)
+    const Picture edited = [](int c, int r) { return c == 1 && r == 0 ? 7 : 0; };
+    EXPECT_TRUE(shows(edited));
+    EXPECT_TRUE(overview(41, edited));
+    std::string want = bank;
+    want.replace(41 * record_size, record_size - 2, record(edited).substr(0, record_size - 2));
+    EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), want));
 }
 
 // A folder in the file's place can be neither read nor replaced.
