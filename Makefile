@@ -6,7 +6,11 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
-.PHONY: all setup build sanitize test test-sanitize play bench clean
+# The fuzzing build's compiler and libFuzzer, installed only for `make fuzz`.
+FUZZ_PACKAGES := clang libclang-rt-dev
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz clean
 
 all: build
 
@@ -48,5 +52,13 @@ bench: build
 itemtab: build
 	@tools/play.sh rpg itemtab
 
+# Builds every libFuzzer harness and runs each on its corpus for
+# FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt).
+fuzz:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

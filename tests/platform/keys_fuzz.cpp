@@ -1,0 +1,62 @@
+// Any text as vkrun's key notation: it never gives more keys than bytes,
+// and the keys written back in the notation read as the same keys (unless
+// one is a plain '{', which the notation cannot tell from a name's start).
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/harness/harness.h"
+#include "platform/keys.h"
+#include "platform/sjis.h"
+#include "tests/platform/fuzz_support.h"
+
+namespace {
+
+struct Named {
+    const char* name;
+    vk::Key key;
+};
+
+constexpr Named named[] = {{"{Up}", vk::key_up},       {"{Down}", vk::key_down},     {"{Left}", vk::key_left},
+                           {"{Right}", vk::key_right}, {"{Enter}", vk::key_return},  {"{Esc}", vk::key_escape},
+                           {"{BS}", vk::key_backspace}, {"{Space}", vk::key_space}, {"{Tab}", vk::key_tab}};
+
+bool same(const vk::Key& a, const vk::Key& b) { return a.code == b.code && a.ch == b.ch; }
+
+// The notation of keys: a name, a plain character, or Japanese in UTF-8.
+std::string notation(const std::vector<vk::Key>& keys) {
+    std::string text;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const vk::Key& k = keys[i];
+        const Named* n = nullptr;
+        for (const Named& m : named)
+            if (same(m.key, k)) n = &m;
+        if (n) {
+            text += n->name;
+        } else if (k.ch < 0x80) {
+            text += static_cast<char>(k.ch);
+        } else {
+            std::string sjis(1, static_cast<char>(k.ch));
+            if (vk::sjis::is_lead(k.ch) && i + 1 < keys.size()) sjis += static_cast<char>(keys[++i].ch);
+            text += vk::sjis::to_utf8(sjis);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using vk_fuzz::check;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<vk::Key> keys = vk::parse_keys(text);
+    check(keys.size() <= size, "no more keys than bytes");
+    for (const vk::Key& k : keys)
+        if ((k.code & 0xFF) != 0) check((k.code & 0xFF) == k.ch, "a key with a character carries it in its code's low byte");
+    for (const vk::Key& k : keys)
+        if (k.ch == '{') return 0;
+    const std::vector<vk::Key> again = vk::parse_keys(notation(keys));
+    check(again.size() == keys.size(), "keys written back read as as many keys");
+    for (std::size_t i = 0; i < keys.size(); ++i) check(same(again[i], keys[i]), "keys written back read as the same keys");
+    return 0;
+}

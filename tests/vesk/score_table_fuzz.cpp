@@ -1,0 +1,60 @@
+// Any bytes as "tokuten.dat": the table read from them has names that are
+// never empty, fit their 19 bytes, hold no blank or control byte and never
+// split a character; saved, it is ten lines of "%d %s" and CR LF, and it
+// loads back the same table. The built-in name is a Shift-JIS-safe literal
+// in this build too: "名無し" is six bytes here as in the programs.
+#include <cstring>
+#include <string_view>
+
+#include "platform/sjis.h"
+#include "tests/platform/fuzz_support.h"
+#include "vesk/vesk.h"
+
+static_assert(std::string_view("名無し") == "\x96\xbc\x96\xb3\x82\xb5", "literals are compiled into Shift-JIS");
+
+namespace {
+
+struct Table {
+    int32_t ten[10];
+    char name[10][vesk::name_size];
+    Table() {
+        for (int i = 0; i < 10; ++i) {
+            ten[i] = 0;
+            std::strcpy(name[i], "No_Name");
+        }
+    }
+    bool operator==(const Table& o) const {
+        for (int i = 0; i < 10; ++i)
+            if (ten[i] != o.ten[i] || std::strcmp(name[i], o.name[i]) != 0) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using vk_fuzz::check;
+    vk_fuzz::run();
+    vk_fuzz::write_file("tokuten.dat", data, size);
+    Table t;
+    vesk::tokuten_load(t.ten, t.name);
+    for (const char* name : t.name) {
+        const std::size_t n = strnlen(name, vesk::name_size);
+        check(n > 0 && n < vesk::name_size, "a name is there and fits its entry");
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<uint8_t>(name[i]);
+            check(b > 0x20 && b != 0x7F, "a name has no blank or control byte");
+            if (vk::sjis::is_lead(b) && i + 1 < n) ++i;
+        }
+        check(vk::sjis::fit(name, vesk::name_size - 1) == n, "a name is cut on a character boundary");
+    }
+    check(vesk::tokuten_save(t.ten, t.name), "the table saves");
+    const std::string saved = vk_fuzz::read_file("tokuten.dat");
+    int lines = 0;
+    for (std::size_t p = 0; (p = saved.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+    check(lines == 10 && saved.ends_with("\r\n"), "the table keeps its ten lines");
+    Table again;
+    vesk::tokuten_load(again.ten, again.name);
+    check(again == t, "what is saved loads back the same");
+    return 0;
+}
