@@ -1,6 +1,8 @@
 // Safe replacement of data files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +121,41 @@ TEST_F(ReplaceFile, AWritableFileInAFolderClosedToNewFilesIsWrittenInPlace) {
     // Nothing can be made where there is no file to write in place.
     EXPECT_TRUE(as_plain_user([&] { return !vk::replace_file(shared / "paleet.dat", "new"); }));
     EXPECT_EQ(entries_in(shared), 1);
+}
+
+// A renamed new file would belong to the saver, and the others who share
+// the file would lose it: it is written in place and keeps its owner.
+TEST_F(ReplaceFile, AFileOfAnotherUserKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
+    const fs::path f = dir / "tokuten.dat";
+    spit(f, "old");
+    chmod(f.c_str(), 0666);
+    chmod(dir.c_str(), 0777);
+    EXPECT_TRUE(as_plain_user([&] { return vk::replace_file(f, "new by nobody"); }));
+    EXPECT_EQ(slurp(f), "new by nobody");
+    struct stat st;
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(entries_in(dir), 1);
+}
+
+TEST_F(ReplaceFile, AFolderLockHoldsOffOtherProcessesUntilItEnds) {
+    const auto other_may_lock = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+            _exit(flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    {
+        vk::FolderLock lock((dir / "tokuten.dat").string());
+        EXPECT_FALSE(other_may_lock());
+        EXPECT_TRUE(vk::replace_file(dir / "tokuten.dat", "saved under the lock"));
+    }
+    EXPECT_TRUE(other_may_lock());
 }
 
 TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameFile) {
