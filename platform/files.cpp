@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -77,8 +78,10 @@ void remove_stale(const std::string& folder, const std::string& base) {
         char* end = nullptr;
         errno = 0;
         const long pid = std::strtol(rest.c_str(), &end, 10);
+        const std::string_view tail(end);  // ".XXXXXX" as mkstemp fills it
         if (errno != 0 || end == rest.c_str() || !std::isdigit(static_cast<unsigned char>(rest[0])) || pid <= 0 ||
-            std::string_view(end).size() != 7 || *end != '.')
+            tail.size() != 7 || tail[0] != '.' ||
+            !std::all_of(tail.begin() + 1, tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
             continue;
         if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         unlink((folder + std::string(entry)).c_str());

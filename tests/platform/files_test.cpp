@@ -176,7 +176,7 @@ TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameF
     const auto temp = [](const std::string& base, pid_t pid) { return base + ".saving." + std::to_string(pid) + ".aB3xYz"; };
     const std::vector<std::string> stale = {temp("tokuten.dat", gone)};
     const std::vector<std::string> kept = {temp("tokuten.dat", alive), temp("paleet.dat", gone), "tokuten.dat.saving.notes",
-                                           "tokuten.dat.saving.12x.aB3xYz"};
+                                           "tokuten.dat.saving.12x.aB3xYz", "tokuten.dat.saving." + std::to_string(gone) + ".my-old"};
     for (const auto& n : stale) spit(dir / n, "half");
     for (const auto& n : kept) spit(dir / n, "half");
 
