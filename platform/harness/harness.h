@@ -32,6 +32,9 @@ struct RunOptions {
 // {KP*} {KP+} {KP=} {KP,} {KP.} the keypad's, other characters (UTF-8)
 // type themselves, Japanese as its Shift-JIS bytes.
 std::vector<Key> parse_keys(std::string_view text);
+// The name of a key in that notation ("{Up}"), or "" for one that is typed
+// as its character.
+std::string key_name(Key key);
 
 // Screen readings shared by the in-process and the out-of-process drivers.
 std::string text_rows_utf8(const Device& d);  // 25 lines, trailing blanks cut

@@ -27,6 +27,12 @@ std::size_t utf8_len(uint8_t b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 
 
 }  // namespace
 
+std::string key_name(Key key) {
+    for (const Named& n : named)
+        if (n.key.code == key.code && n.key.ch == key.ch) return n.name;
+    return "";
+}
+
 std::vector<Key> parse_keys(std::string_view text) {
     std::vector<Key> keys;
     for (std::size_t i = 0; i < text.size();) {

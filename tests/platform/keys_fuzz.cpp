@@ -6,20 +6,10 @@
 #include <string_view>
 
 #include "platform/harness/harness.h"
-#include "platform/keys.h"
 #include "platform/sjis.h"
 #include "tests/platform/fuzz_support.h"
 
 namespace {
-
-struct Named {
-    const char* name;
-    vk::Key key;
-};
-
-constexpr Named named[] = {{"{Up}", vk::key_up},       {"{Down}", vk::key_down},     {"{Left}", vk::key_left},
-                           {"{Right}", vk::key_right}, {"{Enter}", vk::key_return},  {"{Esc}", vk::key_escape},
-                           {"{BS}", vk::key_backspace}, {"{Space}", vk::key_space}, {"{Tab}", vk::key_tab}};
 
 bool same(const vk::Key& a, const vk::Key& b) { return a.code == b.code && a.ch == b.ch; }
 
@@ -28,11 +18,8 @@ std::string notation(const std::vector<vk::Key>& keys) {
     std::string text;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const vk::Key& k = keys[i];
-        const Named* n = nullptr;
-        for (const Named& m : named)
-            if (same(m.key, k)) n = &m;
-        if (n) {
-            text += n->name;
+        if (const std::string name = vk::key_name(k); !name.empty()) {
+            text += name;
         } else if (k.ch < 0x80) {
             text += static_cast<char>(k.ch);
         } else {

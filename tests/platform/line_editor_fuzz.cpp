@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/keys.h"
+#include "platform/display/keyboard.h"
 #include "platform/sjis.h"
 #include "tests/platform/fuzz_support.h"
 
