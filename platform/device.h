@@ -27,7 +27,7 @@ constexpr int event_capacity = 1 << 16;
 constexpr int max_programs = 8;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 2;
+constexpr uint32_t device_version = 3;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
@@ -110,6 +110,7 @@ struct Device {
     char viewer_error[256];
     std::atomic<uint32_t> closed;        // the window was closed: programs end
     std::atomic<uint32_t> creator_done;  // the creator ended: the window may go
+    int32_t creator_pid;                 // a screen whose creator is gone is stale
     int32_t program_pids[max_programs];  // the programs on the screen, innermost last
     char program_names[max_programs][32];
     uint32_t program_depth;
@@ -119,10 +120,13 @@ struct Device {
 // handle goes; an attached handle only unmaps.
 class ScreenFile {
 public:
-    // Makes a new device file of mode 0600 in a private folder.
+    // Makes a new device file of mode 0600 in a private folder, its space
+    // allocated (a full or missing folder throws std::runtime_error), and
+    // first removes the screens that killed creators left there.
     static ScreenFile create(Driver driver, bool virtual_time);
     // Maps the device named by `path`; throws std::runtime_error on a
-    // missing, foreign or wrong-version file.
+    // missing, foreign, wrong-version or damaged file (a count or index out
+    // of range), and on one whose creator or driver is gone.
     static ScreenFile attach(const std::string& path);
 
     ScreenFile(ScreenFile&& other) noexcept;

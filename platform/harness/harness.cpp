@@ -110,9 +110,11 @@ void Harness::end() {
 }
 
 void Harness::wait() {
-    const uint64_t limit = monotonic_ns() + static_cast<uint64_t>(options_.timeout_s * 1e9);
+    // A time-out too large to count (a century and more) is no limit.
+    const bool limited = options_.timeout_s < 3e9;
+    const uint64_t limit = limited ? monotonic_ns() + static_cast<uint64_t>(options_.timeout_s * 1e9) : 0;
     while (!exit_status() && !program_waits(device())) {
-        if (monotonic_ns() > limit)
+        if (limited && monotonic_ns() > limit)
             throw HarnessError("wait: the program did not wait for a key within " +
                                std::to_string(static_cast<int>(options_.timeout_s)) + " s");
         wait_program_state(device(), 5);
@@ -130,11 +132,13 @@ void Harness::keys(std::string_view text) {
 }
 
 void Harness::burst(std::string_view text) {
+    if (exit_status()) throw HarnessError("burst: the program has ended");
     const std::vector<Key> keys = parse_keys(text);
     if (!push_keys(device(), keys.data(), keys.size())) throw HarnessError("burst: the key queue is full");
 }
 
 void Harness::idle(int ms) {
+    if (exit_status()) throw HarnessError("idle: the program has ended");
     if (options_.real_time && ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
     else grant_idle(device(), ms);
     wait();

@@ -24,7 +24,7 @@ struct HarnessError : std::runtime_error {
 struct RunOptions {
     std::optional<unsigned> seed;  // replaces the clock as the programs' seed
     bool real_time = false;        // else pauses and idle polls run on virtual time
-    double timeout_s = 10;         // how long `wait` waits
+    double timeout_s = 10;         // how long `wait` waits; 3e9 s and more is no limit
 };
 
 // The keys of a text in vkrun's notation: {Up} {Down} {Left} {Right}

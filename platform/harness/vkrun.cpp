@@ -1,5 +1,8 @@
 // vkrun: runs a program of the suite on a headless screen and drives it
 // with commands read from standard input, one a line.
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,14 +17,33 @@ namespace {
     std::exit(2);
 }
 
+struct NotANumber {};
+
+// The whole text as a whole number, else NotANumber: "4x" is not 4.
+template <typename T>
+T whole(const std::string& text) {
+    T v{};
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || err != std::errc() || end != text.data() + text.size()) throw NotANumber{};
+    return v;
+}
+
+// Seconds, "inf" among them; one too large to count means no limit.
+double seconds(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || std::isnan(v) || v < 0) throw NotANumber{};
+    return v;
+}
+
 // Runs one command; false when it is unknown.
 bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
     if (word == "keys") h.keys(arg);
     else if (word == "burst") h.burst(arg);
     else if (word == "wait") h.wait();
-    else if (word == "idle") h.idle(std::stoi(arg));
+    else if (word == "idle") h.idle(whole<int>(arg));
     else if (word == "text") std::cout << h.text();
-    else if (word == "row") std::cout << h.row(std::stoi(arg)) << "\n";
+    else if (word == "row") std::cout << h.row(whole<int>(arg)) << "\n";
     else if (word == "pixels") std::cout << h.pixels();
     else if (word == "palette") std::cout << h.palette();
     else if (word == "cursor") std::cout << h.cursor();
@@ -33,6 +55,8 @@ bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
     return true;
 }
 
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,13 +64,18 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string opt = argv[i];
-        if (opt == "--real-time") options.real_time = true;
-        else if (opt == "--seed" && i + 1 < argc)
-            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (opt == "--timeout" && i + 1 < argc) options.timeout_s = std::strtod(argv[++i], nullptr);
-        else usage();
+        try {
+            if (opt == "--real-time") options.real_time = true;
+            else if (opt == "--seed" && i + 1 < argc) options.seed = whole<unsigned>(argv[++i]);
+            else if (opt == "--timeout" && i + 1 < argc) options.timeout_s = seconds(argv[++i]);
+            else usage();
+        } catch (const NotANumber&) {
+            std::fprintf(stderr, "vkrun: %s needs a number: %s\n", opt.c_str(), argv[i]);
+            return 2;
+        }
     }
     if (i >= argc) usage();
+    std::signal(SIGPIPE, SIG_IGN);  // a closed output is seen as a failed write
     try {
         vk::Harness h(argv[i], std::vector<std::string>(argv + i + 1, argv + argc), options);
         std::string line;
@@ -59,8 +88,12 @@ int main(int argc, char** argv) {
             bool known = false;
             try {
                 known = run(h, word, arg);
-            } catch (const std::logic_error&) {  // a number argument that is not a number
+            } catch (const NotANumber&) {
                 std::fprintf(stderr, "vkrun: %s needs a number: %s\n", word.c_str(), line.c_str());
+                return 2;
+            }
+            if (!std::cout) {
+                std::fprintf(stderr, "vkrun: the output was closed; the program is ended\n");
                 return 2;
             }
             if (!known) {
@@ -68,7 +101,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-    } catch (const vk::HarnessError& e) {
+    } catch (const std::exception& e) {  // the driver's failures, and a screen that cannot be made
         std::fprintf(stderr, "vkrun: %s\n", e.what());
         return 2;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -121,12 +122,81 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
         {"--timeout 1 /bin/sleep 30", "wait\n", "did not wait for a key within 1 s"},
         {"probe", "keys quit{Enter}\nwait\nkeys more\n", "the program has ended"},
         {"probe", "row x\n", "row needs a number"},
+        {"probe", "wait\nrow 4x\n", "row needs a number: row 4x"},
+        {"probe", "wait\nidle 5ms\n", "idle needs a number: idle 5ms"},
+        {"--timeout abc probe", "wait\n", "--timeout needs a number: abc"},
+        {"--timeout -1 probe", "wait\n", "--timeout needs a number: -1"},
+        {"--seed 12x probe", "wait\n", "--seed needs a number: 12x"},
+        {"probe", "keys quit{Enter}\nwait\nburst x\n", "burst: the program has ended"},
+        {"probe", "keys quit{Enter}\nwait\nidle 5\n", "idle: the program has ended"},
     };
     for (const Case& c : cases) {
         const Outcome r = vkrun(c.args, c.script);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
+}
+
+TEST(Vkrun, ATimeOutTooLargeToCountIsNoLimit) {
+    for (const char* t : {"1e300", "inf", "99999999999"}) {
+        const Outcome r = vkrun(std::string("--timeout ") + t + " probe", "wait\nstatus\n");
+        EXPECT_EQ(r.status, 0) << t << ": " << r.err;
+        EXPECT_EQ(r.out, "waiting\n") << t;
+    }
+}
+
+// Runs a bash command line in a scratch folder whose run/ holds the screens.
+Outcome in_runtime_folder(const vk_test::ScratchDir& dir, const std::string& command) {
+    fs::create_directory(dir.path() / "run");
+    fs::permissions(dir.path() / "run", fs::perms::owner_all);
+    const std::string cmd = "cd " + dir.path().string() + " && XDG_RUNTIME_DIR=" + (dir.path() / "run").string() +
+                            " bash -c '" + command + "' > out 2> err";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, dir.read("out"), dir.read("err")};
+}
+
+int entries_in(const fs::path& d) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(d)) ++n;
+    return n;
+}
+
+TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
+    const vk_test::ScratchDir dir;
+    std::string script = "wait\n";
+    for (int i = 0; i < 8; ++i) script += "pixels\n";  // far more than a pipe holds
+    dir.write("script", script);
+    const Outcome r = in_runtime_folder(dir, VK_BIN_DIR "/vkrun probe < script 2> vkrun.err | head -c 1; "
+                                                         "echo ${PIPESTATUS[0]}");
+    EXPECT_EQ(r.out.substr(1), "2\n") << "vkrun's status";
+    EXPECT_NE(dir.read("vkrun.err").find("the output was closed"), std::string::npos) << dir.read("vkrun.err");
+    EXPECT_EQ(entries_in(dir.path() / "run"), 0) << "the screen is removed";
+}
+
+TEST(Vkrun, AScreenThatCannotBeMadeIsAClearFailure) {
+    const vk_test::ScratchDir dir;
+    const Outcome driver = in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun probe < /dev/null");
+    EXPECT_EQ(driver.status, 2);
+    EXPECT_NE(driver.err.find("vkrun: cannot make a folder for the screen"), std::string::npos) << driver.err;
+    const Outcome program = in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_NE(program.err.find("probe: cannot make a folder for the screen"), std::string::npos) << program.err;
+}
+
+// A full folder: a tmpfs of 64 KiB in a mount namespace of the test's own,
+// where the screen's megabytes cannot be allocated. Its space used to be
+// taken only when first touched, by SIGBUS.
+TEST(Vkrun, AFullFolderIsAClearFailureNotABusError) {
+    if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "needs root and mount namespaces";
+    const vk_test::ScratchDir dir;
+    const std::string run = (dir.path() / "run").string();
+    const std::string mount = "unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs " + run + " && ";
+    const Outcome driver = in_runtime_folder(dir, mount + VK_BIN_DIR "/vkrun probe < /dev/null\"");
+    EXPECT_EQ(driver.status, 2);
+    EXPECT_NE(driver.err.find("vkrun: cannot make the screen file: No space left on device"), std::string::npos) << driver.err;
+    const Outcome program = in_runtime_folder(dir, mount + "VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null\"");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_NE(program.err.find("probe: cannot make the screen file: No space left on device"), std::string::npos) << program.err;
 }
 
 }  // namespace
