@@ -113,10 +113,8 @@ private:
     }
 
     void advance(int cells) {
-        if (d_.cursor_col + cells > text_cols)
-            newline();
-        else
-            move_to(d_.cursor_col + cells, d_.cursor_row);
+        if (d_.cursor_col + cells > text_cols) newline();
+        else move_to(d_.cursor_col + cells, d_.cursor_row);
     }
 
     void newline() {
@@ -346,13 +344,13 @@ int system(const char* command) {
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    if (access(path.c_str(), X_OK) != 0 || posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    if (access(path.c_str(), X_OK) != 0 ||
+        posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         printf("Bad command or file name\n");  // what the old command interpreter said
         return -1;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     child_ended(d);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

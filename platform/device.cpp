@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +129,8 @@ const char* damage(const Device& d) {
     if (d.viewer_state.load() > static_cast<uint32_t>(ViewerState::failed)) return "its window's state is unknown";
     if (!alive(d.creator_pid)) return "the program that made it is gone";
     // A window still starting has no pid yet; one that failed has none.
-    const bool driven = d.driver == Driver::harness || d.viewer_state.load() == static_cast<uint32_t>(ViewerState::ready);
+    const bool driven =
+        d.driver == Driver::harness || d.viewer_state.load() == static_cast<uint32_t>(ViewerState::ready);
     if (driven && !alive(d.driver_pid)) return "its window or driver is gone";
     return nullptr;
 }

@@ -80,8 +80,9 @@ void remove_stale(const std::string& folder, const std::string& base) {
         const long pid = std::strtol(rest.c_str(), &end, 10);
         const std::string_view tail(end);  // ".XXXXXX" as mkstemp fills it
         if (errno != 0 || end == rest.c_str() || !std::isdigit(static_cast<unsigned char>(rest[0])) || pid <= 0 ||
-            tail.size() != 7 || tail[0] != '.' ||
-            !std::all_of(tail.begin() + 1, tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            tail.size() != 7 || tail[0] != '.' || !std::all_of(tail.begin() + 1, tail.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c));
+            }))
             continue;
         if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         unlink((folder + std::string(entry)).c_str());
@@ -94,7 +95,8 @@ void remove_stale(const std::string& folder, const std::string& base) {
 bool write_in_place(const std::string& path, std::string_view contents) {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = write_all(fd, contents) && ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && fsync(fd) == 0;
+    const bool ok =
+        write_all(fd, contents) && ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -143,8 +145,7 @@ FolderLock::FolderLock(const std::string& name) {
     const std::optional<std::string> target = link_target(name);
     fd_ = open(opened_folder(folder_of(target ? *target : name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
 }
 
 FolderLock::~FolderLock() {

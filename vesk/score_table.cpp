@@ -36,7 +36,8 @@ bool read_score(std::string_view& in, int32_t& score) {
     const bool minus = in.starts_with('-');
     const std::size_t digits = i;
     int64_t v = 0;
-    for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (in[i] - '0'), int64_t{1} << 32);
+    for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i)
+        v = std::min<int64_t>(v * 10 + (in[i] - '0'), int64_t{1} << 32);
     if (i == digits) return false;
     in.remove_prefix(i);
     v = minus ? -v : v;

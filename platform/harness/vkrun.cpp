@@ -55,8 +55,6 @@ bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
     return true;
 }
 
-
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -46,7 +46,10 @@ bool as_plain_user(const std::function<bool()>& check) {
 
 class ReplaceFile : public ::testing::Test {
 protected:
-    void SetUp() override { dir = fs::temp_directory_path() / ("vk-files-" + std::to_string(::getpid())); fs::create_directories(dir); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vk-files-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
     void TearDown() override {
         for (auto& e : fs::recursive_directory_iterator(dir))
             if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
@@ -95,12 +98,13 @@ TEST_F(ReplaceFile, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     fs::create_directories(dir / "play");
     spit(dir / "real" / "tokuten.dat", "old");
     fs::create_symlink("../real/tokuten.dat", dir / "play" / "tokuten.dat");
-    fs::create_symlink("tokuten.dat", dir / "play" / "again.dat");  // a link to a link
+    fs::create_symlink("tokuten.dat", dir / "play" / "again.dat");          // a link to a link
     fs::create_symlink("../real/paleet.dat", dir / "play" / "paleet.dat");  // a target still to be made
 
     ASSERT_TRUE(vk::replace_file(dir / "play" / "again.dat", "new"));
     ASSERT_TRUE(vk::replace_file(dir / "play" / "paleet.dat", "made"));
-    for (const char* link : {"tokuten.dat", "again.dat", "paleet.dat"}) EXPECT_TRUE(fs::is_symlink(dir / "play" / link)) << link;
+    for (const char* link : {"tokuten.dat", "again.dat", "paleet.dat"})
+        EXPECT_TRUE(fs::is_symlink(dir / "play" / link)) << link;
     EXPECT_EQ(slurp(dir / "real" / "tokuten.dat"), "new");
     EXPECT_EQ(slurp(dir / "real" / "paleet.dat"), "made");
     EXPECT_EQ(entries_in(dir / "real"), 2) << "the temporary files were made beside the targets and are gone";
@@ -173,10 +177,13 @@ TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameF
     }
     close(hold[0]);
 
-    const auto temp = [](const std::string& base, pid_t pid) { return base + ".saving." + std::to_string(pid) + ".aB3xYz"; };
+    const auto temp = [](const std::string& base, pid_t pid) {
+        return base + ".saving." + std::to_string(pid) + ".aB3xYz";
+    };
     const std::vector<std::string> stale = {temp("tokuten.dat", gone)};
-    const std::vector<std::string> kept = {temp("tokuten.dat", alive), temp("paleet.dat", gone), "tokuten.dat.saving.notes",
-                                           "tokuten.dat.saving.12x.aB3xYz", "tokuten.dat.saving." + std::to_string(gone) + ".my-old"};
+    const std::vector<std::string> kept = {temp("tokuten.dat", alive), temp("paleet.dat", gone),
+                                           "tokuten.dat.saving.notes", "tokuten.dat.saving.12x.aB3xYz",
+                                           "tokuten.dat.saving." + std::to_string(gone) + ".my-old"};
     for (const auto& n : stale) spit(dir / n, "half");
     for (const auto& n : kept) spit(dir / n, "half");
 

@@ -47,8 +47,8 @@ inline Run& run() {
 }
 
 inline void write_file(const std::string& name, const uint8_t* data, std::size_t size) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 inline std::string read_file(const std::string& name) {

@@ -39,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<vk::Key> keys = vk::parse_keys(text);
     check(keys.size() <= size, "no more keys than bytes");
     for (const vk::Key& k : keys)
-        if ((k.code & 0xFF) != 0) check((k.code & 0xFF) == k.ch, "a key with a character carries it in its code's low byte");
+        if ((k.code & 0xFF) != 0)
+            check((k.code & 0xFF) == k.ch, "a key with a character carries it in its code's low byte");
     for (const vk::Key& k : keys)
         if (k.ch == '{') return 0;
     const std::vector<vk::Key> again = vk::parse_keys(notation(keys));
     check(again.size() == keys.size(), "keys written back read as as many keys");
-    for (std::size_t i = 0; i < keys.size(); ++i) check(same(again[i], keys[i]), "keys written back read as the same keys");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        check(same(again[i], keys[i]), "keys written back read as the same keys");
     return 0;
 }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     const auto b = static_cast<uint8_t>(word[i]);
                     check(b > 0x20 && b != 0x7F, "a word has no blank or control byte");
                     if (vk::sjis::is_lead(b))
-                        check(i + 1 < n && vk::sjis::is_trail(static_cast<uint8_t>(word[++i])), "a word never splits a character");
+                        check(i + 1 < n && vk::sjis::is_trail(static_cast<uint8_t>(word[++i])),
+                              "a word never splits a character");
                 }
             } else {
                 int16_t v = 1234;
@@ -40,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             vk_fuzz::check_cells(d);
         }
-    } catch (const vk::OutOfKeys&) {
-    }
+    } catch (const vk::OutOfKeys&) {}
     vk_fuzz::check_cells(d);
     return 0;
 }

@@ -166,8 +166,9 @@ TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
     std::string script = "wait\n";
     for (int i = 0; i < 8; ++i) script += "pixels\n";  // far more than a pipe holds
     dir.write("script", script);
-    const Outcome r = in_runtime_folder(dir, VK_BIN_DIR "/vkrun probe < script 2> vkrun.err | head -c 1; "
-                                                         "echo ${PIPESTATUS[0]}");
+    const Outcome r = in_runtime_folder(dir, VK_BIN_DIR
+                                        "/vkrun probe < script 2> vkrun.err | head -c 1; "
+                                        "echo ${PIPESTATUS[0]}");
     EXPECT_EQ(r.out.substr(1), "2\n") << "vkrun's status";
     EXPECT_NE(dir.read("vkrun.err").find("the output was closed"), std::string::npos) << dir.read("vkrun.err");
     EXPECT_EQ(entries_in(dir.path() / "run"), 0) << "the screen is removed";
@@ -175,10 +176,12 @@ TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
 
 TEST(Vkrun, AScreenThatCannotBeMadeIsAClearFailure) {
     const vk_test::ScratchDir dir;
-    const Outcome driver = in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun probe < /dev/null");
+    const Outcome driver =
+        in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun probe < /dev/null");
     EXPECT_EQ(driver.status, 2);
     EXPECT_NE(driver.err.find("vkrun: cannot make a folder for the screen"), std::string::npos) << driver.err;
-    const Outcome program = in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null");
+    const Outcome program =
+        in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null");
     EXPECT_EQ(program.status, 1);
     EXPECT_NE(program.err.find("probe: cannot make a folder for the screen"), std::string::npos) << program.err;
 }
@@ -187,16 +190,19 @@ TEST(Vkrun, AScreenThatCannotBeMadeIsAClearFailure) {
 // where the screen's megabytes cannot be allocated. Its space used to be
 // taken only when first touched, by SIGBUS.
 TEST(Vkrun, AFullFolderIsAClearFailureNotABusError) {
-    if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "needs root and mount namespaces";
+    if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs root and mount namespaces";
     const vk_test::ScratchDir dir;
     const std::string run = (dir.path() / "run").string();
     const std::string mount = "unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs " + run + " && ";
     const Outcome driver = in_runtime_folder(dir, mount + VK_BIN_DIR "/vkrun probe < /dev/null\"");
     EXPECT_EQ(driver.status, 2);
-    EXPECT_NE(driver.err.find("vkrun: cannot make the screen file: No space left on device"), std::string::npos) << driver.err;
+    EXPECT_NE(driver.err.find("vkrun: cannot make the screen file: No space left on device"), std::string::npos)
+        << driver.err;
     const Outcome program = in_runtime_folder(dir, mount + "VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null\"");
     EXPECT_EQ(program.status, 1);
-    EXPECT_NE(program.err.find("probe: cannot make the screen file: No space left on device"), std::string::npos) << program.err;
+    EXPECT_NE(program.err.find("probe: cannot make the screen file: No space left on device"), std::string::npos)
+        << program.err;
 }
 
 }  // namespace

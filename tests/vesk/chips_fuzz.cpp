@@ -32,7 +32,8 @@ void palette(const uint8_t* data, std::size_t size) {
         int set = bak;
         while (set < 16 && a[set] == b[set]) ++set;
         for (int i = 0; i < 16; ++i)
-            if (i < bak || i >= set) check(a[i] == start_a[i] && b[i] == start_b[i], "colours the file does not give stay");
+            if (i < bak || i >= set)
+                check(a[i] == start_a[i] && b[i] == start_b[i], "colours the file does not give stay");
     }
 }
 
@@ -58,9 +59,7 @@ void chips(const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vk_fuzz::run();
     if (size == 0) return 0;
-    if (data[0] & 1)
-        palette(data + 1, size - 1);
-    else
-        chips(data + 1, size - 1);
+    if (data[0] & 1) palette(data + 1, size - 1);
+    else chips(data + 1, size - 1);
     return 0;
 }

@@ -108,9 +108,9 @@ TEST(VeskTopTen, ADamagedFileLosesNoEntryAndItsNamesCannotActOnTheScreen) {
     g.dir.write("tokuten.dat", file);
     g.screen.trace();
     until_question(g, -2147483647 - 1, "");
-    const std::vector<Entry> want = {{1, std::string(19, 'A')}, {2, "[2JEsc"}, {3, "Nul"},         {4, "No_Name"},
-                                     {2147483647, "Big"},       {-2147483647 - 1, "Small"}, {7, "G"}, {8, "H"},
-                                     {9, "I"},                  {10, "J"}};
+    const std::vector<Entry> want = {
+        {1, std::string(19, 'A')},  {2, "[2JEsc"}, {3, "Nul"}, {4, "No_Name"}, {2147483647, "Big"},
+        {-2147483647 - 1, "Small"}, {7, "G"},      {8, "H"},   {9, "I"},       {10, "J"}};
     expect_shown(g, want, first_header);
     EXPECT_EQ(g.screen.trace(), "") << "no beep";
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
@@ -122,7 +122,10 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
     vesk_test::ScratchDir dir;
     dir.write("veskchip.c16", vesk_test::chip_bank());
     dir.write("tokuten.dat", file_of(std::vector<Entry>(10, Entry{-5, "Old"})));  // so a score of 0 enters
-    const auto game = [] { return std::make_unique<vk::Harness>(std::string(VK_BIN_DIR) + "/vesk", std::vector<std::string>{}, vk::RunOptions{.seed = 1}); };
+    const auto game = [] {
+        return std::make_unique<vk::Harness>(std::string(VK_BIN_DIR) + "/vesk", std::vector<std::string>{},
+                                             vk::RunOptions{.seed = 1});
+    };
     auto first = game(), second = game();
     first->wait();
     second->wait();
@@ -136,7 +139,8 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
     want[0] = {0, "Second"};
     want[1] = {0, "First"};
     EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
-    EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ") << "the table shown is the one saved";
+    EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ")
+        << "the table shown is the one saved";
 }
 
 TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {

@@ -33,8 +33,8 @@ void bank(const uint8_t* data, std::size_t size) {
     for (std::size_t n = 0; n < vk_chp::chip_count; ++n) {
         const std::string_view got(saved.data() + record * n, record);
         const bool whole = record * (n + 1) <= size;
-        const bool square = whole && data[record * n] == 15 && data[record * n + 1] == 0 && data[record * n + 2] == 15 &&
-                            data[record * n + 3] == 0;
+        const bool square = whole && data[record * n] == 15 && data[record * n + 1] == 0 &&
+                            data[record * n + 2] == 15 && data[record * n + 3] == 0;
         const bool drawable = whole && vk::image_fits(data + record * n, record);
         if (n > 0 || square || (whole && !drawable))
             check(got == (whole ? std::string_view(reinterpret_cast<const char*>(data) + record * n, record)
@@ -66,9 +66,7 @@ void palette(const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vk_fuzz::run();
     if (size == 0) return 0;
-    if (data[0] & 1)
-        palette(data + 1, size - 1);
-    else
-        bank(data + 1, size - 1);
+    if (data[0] & 1) palette(data + 1, size - 1);
+    else bank(data + 1, size - 1);
     return 0;
 }

@@ -94,10 +94,8 @@ private:
             return;
         }
         const bool keep = !encoding.empty();
-        if (raw)
-            raw_literal(keep);
-        else
-            quoted(quote, keep);
+        if (raw) raw_literal(keep);
+        else quoted(quote, keep);
     }
 
     void quoted(char quote, bool keep) {
