@@ -164,7 +164,7 @@ int entries_in(const fs::path& d) {
 TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
     const vk_test::ScratchDir dir;
     std::string script = "wait\n";
-    for (int i = 0; i < 8; ++i) script += "pixels\n";  // far more than a pipe holds
+    script += "pixels\npixels\n";  // each far more than a pipe holds
     dir.write("script", script);
     const Outcome r = in_runtime_folder(dir, VK_BIN_DIR
                                         "/vkrun probe < script 2> vkrun.err | head -c 1; "
