@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool rpg = !args.empty() && args[0] == "--rpg";
     if (rpg ? args.size() < 4 : args.size() != 3) {
-        std::fprintf(stderr, "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
-                             "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n");
+        std::fprintf(stderr,
+                     "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
+                     "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n");
         return 2;
     }
     try {

@@ -57,10 +57,8 @@ void list(int16_t ban) {
         const aitemu& a = item[r];
         // A kind outside the table (only a hand-edited file brings one) shows its number.
         char kind[8];
-        if (a.syu >= 0 && a.syu < kind_count)
-            std::snprintf(kind, sizeof kind, "%s", ni[a.syu]);
-        else
-            std::snprintf(kind, sizeof kind, "%d", a.syu);
+        if (a.syu >= 0 && a.syu < kind_count) std::snprintf(kind, sizeof kind, "%s", ni[a.syu]);
+        else std::snprintf(kind, sizeof kind, "%d", a.syu);
         std::snprintf(itcpy[i], sizeof itcpy[i], "%-20s   %5d %5d %5d %5s %5d", a.name, a.hani, a.riki, a.nedan, kind,
                       a.tban);
         gotoxy(3, 2 * i + 2);

@@ -20,7 +20,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& why) { throw std::runtime_error(where + ": " + why); }
+[[noreturn]] void fail(const std::string& where, const std::string& why) {
+    throw std::runtime_error(where + ": " + why);
+}
 
 int16_t number(std::istringstream& in, const std::string& where, const char* what) {
     long v = 0;
@@ -48,7 +50,8 @@ void apply(const std::string& file) {
         if (!(in >> name)) fail(where, "expected a name");
         const std::string sjis = vk::sjis::from_utf8(name);
         if (vk::sjis::to_utf8(sjis) != name) fail(where, "the name has characters Shift-JIS lacks");
-        if (sjis.size() >= static_cast<std::size_t>(itemtab::name_size)) fail(where, "the name is longer than 19 bytes");
+        if (sjis.size() >= static_cast<std::size_t>(itemtab::name_size))
+            fail(where, "the name is longer than 19 bytes");
         itemtab::aitemu& a = itemtab::item[n];
         sjis.copy(a.name, sjis.size());
         a.name[sjis.size()] = '\0';

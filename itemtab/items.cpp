@@ -107,8 +107,7 @@ void item_defaults() {
 int16_t check_number(const aitemu& a) {
     uint32_t sum = 0;
     int place = 1;
-    for (const int16_t* field : numbers(a))
-        sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
+    for (const int16_t* field : numbers(a)) sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
     return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
 }
 
@@ -138,10 +137,8 @@ bool write_items() {
     }
     if (!vk::replace_file(file_names[0], item_text(0, file_items - 1))) return false;
     if (vk::replace_file(file_names[1], item_text(file_items, item_count - 1))) return true;
-    if (had_old)
-        vk::replace_file(file_names[0], old);
-    else if (was_missing)
-        std::remove(file_names[0]);
+    if (had_old) vk::replace_file(file_names[0], old);
+    else if (was_missing) std::remove(file_names[0]);
     return false;
 }
 

@@ -34,7 +34,7 @@ constexpr int name_size = 20;    // Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
 constexpr int file_items = 100;  // records in each item file
 constexpr int kind_count = 16;
-constexpr int kind_size = 6;     // a kind name of at most 4 bytes and its NUL
+constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
 
 // The item record, fields in the order every item file holds them.
 struct aitemu {
@@ -81,12 +81,12 @@ bool i_load(std::string* why = nullptr);
 extern char ni[kind_count][kind_size];  // main's copy of the kind names
 extern char itcpy[10][80];              // the ten list lines
 
-void title();                                        // the column titles
-void list(int16_t ban);                              // ten rows from item ban
-void markers(int16_t sol, int16_t doko, bool shown); // chips 98 and 54, or chip 10 over them
-void status(int16_t dore, int16_t ban, int16_t sol); // status and hint lines
+void title();                                         // the column titles
+void list(int16_t ban);                               // ten rows from item ban
+void markers(int16_t sol, int16_t doko, bool shown);  // chips 98 and 54, or chip 10 over them
+void status(int16_t dore, int16_t ban, int16_t sol);  // status and hint lines
 void settei(int16_t sol, int16_t dore, int16_t doko);
-void sort_by_price();                                // items 0-99 by nedan
+void sort_by_price();  // items 0-99 by nedan
 
 // --- itemtab.cpp: the program ----------------------------------------------
 
@@ -94,9 +94,9 @@ void sort_by_price();                                // items 0-99 by nedan
 // column (0-6), and the selected item ban + sol as of the last key.
 extern int16_t ban, sol, doko, dore;
 
-int start();        // 0 when the editor is up, else the exit status to end with
-void pass(int k);   // one pass of the key loop for key k
-void key_loop();    // until the key a
+int start();       // 0 when the editor is up, else the exit status to end with
+void pass(int k);  // one pass of the key loop for key k
+void key_loop();   // until the key a
 void finish();
 int itemtab_main();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/itemtab/item_test.h"
-#include "tests/utf8.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ using namespace item_test;
 using itemtab::item;
 constexpr auto set = set_item;
 using ItemEditor = Editor;
-
 
 TEST_F(ItemEditor, StartsWithTitlesRowsAndPicturesAndColour0Kept) {
     set(0, "鉄の剣", 41, 1, 12, 300, 0, 95);
@@ -31,8 +30,10 @@ TEST_F(ItemEditor, StartsWithTitlesRowsAndPicturesAndColour0Kept) {
     const struct {
         int col;
         std::string text;
-    } row2[] = {{3, "[  0] "}, {9, "鉄の剣"}, {26, "   41"}, {32, "    1"}, {38, "   12"}, {44, "  300"}, {50, " 武器"}, {56, "   95"}};
-    for (const auto& c : row2) EXPECT_EQ(cells(c.col, 2, static_cast<int>(c.text.size())), c.text) << "column " << c.col;
+    } row2[] = {{3, "[  0] "}, {9, "鉄の剣"}, {26, "   41"}, {32, "    1"},
+                {38, "   12"}, {44, "  300"}, {50, " 武器"}, {56, "   95"}};
+    for (const auto& c : row2)
+        EXPECT_EQ(cells(c.col, 2, static_cast<int>(c.text.size())), c.text) << "column " << c.col;
     EXPECT_EQ(cells(3, 20, 10), "[  9] 火炎");
     EXPECT_EQ(cells(50, 20, 5), " 火炎");
     EXPECT_EQ(chip(15, 1), 41);
@@ -79,9 +80,17 @@ TEST_F(ItemEditor, TheCursorAndTheListStopAtTheirLimits) {
         int16_t want_ban, want_sol;
     };
     const Case cases[] = {
-        {0, 0, '8', 0, 0},          {5, 0, '8', 4, 0},         {5, 3, '8', 5, 2},         {190, 9, '2', 190, 9},
-        {100, 9, '2', 101, 9},      {0, 4, '2', 0, 5},         {15, 2, vk::CH_UP, 0, 2},  {19, 2, vk::CH_UP, 9, 2},
-        {10, 0, vk::CH_UP, 0, 0},   {185, 5, vk::CH_DOWN, 190, 5}, {180, 0, vk::CH_DOWN, 190, 0},
+        {0, 0, '8', 0, 0},
+        {5, 0, '8', 4, 0},
+        {5, 3, '8', 5, 2},
+        {190, 9, '2', 190, 9},
+        {100, 9, '2', 101, 9},
+        {0, 4, '2', 0, 5},
+        {15, 2, vk::CH_UP, 0, 2},
+        {19, 2, vk::CH_UP, 9, 2},
+        {10, 0, vk::CH_UP, 0, 0},
+        {185, 5, vk::CH_DOWN, 190, 5},
+        {180, 0, vk::CH_DOWN, 190, 0},
         {0, 0, vk::CH_DOWN, 10, 0},
     };
     for (const Case& c : cases) {
@@ -128,8 +137,8 @@ TEST_F(ItemEditor, TypedFieldsTakeTheirLimitsAndTextKeepsTheOldValue) {
         int16_t want;
     };
     const Case cases[] = {
-        {1, "300", &aitemu::ban, 40},  {1, "256", &aitemu::ban, 256}, {1, "-7", &aitemu::ban, -7},
-        {6, "100", &aitemu::tban, 40}, {6, "99", &aitemu::tban, 99},  {3, "1234", &aitemu::riki, 1234},
+        {1, "300", &aitemu::ban, 40},    {1, "256", &aitemu::ban, 256},   {1, "-7", &aitemu::ban, -7},
+        {6, "100", &aitemu::tban, 40},   {6, "99", &aitemu::tban, 99},    {3, "1234", &aitemu::riki, 1234},
         {3, "abc", &aitemu::riki, 1234}, {4, "-50", &aitemu::nedan, -50}, {4, "x1", &aitemu::nedan, -50},
     };
     for (const Case& c : cases) {

@@ -12,12 +12,11 @@ using namespace item_test;
 using itemtab::item;
 constexpr auto set = set_item;
 
-
 using ItemFiles = Screen;
 
 TEST_F(ItemFiles, SaveWritesEachHalfInItsOwnFileByteForByte) {
     set(1, "ABCDEFGHIJKLMNOP", 41, 3, -5, 1200, 15, 95);  // 16 bytes: one blank follows
-    set(2, "剣", 256, 9, 32767, -32768, 0, 99);            // the check number wraps
+    set(2, "剣", 256, 9, 32767, -32768, 0, 99);           // the check number wraps
     set(150, "火炎", 81, 4, 16, 200, 7, 92);
     itemtab::i_save();
 
@@ -86,10 +85,11 @@ TEST_F(ItemFiles, ManyDamagedLinesNeverScrollTheScreen) {
 }
 
 TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndDamageStopsTheFile) {
-    std::string one = "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"           // 22 bytes: cut to 18
-                      "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"         // 25 bytes: cut to 19
-                      "折れ 43 2 x 4 5 6 0\n"                              // breaks off
-                      "無事 44 1 1 1 1 1 0\n";
+    std::string one =
+        "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"     // 22 bytes: cut to 18
+        "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"  // 25 bytes: cut to 19
+        "折れ 43 2 x 4 5 6 0\n"                       // breaks off
+        "無事 44 1 1 1 1 1 0\n";
     write_file("al_item1.dat", one);
     write_file("al_item2.dat", "");
     set(3, "前のまま", 60, 1, 0, 1, 0, 90);
@@ -136,8 +136,9 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
         const char* other;    // the other file, and what it held, if it was there
         const char* held;
     };
-    for (const Case c : {Case{"al_item2.dat", "al_item1.dat", "old one\n"}, Case{"al_item2.dat", "al_item1.dat", nullptr},
-                         Case{"al_item1.dat", "al_item2.dat", "old two\n"}}) {
+    for (const Case c :
+         {Case{"al_item2.dat", "al_item1.dat", "old one\n"}, Case{"al_item2.dat", "al_item1.dat", nullptr},
+          Case{"al_item1.dat", "al_item2.dat", "old two\n"}}) {
         SCOPED_TRACE(std::string(c.blocked) + " blocked, " + c.other + (c.held ? " there" : " not there"));
         for (const char* f : {"al_item1.dat", "al_item2.dat"}) std::filesystem::remove_all(f);
         std::filesystem::create_directories(std::string(c.blocked) + "/inside");
@@ -147,10 +148,8 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
         itemtab::i_save();
         EXPECT_EQ(beeps(screen.trace()), 1);
         EXPECT_TRUE(std::filesystem::is_directory(std::string(c.blocked) + "/inside"));
-        if (c.held)
-            EXPECT_EQ(read_file(c.other), c.held);
-        else
-            EXPECT_FALSE(std::filesystem::exists(c.other));
+        if (c.held) EXPECT_EQ(read_file(c.other), c.held);
+        else EXPECT_FALSE(std::filesystem::exists(c.other));
         EXPECT_EQ(cells(20, 24, 8), "        ");
         int entries = 0;
         for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;

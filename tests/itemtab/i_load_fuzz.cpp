@@ -81,7 +81,8 @@ void check_table(std::string_view data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     vk::TestScreen& screen = setup();
     const std::string data(reinterpret_cast<const char*>(bytes), size);
-    if (!vk::replace_file("al_item1.dat", data) || !vk::replace_file("al_item2.dat", data)) fault("cannot write the input");
+    if (!vk::replace_file("al_item1.dat", data) || !vk::replace_file("al_item2.dat", data))
+        fault("cannot write the input");
 
     itemtab::item_defaults();
     std::snprintf(item[itemtab::item_count].name, sizeof item[0].name, "%s", "spare");

@@ -33,7 +33,8 @@ inline std::string read_file(const std::string& name) {
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t at = 0;
-    for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) out.push_back(text.substr(at, lf - at));
+    for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1)
+        out.push_back(text.substr(at, lf - at));
     if (at < text.size()) out.push_back(text.substr(at));
     return out;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "tests/itemtab/item_test.h"
-#include "tests/utf8.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
