@@ -36,7 +36,15 @@ test: build
 test-sanitize: sanitize
 	ctest --preset sanitize -j $(JOBS)
 
-play: build
+# Playing needs only the programs, the window and the default data; the
+# tests and the benchmark are built by `make test` and `make bench`.
+PLAY_TARGETS := vk_menu vesk vk_chp vkview default_data
+
+play: setup
+	@cmake --preset default >/dev/null
+	@echo "Building the programs (log: build/play.log) ..."
+	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS) >build/play.log 2>&1 || \
+		{ tail -n 30 build/play.log; echo "The build failed; the whole log is build/play.log." >&2; exit 1; }
 	@tools/play.sh
 
 # The character editor in play/rpg/, laid out from build/data/rpg/.
