@@ -10,7 +10,7 @@ JOBS := $(shell nproc)
 FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz clean
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean
 
 all: build
 
@@ -51,6 +51,10 @@ play: setup
 .PHONY: chartab
 chartab: build
 	@tools/play.sh rpg chartab
+
+# The pictures in docs/, the same from every run of the same build.
+screenshots: build
+	@tools/screenshots.sh
 
 bench: build
 	cmake --build --preset default --target bench
