@@ -2,7 +2,7 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
@@ -10,7 +10,7 @@ JOBS := $(shell nproc)
 FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz clean
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean
 
 all: build
 
@@ -36,13 +36,25 @@ test: build
 test-sanitize: sanitize
 	ctest --preset sanitize -j $(JOBS)
 
-play: build
+# Playing needs only the programs, the window and the default data; the
+# tests and the benchmark are built by `make test` and `make bench`.
+PLAY_TARGETS := vk_menu vesk vk_chp vkview default_data
+
+play: setup
+	@cmake --preset default >/dev/null
+	@echo "Building the programs (log: build/play.log) ..."
+	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS) >build/play.log 2>&1 || \
+		{ tail -n 30 build/play.log; echo "The build failed; the whole log is build/play.log." >&2; exit 1; }
 	@tools/play.sh
 
 # The character editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: chartab
 chartab: build
 	@tools/play.sh rpg chartab
+
+# The pictures in docs/, the same from every run of the same build.
+screenshots: build
+	@tools/screenshots.sh
 
 bench: build
 	cmake --build --preset default --target bench

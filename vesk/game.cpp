@@ -23,8 +23,9 @@ int main() {
         if (hit || mati > 250) {
             k = 0;
             if (mati < 250) k = pc98key(0) & 0xFF;
-            // A key that came as a blink pass began is left for the next pass.
-            const bool nokosu = hit && mati >= 250;
+            // An idle blink pass acts on no key, so a key that comes while it
+            // runs, its pause included, is left for the next pass.
+            const bool nokosu = mati >= 250;
 
             if (k == 'c' || k == 'C') top_ten(tokuten);
             if (k == '5' || k == ' ') koma_kesi(x, y);
@@ -56,7 +57,7 @@ int main() {
             printf("得点 =%5d ", tokuten);
 
             delay(30);
-            // Keys typed during the pass, animations and tones included, are lost.
+            // Keys typed during a key's pass, animations and tones included, are lost.
             if (!nokosu) pc98key(3);
         }
         ++mati;

@@ -23,6 +23,8 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     bool open() const { return opened_.load() && id_ != 0; }
+    // The sound libraries have not answered yet.
+    bool opening() const { return !opened_.load(); }
     int rate() const { return rate_; }
     // Every event posted so far has been rendered, and no beep still sounds.
     bool played_out() const;

@@ -28,23 +28,31 @@ void Beeper::post(const Event& e) {
 }
 
 void Beeper::render(float* out, int n, uint64_t first_ns) {
+    const uint64_t gap = samples(bell_gap_ns);
     for (int i = 0; i < n; ++i) {
-        const uint64_t t = first_ns + static_cast<uint64_t>(i) * 1'000'000'000u / static_cast<uint64_t>(rate_);
+        const uint64_t t = first_ns + nanoseconds(static_cast<uint64_t>(i));
         while (!pending_.empty() && pending_.front().time_ns <= t) {
             const Event& e = pending_.front();
             if (e.kind == EventKind::sound) tone_hz_ = e.value;
             if (e.kind == EventKind::nosound) tone_hz_ = 0;
-            // A beep lasts its length in samples played, not on the clock:
-            // taken late, or with the clock re-anchored after a stall of the
-            // device, it still sounds whole.
-            if (e.kind == EventKind::beep) {
-                bell_left_ = static_cast<uint64_t>(rate_) * bell_ns / 1'000'000'000u;
-                bell_end_ns_ = std::max(e.time_ns, t) + bell_ns;
-            }
+            if (e.kind == EventKind::beep) ++bells_due_;
             pending_.pop_front();
         }
-        const uint32_t hz = bell_left_ > 0 ? bell_hz : tone_hz_;
-        if (bell_left_ > 0) --bell_left_;
+        if (bell_left_ == 0 && bells_due_ > 0 && since_bell_ >= gap) {
+            --bells_due_;
+            bell_left_ = samples(bell_ns);
+        }
+        uint32_t hz = tone_hz_;
+        if (bell_left_ > 0) {
+            hz = bell_hz;
+            if (--bell_left_ == 0) {
+                since_bell_ = 0;
+                bell_end_ns_ = first_ns + nanoseconds(static_cast<uint64_t>(i) + 1);
+            }
+        } else if (since_bell_ < gap) {
+            if (bells_due_ > 0) hz = 0;  // the silence before the next bell
+            ++since_bell_;
+        }
         // Silence for no tone, and for tones above what the rate can carry.
         if (hz == 0 || 2.0 * hz >= rate_) {
             out[i] = 0;
@@ -59,19 +67,34 @@ void Beeper::render(float* out, int n, uint64_t first_ns) {
         phase_ += dt;
         if (phase_ >= 1) phase_ -= 1;
     }
-    rendered_to_ns_ = first_ns + static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_);
+    rendered_to_ns_ = first_ns + nanoseconds(static_cast<uint64_t>(n));
 }
 
 uint64_t Beeper::busy_until() const {
-    uint64_t until = bell_end_ns_;
-    if (bell_left_) until = std::max(until, rendered_to_ns_ + bell_left_ * 1'000'000'000u / static_cast<uint64_t>(rate_));
-    for (const Event& e : pending_) until = std::max(until, e.time_ns + (e.kind == EventKind::beep ? bell_ns : 0));
+    // The bells taken: the one ringing, then each waiting one after its silence.
+    const uint64_t gap = samples(bell_gap_ns);
+    uint64_t left = bell_left_;
+    if (bells_due_ > 0)
+        left += (bell_left_ > 0 ? gap : gap - since_bell_) + bells_due_ * samples(bell_ns) + (bells_due_ - 1) * gap;
+    uint64_t bell_end = left > 0 ? rendered_to_ns_ + nanoseconds(left) : bell_end_ns_;
+    uint64_t until = bell_end;
+    for (const Event& e : pending_) {
+        if (e.kind != EventKind::beep) {
+            until = std::max(until, e.time_ns);
+            continue;
+        }
+        bell_end = std::max({e.time_ns, rendered_to_ns_, bell_end ? bell_end + bell_gap_ns : 0}) + bell_ns;
+        until = std::max(until, bell_end);
+    }
     return until;
 }
 
 uint64_t AudioClock::buffer_start(uint64_t now_ns, int n) {
     const auto now = static_cast<int64_t>(now_ns);
-    auto expected = [&] { return anchor_ns_ + static_cast<int64_t>((samples_ - anchor_sample_) * 1'000'000'000u / static_cast<uint64_t>(rate_)); };
+    auto expected = [&] {
+        return anchor_ns_ +
+               static_cast<int64_t>((samples_ - anchor_sample_) * 1'000'000'000u / static_cast<uint64_t>(rate_));
+    };
     const int64_t drift = now - expected();
     if (!anchored_ || drift > 50'000'000 || drift < -50'000'000) {
         anchored_ = true;
@@ -82,7 +105,8 @@ uint64_t AudioClock::buffer_start(uint64_t now_ns, int n) {
     }
     // A buffer asked for early must still end before now: events after now
     // are not known yet and would sound late.
-    const int64_t length = static_cast<int64_t>(static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_));
+    const int64_t length =
+        static_cast<int64_t>(static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_));
     const int64_t ahead = expected() - now, limit = static_cast<int64_t>(audio_latency_ns) - length - 2'000'000;
     if (ahead > limit) anchor_ns_ -= ahead - limit;
     const int64_t start = expected() - static_cast<int64_t>(audio_latency_ns);

@@ -11,11 +11,12 @@ namespace vk::viewer {
 
 constexpr uint32_t bell_hz = 2000;                 // the old machine's default beep
 constexpr uint64_t bell_ns = 100'000'000;          // lasting 0.1 s
+constexpr uint64_t bell_gap_ns = 50'000'000;       // the silence that parts a bell from the one before
 constexpr uint64_t audio_latency_ns = 25'000'000;  // added to every event's time
 
 class Beeper {
 public:
-    explicit Beeper(int rate) : rate_(rate) {}
+    explicit Beeper(int rate) : rate_(rate), since_bell_(samples(bell_gap_ns)) {}
     // Events arrive in time order; delays are for the trace and are ignored.
     void post(const Event& e);
     // Fills `n` samples; sample i sounds what was due at first_ns + i / rate.
@@ -25,11 +26,20 @@ public:
     uint64_t busy_until() const;
 
 private:
+    uint64_t samples(uint64_t ns) const { return static_cast<uint64_t>(rate_) * ns / 1'000'000'000u; }
+    uint64_t nanoseconds(uint64_t n) const { return n * 1'000'000'000u / static_cast<uint64_t>(rate_); }
+
     int rate_;
     std::deque<Event> pending_;
     uint32_t tone_hz_ = 0;
-    uint64_t bell_end_ns_ = 0;
-    uint64_t bell_left_ = 0;       // samples of the beep still to sound
+    // Bells count in samples played, not on the clock: taken late, or with
+    // the clock re-anchored after a stall of the device, each sounds whole.
+    // One that comes while another rings, or just after, waits for the
+    // silence that parts them, so two bells are heard as two.
+    uint64_t bell_left_ = 0;       // samples of the ringing bell still to sound
+    uint64_t bells_due_ = 0;       // bells taken that wait their turn
+    uint64_t since_bell_ = 0;      // samples since the last bell ended, up to a gap
+    uint64_t bell_end_ns_ = 0;     // when the last bell ended
     uint64_t rendered_to_ns_ = 0;  // the end of the last buffer rendered
     double phase_ = 0;             // 0-1 through one period
 };

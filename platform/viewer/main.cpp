@@ -25,8 +25,10 @@
 namespace vk::viewer {
 namespace {
 
-constexpr uint64_t blink_ns = 500'000'000;       // the text cursor's blink, each phase
-constexpr uint64_t play_out_ns = 1'000'000'000;  // the longest wait for a beep at the end
+constexpr uint64_t blink_ns = 500'000'000;          // the text cursor's blink, each phase
+constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
+// Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
+constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 
 // Waits for changes of the screen on its own thread and wakes the main
 // thread with one SDL event, so the main thread sleeps in SDL_WaitEvent.
@@ -125,7 +127,9 @@ private:
 
 // The window's life: opened on the screen, it shows each change at most
 // once a frame, blinks the cursor, types the keys, and after the creator
-// has ended lets the beeper play out.
+// has ended keeps its last screen for a while (a key or the close button
+// ends that at once), so a person sees how the program ended, and lets the
+// beeper play out.
 class Viewer {
 public:
     Viewer(Device& d, std::unique_ptr<Window> window)
@@ -148,9 +152,11 @@ public:
             wait_for_events();
             if (!running_) break;
             const uint64_t now = monotonic_ns();
-            if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + play_out_ns;
+            if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + last_screen_stay();
             if (finish_by_) {
-                if (audio_.played_out() || now >= finish_by_) running_ = false;
+                if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);  // as the creator left it
+                // Dismissed early, a beep still sounding may finish within the stay.
+                if (now >= finish_by_ || (dismissed_ && audio_.played_out())) running_ = false;
                 continue;
             }
             if (now >= next_blink_) {
@@ -161,6 +167,10 @@ public:
             if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
         }
         watcher_ = nullptr;
+        // The sound libraries can take seconds to answer, or never (a sound
+        // server that does not respond): an ended window does not stay up
+        // for them. Ending the process takes the window off the display.
+        if (audio_.opening()) std::_Exit(0);
         if (finish_by_ && audio_.open())
             SDL_Delay(static_cast<Uint32>(2 * audio_.buffer_ms()));  // the device's last buffer
     }
@@ -212,7 +222,9 @@ private:
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
         } else if (finish_by_) {
-            // the creator has ended: no one reads keys any more
+            // The creator has ended: no one reads keys any more, and a key
+            // (not the repeat of one held since) takes the last screen away.
+            dismissed_ |= e.type == SDL_KEYDOWN && e.key.repeat == 0;
         } else if (e.type == SDL_KEYDOWN) {
             const SDL_Keysym& k = e.key.keysym;
             if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT)) {
@@ -227,10 +239,15 @@ private:
         }
     }
 
+    static uint64_t last_screen_stay() {
+        const char* ms = std::getenv(last_screen_env);
+        return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : last_screen_ns;
+    }
+
     void draw(uint64_t now) {
         const uint64_t waited = dirty_since_ ? now - dirty_since_ : 0;
         drawn_seq_ = change_count(d_);
-        window_->set_title(title_of(d_));
+        if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
         compose_frame(d_, frame_.data(), cursor_on_);
         // Only the rows that changed are sent; a write that changed
         // nothing visible is not drawn again.
@@ -258,7 +275,8 @@ private:
     std::vector<uint32_t> frame_, shown_;
     uint32_t drawn_seq_ = 0;
     uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
-    bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false;
+    bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false,
+         dismissed_ = false;
 };
 
 int run(Device& d) {

@@ -2,6 +2,8 @@
 // the cursor and its blink, the piece sets, keys thrown away, and the ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 
 #include "platform/harness/harness.h"
@@ -110,6 +112,27 @@ TEST(VeskGame, AnIdleCursorChangesShapeEvery251Polls) {
     EXPECT_EQ(std::get<2>(g.cursor()), 1);
 }
 
+// Keys never queue up behind a key's pass: those that came while it ran are
+// thrown away, a set change's redraw as much as a cursor step.
+TEST(VeskGame, KeysQueuedBehindAKeyAreThrownAway) {
+    struct Case {
+        const char* keys;
+        int y;      // the cursor's row after the pass
+        int chip;   // what the start cell shows: the set's base moved by 15 or not
+    };
+    for (const Case c : {Case{"9888", 10, 15}, Case{"2888", 11, 0}}) {
+        Game g(5);
+        g.keys("x");
+        const int before = chip_at(g.d(), 20, 6);
+        g.h->burst(c.keys);
+        g.h->wait();
+        EXPECT_EQ(std::get<1>(g.cursor()), c.y) << c.keys;
+        EXPECT_EQ(chip_at(g.d(), 20, 6), before + c.chip) << c.keys;
+    }
+}
+
+// Under virtual time a key is handed over only where the program polls, so
+// it lands on a pass's edge: as the blink pass begins, it waits for the next.
 TEST(VeskGame, AKeyArrivingAsABlinkPassBeginsIsReadByTheNextPass) {
     for (int idle : {249, 250}) {
         Game g(5);
@@ -119,6 +142,31 @@ TEST(VeskGame, AKeyArrivingAsABlinkPassBeginsIsReadByTheNextPass) {
         g.h->wait();
         EXPECT_EQ(std::get<1>(g.cursor()), 9) << "after " << idle << " idle polls";
     }
+}
+
+// On the real clock, a key typed after the previous one was acted on is
+// never lost, wherever in the idle cursor's blink it lands. The paces step
+// through the blink pass that comes about 280 ms after a key; under load the
+// landing points shift, and the outcome must not.
+TEST(VeskGame, KeysTypedAtAnyPaceOnTheRealClockAreAllActedOn) {
+    vesk_test::ScratchDir dir;
+    dir.write("veskchip.c16", vesk_test::chip_bank());
+    vk::Harness h(std::string(VK_BIN_DIR) + "/vesk", {}, vk::RunOptions{.seed = 5, .real_time = true});
+    const std::string keys = "x2222222224444444444";  // from (10, 10) to (0, 19), no edge reached early
+    int pace_ms = 100;
+    for (char k : keys) {
+        h.keys(std::string(1, k));  // given once the previous key's pass is over
+        usleep(static_cast<useconds_t>(pace_ms) * 1000);  // the pace under test, not a wait for the program
+        pace_ms = pace_ms < 250 ? 250 : pace_ms + 5;
+    }
+    h.wait();
+    // A blink pass redraws the cell before it lays the cursor: look again.
+    std::pair<int, int> at{-1, -1};
+    for (int tries = 0; tries < 1000 && at.first < 0; ++tries)
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (cursor_at(h.device(), x + 10, y + 1)) at = {x, y};
+    EXPECT_EQ(at, std::make_pair(0, 19));
 }
 
 TEST(VeskGame, SevenAndNineStepThroughTheSixSetsAndStopAtTheEnds) {

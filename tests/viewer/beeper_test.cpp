@@ -102,6 +102,54 @@ TEST(Beeper, BellIsATenthOfASecondAtTwoKilohertzThenTheToneResumes) {
     EXPECT_EQ(te.back() - te[te.size() - 2], 48u);  // 500 Hz
 }
 
+// The stretches of sound as [first, end) samples: a millisecond of silence
+// parts two; the zero of each edge inside a tone does not.
+std::vector<std::pair<std::size_t, std::size_t>> rings(const std::vector<float>& s) {
+    std::vector<std::pair<std::size_t, std::size_t>> r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == 0) continue;
+        if (!r.empty() && i - r.back().second < 48) r.back().second = i + 1;
+        else r.push_back({i, i + 1});
+    }
+    return r;
+}
+
+// A bell that comes while another rings, or just after, waits for 50 ms of
+// silence and then rings its own 0.1 s: two bells are heard as two.
+TEST(Beeper, EachBellRingsOnItsOwnAfterAShortSilence) {
+    using Rings = std::vector<std::pair<std::size_t, std::size_t>>;
+    const Event bell10{10 * ms, EventKind::beep, 0};
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        Rings expected;  // at 48 samples a millisecond
+    } cases[] = {
+        {"two at once", {bell10, bell10}, {{480, 5280}, {7680, 12480}}},
+        {"three at once", {bell10, bell10, bell10}, {{480, 5280}, {7680, 12480}, {14880, 19680}}},
+        {"the second 20 ms after the first ended",
+         {bell10, {130 * ms, EventKind::beep, 0}},
+         {{480, 5280}, {7680, 12480}}},
+        {"the second well after", {bell10, {300 * ms, EventKind::beep, 0}}, {{480, 5280}, {14400, 19200}}},
+        {"two over a steady tone, which resumes",
+         {{0, EventKind::sound, 500}, bell10, bell10},
+         {{0, 5280}, {7680, 24000}}},
+    };
+    for (const Case& c : cases) {
+        const Rings got = rings(render(c.events, 500));
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(static_cast<double>(got[i].first), static_cast<double>(c.expected[i].first), 1)
+                << c.what << ", ring " << i;
+            EXPECT_NEAR(static_cast<double>(got[i].second), static_cast<double>(c.expected[i].second), 1)
+                << c.what << ", ring " << i;
+        }
+    }
+    Beeper b(rate);
+    b.post(bell10);
+    b.post(bell10);
+    EXPECT_EQ(b.busy_until(), 260 * ms) << "the window waits for the second ring too";
+}
+
 TEST(Beeper, ABeepTakenLateStillSoundsItsWholeLength) {
     Beeper b(rate);
     std::vector<float> out(14400);

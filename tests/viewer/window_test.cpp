@@ -1,8 +1,11 @@
 // The real window under Xvfb: real key events in, the presented frame out.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,10 +57,10 @@ bool viewer_running_on(const std::string& screen_path) {
 class RealWindow : public ::testing::Test {
 protected:
     // Starts the probe on the X server and attaches to its screen once the window is up.
-    void start() {
+    void start(std::vector<std::string> env = {}) {
         xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
-        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe},
-                                                   std::vector<std::string>{"DISPLAY=" + x.display()}, dir.string());
+        env.push_back("DISPLAY=" + x.display());
+        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, env, dir.string());
         const std::string first = program->line();
         ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
         screen_path = first.substr(7);
@@ -147,6 +150,97 @@ TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
     ASSERT_GT(first, 0u) << "no sound in " << s.size() << " samples";
     EXPECT_NEAR(static_cast<double>(last - first), 4800, 384);
     EXPECT_NEAR(static_cast<double>(crossings), 400, 32);
+}
+
+// Where the whole screen differs from the frame shown full screen: centred,
+// scaled by a whole number, black around it; "" when it matches.
+std::string full_screen_difference(xtest::XClient& x, const Device& d) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> got = x.pixels(x.root(), width, height);
+    const int scale = std::min(width / screen_width, height / screen_height);
+    const int left = (width - screen_width * scale) / 2, top = (height - screen_height * scale) / 2;
+    std::vector<uint32_t> want(screen_width * screen_height);
+    compose_frame(d, want.data(), true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int fx = (x - left) / scale, fy = (y - top) / scale;
+            const bool inside = x >= left && y >= top && fx < screen_width && fy < screen_height;
+            // Inside, each dot's middle pixel; outside, every pixel.
+            if (inside && ((x - left) % scale != scale / 2 || (y - top) % scale != scale / 2)) continue;
+            const uint32_t s = inside ? want[static_cast<std::size_t>(fy * screen_width + fx)] & 0xFFFFFF : 0;
+            const uint32_t g = got[static_cast<std::size_t>(y * width + x)];
+            if (g != s) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, "screen pixel %d,%d is %06X, not %06X (%s)", x, y, g, s,
+                              inside ? "the frame" : "the border");
+                return buf;
+            }
+        }
+    return "";
+}
+
+// Under a window manager (Openbox, as on a light desktop): Alt+Enter shows
+// the frame whole and centred at a whole scale, Alt+Enter again gives the
+// window back as it was.
+TEST_F(RealWindow, FullScreenAndBackUnderAWindowManager) {
+    xtest::Process wm({"/usr/bin/openbox"}, {"DISPLAY=" + x.display()});
+    ASSERT_TRUE(eventually([&] { return xc.window_manager(); }, 10000)) << "Openbox did not take the screen";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Device& d = screen->device();
+    ASSERT_TRUE(eventually([&] { return frame_difference(xc, win, d).empty(); })) << frame_difference(xc, win, d);
+    int width = 0, height = 0;
+    xc.pixels(win, width, height);
+    const auto at = xc.position(win);
+
+    ASSERT_EQ(xtest::xdotool(x.display(), "key alt+Return"), 0);
+    EXPECT_TRUE(eventually([&] { return full_screen_difference(xc, d).empty(); })) << full_screen_difference(xc, d);
+
+    ASSERT_EQ(xtest::xdotool(x.display(), "key alt+Return"), 0);
+    auto as_before = [&] {
+        int w = 0, h = 0;
+        xc.pixels(win, w, h);
+        return w == width && h == height && xc.position(win) == at && frame_difference(xc, win, d).empty();
+    };
+    EXPECT_TRUE(eventually(as_before)) << "window " << width << "x" << height << " at " << at.first << "," << at.second
+                                       << " before; now at " << xc.position(win).first << "," << xc.position(win).second
+                                       << ": " << frame_difference(xc, win, d);
+    xc.close(win);
+    EXPECT_EQ(program->wait(), 0);
+}
+
+// When its creator ends, the window keeps the last screen (the probe's last
+// key code, written just before it ended), until a key or the close button.
+// The stay is lengthened here, so a slow machine still finds it up.
+TEST_F(RealWindow, TheCreatorsLastScreenStaysUntilAKeyOrTheCloseButton) {
+    for (const char* dismiss : {"key", "close"}) {
+        SCOPED_TRACE(dismiss);
+        ASSERT_NO_FATAL_FAILURE(start({"VK_LAST_SCREEN_MS=60000"}));
+        ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
+        EXPECT_EQ(program->wait(), 0);
+        EXPECT_TRUE(eventually([&] {
+            return xc.find_window("viewer_probe") && frame_difference(xc, win, screen->device()).empty();
+        })) << "the last screen is not shown: "
+            << frame_difference(xc, win, screen->device());
+        if (std::string(dismiss) == "key") ASSERT_EQ(xtest::xdotool(x.display(), "key x"), 0);
+        else xc.close(win);
+        EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "still up after the " << dismiss;
+    }
+}
+
+// The sound device may take seconds to open, or never (here its file is a
+// pipe nobody reads). A window closed meanwhile still goes at once.
+TEST_F(RealWindow, ClosingWhileTheSoundDeviceOpensTakesTheWindowAway) {
+    const std::string pipe = (dir / "sound.fifo").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Unblock {  // a window that waits on the pipe would outlive the test
+        const std::string& pipe;
+        ~Unblock() { close(open(pipe.c_str(), O_RDONLY | O_NONBLOCK)); }
+    } unblock{pipe};
+    ASSERT_NO_FATAL_FAILURE(start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pipe}));
+    xc.close(win);
+    EXPECT_EQ(program->wait(), 0);
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !xc.find_window("viewer_probe"); }))
+        << "the window waits for the sound device";
 }
 
 TEST(NoWindow, ProgramEndsWithTheReasonAndAFailingStatus) {

@@ -59,10 +59,9 @@ TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
     ASSERT_EQ(type("x KP_1"), 0);  // a stray key, then 1 on the keypad
     ASSERT_TRUE(titled("vesk")) << "the game runs in the launcher's window";
     EXPECT_TRUE(eventually([&] { return lit_dots(xc, win) > 20 * menu_dots; })) << "the board is drawn";
-    // A key that comes while the game's cursor blinks is thrown away, as the
-    // old game threw it away: a player presses again, and so does the test
-    // (the menu ignores an e that arrives after the game has ended).
-    ASSERT_TRUE(eventually([&] { return type("e") == 0 && (win = xc.find_window("vk_menu")) != 0; }));
+    // Pressed once: a key that comes while the game's cursor blinks is kept.
+    ASSERT_EQ(type("e"), 0);
+    ASSERT_TRUE(titled("vk_menu"));
     EXPECT_TRUE(eventually([&] { return lit_dots(xc, win) == menu_dots; }))
         << "the menu alone again: " << lit_dots(xc, win) << " dots, not " << menu_dots;
 

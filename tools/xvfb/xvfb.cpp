@@ -158,24 +158,65 @@ int xdotool(const std::string& display, const std::string& args) {
 
 XClient::XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
     if (!dpy_) throw std::runtime_error("cannot open the display " + display);
+    // A window that went meanwhile is an answer to look at, not the end of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 XClient::~XClient() { XCloseDisplay(static_cast<Display*>(dpy_)); }
 
-unsigned long XClient::find_window(const std::string& title) {
-    Display* dpy = static_cast<Display*>(dpy_);
+namespace {
+
+Window titled(Display* dpy, Window under, const std::string& title, int depth) {
     Window root, parent, *children = nullptr, found = 0;
     unsigned n = 0;
-    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+    if (!XQueryTree(dpy, under, &root, &parent, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(dpy, children[i], &name) && name) {
             if (title == name) found = children[i];
             XFree(name);
         }
+        if (!found && depth > 0) found = titled(dpy, children[i], title, depth - 1);
     }
     if (children) XFree(children);
     return found;
+}
+
+}  // namespace
+
+unsigned long XClient::find_window(const std::string& title) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    return titled(dpy, DefaultRootWindow(dpy), title, 2);  // a frame may hold the window a level or two down
+}
+
+unsigned long XClient::root() { return DefaultRootWindow(static_cast<Display*>(dpy_)); }
+
+std::pair<int, int> XClient::position(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+bool XClient::window_manager() {
+    Display* dpy = static_cast<Display*>(dpy_);
+    if (XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) == None) return false;
+    // It takes the selection early in its start, and may drop a window mapped
+    // before it manages windows: it is ready once it maps one of ours.
+    const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, w, StructureNotifyMask);
+    XMapWindow(dpy, w);
+    XFlush(dpy);
+    XEvent e;
+    bool mapped = false;
+    for (int i = 0; i < 50 && !mapped; ++i) {
+        mapped = XCheckTypedWindowEvent(dpy, w, MapNotify, &e);
+        if (!mapped) usleep(10'000);
+    }
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    return mapped;
 }
 
 std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& height) {
@@ -224,7 +265,7 @@ void XClient::close(unsigned long window) {
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     XSendEvent(dpy, window, False, NoEventMask, &e);
-    XFlush(dpy);
+    XSync(dpy, False);  // in the server before we go on: a client that ends after a mere flush may lose it
 }
 
 }  // namespace vk::xtest

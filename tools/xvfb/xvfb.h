@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vk::xtest {
@@ -56,8 +57,14 @@ public:
     ~XClient();
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
-    // The top-level window titled `title`, or 0.
+    // The window titled `title`, at the top or inside a window manager's
+    // frame, or 0.
     unsigned long find_window(const std::string& title);
+    unsigned long root();
+    // Where the window's top left lies on the screen.
+    std::pair<int, int> position(unsigned long window);
+    // A window manager has taken the screen and manages windows.
+    bool window_manager();
     // The window's pixels, 0xRRGGBB row by row, and its size.
     std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
     // Asks the window to close, as a window manager's close button does.

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the pictures in docs/: each program runs headless under vkrun in a
+# scratch copy of its default data, with a fixed seed and fixed keys, so a
+# build gives the same pictures every time. One line below per picture.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$top/build/bin"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# shot PICTURE DATA SEED PROGRAM COMMAND...: runs PROGRAM in a fresh copy of
+# build/DATA with the seed SEED, gives it vkrun's COMMANDs, waits, and writes
+# docs/PICTURE as the window would show the screen.
+shot() {
+    local picture=$1 data=$2 seed=$3 program=$4
+    shift 4
+    local dir="$scratch/$picture"
+    mkdir -p "$dir"
+    cp -R "$top/build/$data/." "$dir/"
+    printf '%s\n' "$@" wait "png $top/docs/$picture" |
+        (cd "$dir" && "$bin/vkrun" --seed "$seed" "$bin/$program")
+    echo "docs/$picture"
+}
+
+shot vesk.png   data 5 vesk   'keys 6666'
+shot vk_chp.png data 1 vk_chp 'keys 6622 ' 'keys p66' 'idle 1'
