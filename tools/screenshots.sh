@@ -8,19 +8,23 @@ bin="$top/build/bin"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# shot PICTURE DATA SEED PROGRAM COMMAND...: runs PROGRAM in a fresh copy of
+# shot PICTURE DATA SEED "PROGRAM [ARGS]" COMMAND...: runs PROGRAM in a fresh copy of
 # build/DATA with the seed SEED, gives it vkrun's COMMANDs, waits, and writes
 # docs/PICTURE as the window would show the screen.
 shot() {
-    local picture=$1 data=$2 seed=$3 program=$4
+    local picture=$1 data=$2 seed=$3 program
+    read -ra program <<<"$4"
     shift 4
     local dir="$scratch/$picture"
     mkdir -p "$dir"
     cp -R "$top/build/$data/." "$dir/"
     printf '%s\n' "$@" wait "png $top/docs/$picture" |
-        (cd "$dir" && "$bin/vkrun" --seed "$seed" "$bin/$program")
+        (cd "$dir" && "$bin/vkrun" --seed "$seed" "$bin/${program[0]}" "${program[@]:1}")
     echo "docs/$picture"
 }
 
 shot vesk.png   data 5 vesk   'keys 6666'
 shot vk_chp.png data 1 vk_chp 'keys 6622 ' 'keys p66' 'idle 1'
+shot c_chip.png  data/rpg 1 'rpgkit_probe sheet' 'idle 1'
+shot itemtab.png data/rpg 1 itemtab 'keys {Down}222' 'keys 666'
+shot chartab.png data/rpg 1 chartab 'keys 2'
