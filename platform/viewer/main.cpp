@@ -221,9 +221,10 @@ private:
             const auto w = e.window.event;
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
-        } else if (finish_by_) {
-            // The creator has ended: no one reads keys any more, and a key
-            // (not the repeat of one held since) takes the last screen away.
+        } else if (finish_by_ || creator_has_ended(d_)) {
+            // The creator has ended (perhaps just now, its end not yet seen
+            // by the loop): no one reads keys any more, and a key (not the
+            // repeat of one held since) takes the last screen away.
             dismissed_ |= e.type == SDL_KEYDOWN && e.key.repeat == 0;
         } else if (e.type == SDL_KEYDOWN) {
             const SDL_Keysym& k = e.key.keysym;

@@ -223,7 +223,8 @@ TEST_F(RealWindow, TheCreatorsLastScreenStaysUntilAKeyOrTheCloseButton) {
             << frame_difference(xc, win, screen->device());
         if (std::string(dismiss) == "key") ASSERT_EQ(xtest::xdotool(x.display(), "key x"), 0);
         else xc.close(win);
-        EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "still up after the " << dismiss;
+        // The next round must not find this window.
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "still up after the " << dismiss;
     }
 }
 

@@ -136,17 +136,26 @@ std::string Process::line(int timeout_ms) {
     }
 }
 
-std::string Process::error_text() {
+std::string Process::error_text(int timeout_ms) {
     std::string s;
     char buf[512];
-    for (ssize_t n; (n = read(err_, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    pollfd p{err_, POLLIN, 0};
+    for (ssize_t n; poll(&p, 1, timeout_ms) == 1 && (n = read(err_, buf, sizeof buf)) > 0;)
+        s.append(buf, static_cast<std::size_t>(n));
     return s;
 }
 
-int Process::wait() {
+int Process::wait(int timeout_ms) {
     if (status_ >= 0) return status_;
     int st = 0;
-    waitpid(pid_, &st, 0);
+    for (int waited = 0; waitpid(pid_, &st, WNOHANG) == 0; waited += 10) {
+        if (waited >= timeout_ms) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &st, 0);
+            break;
+        }
+        usleep(10'000);
+    }
     status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return status_;
 }

@@ -37,8 +37,12 @@ public:
     // The next line of standard output, without its end; empty at the end
     // or after `timeout_ms`.
     std::string line(int timeout_ms = 10000);
-    std::string error_text();  // all of standard error, once it has ended
-    int wait();                // its exit status, or 128 + the signal
+    // All of standard error once it has ended, or what came within
+    // `timeout_ms` (a window it started may hold the pipe open longer).
+    std::string error_text(int timeout_ms = 3000);
+    // Its exit status, or 128 + the signal; a program still running after
+    // `timeout_ms` is killed, so a test fails instead of hanging.
+    int wait(int timeout_ms = 30000);
 
 private:
     pid_t pid_ = -1;
