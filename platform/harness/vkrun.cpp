@@ -36,6 +36,14 @@ double seconds(const std::string& text) {
     return v;
 }
 
+// A text row, 1 to 25: a row off the screen is a slip in the script, not a blank line.
+int row_number(const std::string& text) {
+    const int n = whole<int>(text);
+    if (n < 1 || n > vk::text_rows)
+        throw vk::HarnessError("row: the text screen has rows 1 to " + std::to_string(vk::text_rows) + ", not " + text);
+    return n;
+}
+
 // Runs one command; false when it is unknown.
 bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
     if (word == "keys") h.keys(arg);
@@ -43,7 +51,7 @@ bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
     else if (word == "wait") h.wait();
     else if (word == "idle") h.idle(whole<int>(arg));
     else if (word == "text") std::cout << h.text();
-    else if (word == "row") std::cout << h.row(whole<int>(arg)) << "\n";
+    else if (word == "row") std::cout << h.row(row_number(arg)) << "\n";
     else if (word == "pixels") std::cout << h.pixels();
     else if (word == "palette") std::cout << h.palette();
     else if (word == "cursor") std::cout << h.cursor();

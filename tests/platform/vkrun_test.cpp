@@ -123,6 +123,8 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
         {"probe", "keys quit{Enter}\nwait\nkeys more\n", "the program has ended"},
         {"probe", "row x\n", "row needs a number"},
         {"probe", "wait\nrow 4x\n", "row needs a number: row 4x"},
+        {"probe", "wait\nrow 0\n", "rows 1 to 25, not 0"},
+        {"probe", "wait\nrow 26\n", "rows 1 to 25, not 26"},
         {"probe", "wait\nidle 5ms\n", "idle needs a number: idle 5ms"},
         {"--timeout abc probe", "wait\n", "--timeout needs a number: abc"},
         {"--timeout -1 probe", "wait\n", "--timeout needs a number: -1"},
