@@ -89,6 +89,7 @@ void c_load() {
         if (n < image_count) std::memcpy(image[n].get(), record.get(), size);
         putimage(16 * (n / 16), 16 * (n % 16), record.get(), vk::COPY_PUT);
     }
+    if (std::ferror(f)) vk::printf("\a");  // a bank that cannot be read (a folder) beeps as a missing one
     std::fclose(f);
     setactivepage(0);
 }

@@ -1,6 +1,7 @@
 // The chip bank on the sheet and in its buffers, opaque and see-through
 // drawing, and the two palette loaders.
 #include <array>
+#include <filesystem>
 #include <vector>
 
 #include "tests/rpgkit/kit_test.h"
@@ -43,11 +44,15 @@ TEST_F(Chips, LoadLaysAll256OnPage1AndDrawsLowChipsFromBuffersTheRestFromTheShee
     EXPECT_EQ(screen.device().active_page, 0u);
 }
 
-TEST_F(Chips, MissingBankBeepsOnceAndEveryChipDrawsAsColour0) {
+// A folder in the bank's place opens on Linux but cannot be read: it is as missing.
+TEST_F(Chips, MissingOrUnreadableBankBeepsOnceAndEveryChipDrawsAsColour0) {
     vk::setcolor(6);
     for (int y = 0; y < 16; ++y) vk::line(0, y, 639, y);
     c_load();
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(beeps(), 1) << "missing";  // each count is of the beeps since the last
+    std::filesystem::create_directory("c_chip.c16");
+    c_load();
+    EXPECT_EQ(beeps(), 1) << "a folder";
     EXPECT_EQ(screen.device().active_page, 0u);
     for (int n : {0, 39, 40, 255}) {
         c_oki(static_cast<int16_t>(n % 40), 0, static_cast<int16_t>(n));
