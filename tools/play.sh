@@ -17,9 +17,9 @@ lay_out() {
 lay_out "$top/build/data" "$top/play"
 lay_out "$top/build/data/rpg" "$top/play/rpg"
 
-folder="$top/play" program=vk_menu
+folder="$top/play" program=vk_menu target=play
 if [ "${1:-}" = rpg ]; then
-    folder="$top/play/rpg" program="${2:?usage: tools/play.sh rpg PROGRAM}"
+    folder="$top/play/rpg" program="${2:?usage: tools/play.sh rpg PROGRAM}" target="$program"
 fi
 if [ ! -x "$top/build/bin/$program" ]; then
     echo "The program $program is not built yet." >&2
@@ -29,7 +29,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<MSG
 There is no display here to open the window on (DISPLAY is not set).
 Run it from a desktop session, or on a virtual display:
-    xvfb-run -s '-screen 0 1600x1000x24' make play
+    xvfb-run -s '-screen 0 1600x1000x24' make $target
 or drive it headless with vkrun (see the README).
 MSG
     exit 1
