@@ -82,7 +82,7 @@ void chr_save() {
     gotoxy(20, 24);
     printf("ｓａｖｅ中");
     // The old file stays when the new one cannot be written.
-    if (!vk::replace_file(roster_file, roster_text())) printf("\a");
+    if (!vk::save_file(roster_file, roster_text())) printf("\a");
     gotoxy(20, 24);
     printf("            ");
 }

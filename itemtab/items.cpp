@@ -135,8 +135,8 @@ bool write_items() {
     } else {
         was_missing = errno == ENOENT;
     }
-    if (!vk::replace_file(file_names[0], item_text(0, file_items - 1))) return false;
-    if (vk::replace_file(file_names[1], item_text(file_items, item_count - 1))) return true;
+    if (!vk::save_file(file_names[0], item_text(0, file_items - 1))) return false;
+    if (vk::save_file(file_names[1], item_text(file_items, item_count - 1))) return true;
     if (had_old) vk::replace_file(file_names[0], old);
     else if (was_missing) std::remove(file_names[0]);
     return false;

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "process.h"
+
 namespace vk {
 namespace {
 
@@ -139,6 +141,12 @@ bool replace_file(const std::string& name, std::string_view contents) {
         return false;
     }
     return sync_folder(folder);
+}
+
+bool save_file(const std::string& name, std::string_view contents) {
+    if (replace_file(name, contents)) return true;
+    std::fprintf(stderr, "%s: cannot save %s\n", program_name().c_str(), name.c_str());
+    return false;
 }
 
 FolderLock::FolderLock(const std::string& name) {

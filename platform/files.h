@@ -14,6 +14,10 @@ namespace vk {
 // Returns false (the old file untouched) when any step fails.
 bool replace_file(const std::string& name, std::string_view contents);
 
+// replace_file for a program's own save: a failure is also told on standard
+// error, naming the file, since on the screen the programs only beep.
+bool save_file(const std::string& name, std::string_view contents);
+
 // The name part that marks a temporary file of replace_file: a save of
 // "NAME" by process PID writes "NAME.saving.PID.XXXXXX" first. One whose
 // writer is gone is removed by the next save of the same file.

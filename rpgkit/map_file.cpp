@@ -87,7 +87,7 @@ void m_save(int16_t ban) {
     for (int16_t v : map_cr) put_number(out, v, '\n');
     for (const auto& entry : warp)
         for (int k = 0; k < 5; ++k) put_number(out, static_cast<int16_t>(entry[k]), k < 4 ? ' ' : '\n');
-    if (!vk::replace_file(map_name(ban), out)) vk::printf("\a");
+    if (!vk::save_file(map_name(ban), out)) vk::printf("\a");
 }
 
 void m_load(int16_t ban) {

@@ -88,7 +88,7 @@ void tokuten_load(int32_t ten[], char name[][name_size]) {
 bool tokuten_save(const int32_t ten[], const char name[][name_size]) {
     std::string text;
     for (int i = 0; i < 10; ++i) text += std::to_string(ten[i]) + " " + name[i] + "\r\n";
-    return vk::replace_file("tokuten.dat", text);
+    return vk::save_file("tokuten.dat", text);
 }
 
 namespace {

@@ -100,7 +100,7 @@ void c_save() {
     if (!unedited) entry(c_b) = work;
     std::string bytes;
     for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
-    if (!vk::replace_file(chip_file, bytes)) printf("\a");
+    if (!vk::save_file(chip_file, bytes)) printf("\a");
 }
 
 void hyouzi_a() {

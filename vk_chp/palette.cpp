@@ -48,7 +48,7 @@ void p_save() {
         std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", c[0], c[1], c[2]);
         text += line;
     }
-    if (!vk::replace_file(palette_file, text)) printf("\a");
+    if (!vk::save_file(palette_file, text)) printf("\a");
 }
 
 // Only the selected row is redrawn while the editor runs, as in the old

@@ -79,6 +79,11 @@ TEST_F(ReplaceFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     // A folder that does not exist.
     EXPECT_FALSE(vk::replace_file(dir / "missing" / "veskchip.dat", "new"));
     EXPECT_EQ(entries_in(dir), 1);
+    // A program's own save also tells why it beeped, naming the file.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(vk::save_file(busy, "new"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + "\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(busy / "inside"));
 }
 
 TEST_F(ReplaceFile, AWriteProtectedFileIsNeverReplaced) {

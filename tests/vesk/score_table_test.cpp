@@ -155,8 +155,10 @@ TEST(VeskTopTen, AFailedSaveBeepsOnceAndTheGameGoesOn) {
     GameScreen g;
     std::filesystem::create_directory(g.dir.path() / "tokuten.dat");
     g.screen.trace();
+    testing::internal::CaptureStderr();
     until_question(g, 0, "");
     EXPECT_EQ(g.screen.trace(), "beep\n");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save tokuten.dat"), std::string::npos);
 }
 
 TEST(VeskTopTen, OnlyYOrNAnswerTheQuestionAndYDealsANewGameAtScore0) {
