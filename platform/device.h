@@ -102,6 +102,10 @@ struct Device {
     // the program on the screen, read by the viewer and by the harness.
     std::atomic<uint64_t> event_head;
     Event events[event_capacity];
+    // Bumped after every sound, nosound and beep event: the viewer's audio
+    // sleeps on it while it is silent, so silence costs no wake-ups.
+    std::atomic<uint32_t> sound_seq;
+    std::atomic<uint32_t> sound_waiters;
 
     // Programs and drivers.
     Driver driver;
@@ -195,6 +199,10 @@ bool push_keys(Device& d, const Key* keys, std::size_t n);
 inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
 // Appends an event at `time_ns` to the beeper and trace ring.
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
+// Bumps `sound_seq` and wakes the audio that waits on it.
+void wake_audio(Device& d);
+// Waits until `sound_seq` differs from `seen` (the viewer's audio, silent).
+void wait_sound(Device& d, uint32_t seen);
 
 // --- the drivers' side -------------------------------------------------------
 

@@ -24,6 +24,8 @@ public:
     // The time up to which something posted must still be played: the end
     // of a beep, or the last change not yet rendered.
     uint64_t busy_until() const;
+    // Nothing sounds from `t` on: no tone is on and nothing posted is still to play.
+    bool quiet_from(uint64_t t) const { return tone_hz_ == 0 && busy_until() <= t; }
 
 private:
     uint64_t samples(uint64_t ns) const { return static_cast<uint64_t>(rate_) * ns / 1'000'000'000u; }

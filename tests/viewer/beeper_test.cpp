@@ -184,6 +184,32 @@ TEST(Beeper, BusyUntilCoversBellAndPendingChanges) {
     EXPECT_EQ(b.busy_until(), 110 * ms);  // a steady tone left on is not waited for
 }
 
+// What lets the audio close its device: nothing sounding, nothing to come.
+TEST(Beeper, QuietOnlyWithNoToneOnNoBellRingingAndNothingPending) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        bool quiet;  // after 100 ms rendered
+    };
+    const Case cases[] = {
+        {"nothing posted", {}, true},
+        {"a steady tone left on", {{10 * ms, EventKind::sound, 500}}, false},
+        {"a tone stopped", {{10 * ms, EventKind::sound, 500}, {20 * ms, EventKind::nosound, 0}}, true},
+        {"a zero-hertz tone", {{10 * ms, EventKind::sound, 0}}, true},
+        {"a bell still ringing", {{50 * ms, EventKind::beep, 0}}, false},
+        {"a bell rung out", {{0, EventKind::beep, 0}}, true},
+        {"a tone still to come", {{150 * ms, EventKind::sound, 500}}, false},
+        {"only pauses", {{10 * ms, EventKind::delay, 30}, {40 * ms, EventKind::delay, 30}}, true},
+    };
+    for (const Case& c : cases) {
+        Beeper b(rate);
+        for (const Event& e : c.events) b.post(e);
+        std::vector<float> out(4800);
+        b.render(out.data(), 4800, 0);
+        EXPECT_EQ(b.quiet_from(100 * ms), c.quiet) << c.what;
+    }
+}
+
 TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     AudioClock c(rate);
     const uint64_t t0 = 1'000'000'000;
