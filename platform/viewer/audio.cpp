@@ -37,7 +37,8 @@ constexpr int close_after_ms = 1000;
 }  // namespace
 
 Audio::Audio(Device& d)
-    : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)), taken_sounds_(d.sound_seq.load()), thread_([this] { run(); }) {}
+    : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)), taken_sounds_(d.sound_seq.load()),
+      thread_([this] { run(); }) {}
 
 Audio::~Audio() {
     stop_.store(true);

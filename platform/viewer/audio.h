@@ -52,12 +52,12 @@ private:
     int buffer_ms_ = 0;
     Beeper beeper_{48000};
     AudioClock clock_{48000};
-    int quiet_samples_ = 0;                // rendered since the beeper fell quiet
-    uint64_t rendered_to_ns_ = 0;          // the end of the last buffer
+    int quiet_samples_ = 0;        // rendered since the beeper fell quiet
+    uint64_t rendered_to_ns_ = 0;  // the end of the last buffer
     std::atomic<uint64_t> next_event_;
-    std::atomic<uint32_t> taken_sounds_;   // the `sound_seq` whose tones are all taken
+    std::atomic<uint32_t> taken_sounds_;  // the `sound_seq` whose tones are all taken
     std::atomic<bool> played_out_{true};
-    std::atomic<bool> silent_{false};      // quiet long enough: the thread closes the device
+    std::atomic<bool> silent_{false};  // quiet long enough: the thread closes the device
     std::atomic<bool> playing_{false};
     std::atomic<bool> found_{false};
     std::atomic<bool> answered_{false};

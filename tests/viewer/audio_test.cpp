@@ -34,7 +34,8 @@ TEST(Audio, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
         post_event(d, kind, 1000);
         EXPECT_TRUE(eventually([&] { return audio.playing(); })) << "a tone did not open the device";
         if (kind == EventKind::sound) post_event(d, EventKind::nosound, 0);
-        EXPECT_TRUE(eventually([&] { return !audio.playing() && audio.played_out(); })) << "silence kept the device open";
+        EXPECT_TRUE(eventually([&] { return !audio.playing() && audio.played_out(); }))
+            << "silence kept the device open";
     }
 }
 
