@@ -154,7 +154,12 @@ uint32_t Session::press(const std::string& key, int limit_ms) {
 
 std::vector<LogLine> Session::quit(const std::string& key) {
     if (key.empty()) kill(pid(), SIGTERM);
-    else type(key);
+    // A key the program threw away (the game's does, while a pass runs) is typed again.
+    for (int tries = 0; !key.empty() && !gone(pid()); ++tries) {
+        if (tries == 5) throw std::runtime_error(name_ + " did not end on the key " + key);
+        type(key);
+        for (int i = 0; i < 200 && !gone(pid()); ++i) usleep(5'000);
+    }
     program_.wait();
     ended_ = true;
     for (int i = 0; i < 500 && !gone(viewer_); ++i) usleep(10'000);

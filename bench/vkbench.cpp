@@ -129,8 +129,11 @@ int main() {
     struct Program {
         const char* name;
         const char* quit;  // the key that ends it where it waits; none: a signal
+        const char* data;  // its folder of the default data set
     };
-    const Program programs[] = {{"vesk", "e"}, {"vk_chp", "a"}, {"vk_menu", "3"}, {"itemtab", ""}, {"chartab", ""}};
+    const Program programs[] = {
+        {"vesk", "e", ""}, {"vk_chp", "a", ""}, {"vk_menu", "3", ""}, {"itemtab", "a", "rpg"}, {"chartab", "", "rpg"},
+    };
     bool met = true;
     try {
         fs::create_directories(work);
@@ -144,7 +147,7 @@ int main() {
                 continue;
             }
             try {
-                all.push_back(vkbench::measure_program(x, p.name, p.quit, data, work, idle_s));
+                all.push_back(vkbench::measure_program(x, p.name, p.quit, data / p.data, work, idle_s));
                 met = report(all.back()) && met;
             } catch (const std::exception& e) {
                 std::printf("%s: could not be measured: %s  (%s)\n", p.name, e.what(), verdict(false));
