@@ -284,6 +284,8 @@ void changed(Device& d) {
         notify(d);
 }
 
+void resumed(Device& d) { d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed); }
+
 void publish_cursor(Device& d) {
     if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
         d.shown_col = d.cursor_col;

@@ -61,7 +61,7 @@ struct Device {
     std::atomic<uint32_t> seq;
     std::atomic<uint32_t> seq_waiters;
     std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
-    std::atomic<uint64_t> notified_ns;   // and when
+    std::atomic<uint64_t> notified_ns;   // and when, or when the program last came back from a wait
 
     // Guards the key queue, the waiting state and the idle budget.
     pthread_mutex_t lock;
@@ -186,6 +186,10 @@ void notify(Device& d);
 // At every wait: where the shown cursor rests is a change, then notify. The
 // cursor's movements while a program writes are not changes.
 void publish_cursor(Device& d);
+// After every wait: the program is busy from now, and its changes wake the
+// viewer only once it has been busy for a frame, so a short pass (the
+// game's blink) is shown whole, in one frame.
+void resumed(Device& d);
 inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_order_acquire); }
 // Waits until the change count differs from `seen` or `timeout_ms` pass (viewer side).
 void wait_change(Device& d, uint32_t seen, int timeout_ms);

@@ -243,6 +243,7 @@ bool key_hit(Device& d) {
     ProgramScreen& ps = state();
     if (key_queued(d)) {
         ps.poll_pace.key(monotonic_ns());
+        resumed(d);
         return true;
     }
     begin_waiting(d);
@@ -270,6 +271,7 @@ bool key_hit(Device& d) {
     }
     const timespec ts = timespec_of(deadline);
     while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {}
+    resumed(d);
     if (!key_queued(d)) return false;
     ps.poll_pace.key(monotonic_ns());
     return true;
@@ -287,6 +289,7 @@ Key read_key(Device& d) {
         }
         block_for_input(d);
     }
+    resumed(d);
     return pop_key(d);
 }
 
@@ -324,6 +327,7 @@ void pause_ms(Device& d, int ms) {
     deadline = start + len;
     const timespec ts = timespec_of(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+    resumed(d);
 }
 
 }  // namespace vk
