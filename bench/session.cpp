@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -44,6 +45,26 @@ fs::path fresh_copy(const fs::path& data, const fs::path& dir) {
     for (const auto& f : fs::directory_iterator(data))
         if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename());
     return dir;
+}
+
+// The game: a piece is a 16-dot cell at (x + 10, y + 1); the cursor is
+// drawn over the piece at its cell. A move redraws the cell it left and
+// draws the cursor on the new one, and an idle blink touches only the
+// cursor's cell, so the cells that changed tell whether the key moved it.
+bool cell_changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Pos c) {
+    for (int row = 0; row < 16; ++row) {
+        const std::size_t at = static_cast<std::size_t>((16 * (c.y + 1) + row) * vk::screen_width + 16 * (c.x + 10));
+        if (std::memcmp(a.data() + at, b.data() + at, 16) != 0) return true;
+    }
+    return false;
+}
+
+bool vesk_cursor_moved(const vk::Device& d, const std::vector<uint8_t>& before, Pos from, Pos to) {
+    const auto now = shown_page(d);
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (Pos c{x, y}; c != from && c != to && cell_changed(before, now, c)) return false;
+    return cell_changed(before, now, to);
 }
 
 std::vector<pid_t> children_of(pid_t pid) {

@@ -37,6 +37,9 @@ std::vector<uint8_t> shown_page(const vk::Device& d);
 // A folder `dir` holding a fresh copy of the files in `data`.
 fs::path fresh_copy(const fs::path& data, const fs::path& dir);
 
+// Whether the game's cursor moved from `from` to `to` since the page `before`.
+bool vesk_cursor_moved(const vk::Device& d, const std::vector<uint8_t>& before, Pos from, Pos to);
+
 std::vector<pid_t> children_of(pid_t pid);
 // A process that has ended, whether or not its parent has reaped it.
 bool gone(pid_t pid);

@@ -92,7 +92,7 @@ void short_steps(const vk::xtest::Xvfb& x, const fs::path& work, ToneFigures& f)
 }
 
 // Any two side by side pieces of one kind, away from the cursor at (10, 10):
-// their cells show the same picture.
+// their cells show the same picture. Row 0 is the board's empty border.
 Pos removable(const vk::Device& d) {
     const auto& p = d.page[d.visual_page % vk::page_count];
     auto same = [&](Pos a, Pos b) {
@@ -104,7 +104,7 @@ Pos removable(const vk::Device& d) {
     };
     const Pos cursor{10, 10};
     for (int x = 0; x < 19; ++x)
-        for (int y = 0; y < 20; ++y)
+        for (int y = 1; y < 20; ++y)
             if (Pos a{x, y}, b{x + 1, y}; a != cursor && b != cursor && same(a, b)) return a;
     throw std::runtime_error("the deal has no two pieces of a kind side by side");
 }
@@ -122,11 +122,36 @@ void countup(const vk::xtest::Xvfb& x, const fs::path& dir, ToneFigures& f) {
     Session s(x, "vesk", dir,
               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string(), std::string(vk::seed_env) + "=5"});
     const Pos target = removable(s.device());
-    for (int col = 10; col != target.x; col += col < target.x ? 1 : -1) s.press(col < target.x ? "6" : "4");
-    for (int row = 10; row != target.y; row += row < target.y ? 1 : -1) s.press(row < target.y ? "2" : "8");
+    // A key the game threw away (a pass was running) is typed again.
+    auto step = [&](Pos from, Pos to, const char* key) {
+        for (int tries = 0;; ++tries) {
+            if (tries == 5) throw std::runtime_error("the game's cursor does not move");
+            const auto before = shown_page(s.device());
+            s.press(key);
+            if (vesk_cursor_moved(s.device(), before, from, to)) return;
+        }
+    };
+    for (Pos at{10, 10}; at.x != target.x;) {
+        const Pos to{at.x + (at.x < target.x ? 1 : -1), at.y};
+        step(at, to, at.x < target.x ? "6" : "4");
+        at = to;
+    }
+    for (Pos at{target.x, 10}; at.y != target.y;) {
+        const Pos to{at.x, at.y + (at.y < target.y ? 1 : -1)};
+        step(at, to, at.y < target.y ? "2" : "8");
+        at = to;
+    }
     const int before = score(s.device());
-    s.press("5", 30000);
+    const uint64_t events_before = s.device().event_head.load();
+    for (int tries = 0; tries < 5 && score(s.device()) == before; ++tries) s.press("5", 30000);
     const int gained = score(s.device()) - before;
+    uint64_t sound_ns = 0, nosound_ns = 0;
+    for (uint64_t i = events_before; i < s.device().event_head.load(); ++i) {
+        const vk::Event& e = s.device().events[i % vk::event_capacity];
+        if (e.kind == vk::EventKind::sound && !sound_ns) sound_ns = e.time_ns;
+        if (e.kind == vk::EventKind::nosound) nosound_ns = e.time_ns;
+    }
+    f.countup_posted_ms = static_cast<double>(nosound_ns - sound_ns) / 1e6;
     // A group of n pieces counts up in n + 1 steps: 0 + 1 + ... + n points.
     f.countup_steps = static_cast<int>(std::lround((1 + std::sqrt(1 + 8.0 * gained)) / 2));
     usleep(1'500'000);  // the device closes in the silence after it, and the file is whole
@@ -135,7 +160,9 @@ void countup(const vk::xtest::Xvfb& x, const fs::path& dir, ToneFigures& f) {
     std::size_t first = 0, last = samples.size();
     while (first < samples.size() && samples[first] == 0) ++first;
     while (last > first && samples[last - 1] == 0) --last;
-    if (gained <= 0 || rate == 0 || last <= first) throw std::runtime_error("the count-up's tone was not captured");
+    if (gained <= 0 || rate == 0 || last <= first)
+        throw std::runtime_error("the count-up's tone was not captured (score +" + std::to_string(gained) + ", " +
+                                 std::to_string(samples.size()) + " samples at " + std::to_string(rate) + " Hz)");
     f.countup_ms = static_cast<double>(last - first) * 1000.0 / rate;
 }
 

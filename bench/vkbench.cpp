@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -88,15 +89,17 @@ bool report(const vkbench::ToneFigures& t) {
     }
     std::string lengths;
     for (double l : t.step_ms) lengths += " " + std::to_string(l).substr(0, 5);
-    const double countup_expected = 35.0 * t.countup_steps, countup_error = std::abs(t.countup_ms - countup_expected);
+    // The stream is held to what the game posted; the game's own pauses
+    // (35 ms each, to absolute deadlines) show in the posted length.
+    const double countup_error = std::abs(t.countup_ms - t.countup_posted_ms);
     std::printf(
         "Tone timing in samples of the audio stream (SDL disk driver, %d Hz):\n"
         "  %zu steps of 4, 5 and 10 ms measured as%s ms; largest error %.3f ms  (target < %.1f ms: %s)\n"
-        "  the game's count-up, %d steps of 35 ms under one tone: %.3f ms for %.0f ms, error %.3f ms  (target < %.1f "
-        "ms: %s)\n",
+        "  the game's count-up, %d steps of 35 ms under one tone (%d ms): posted %.3f ms, heard %.3f ms, error %.3f ms"
+        "  (target < %.1f ms: %s)\n",
         t.rate, t.step_ms.size(), lengths.c_str(), t.step_worst_ms, tone_target_ms,
-        verdict(t.step_worst_ms < tone_target_ms), t.countup_steps, t.countup_ms, countup_expected, countup_error,
-        tone_target_ms, verdict(countup_error < tone_target_ms));
+        verdict(t.step_worst_ms < tone_target_ms), t.countup_steps, 35 * t.countup_steps, t.countup_posted_ms,
+        t.countup_ms, countup_error, tone_target_ms, verdict(countup_error < tone_target_ms));
     return t.step_worst_ms < tone_target_ms && countup_error < tone_target_ms;
 }
 
@@ -115,15 +118,21 @@ void table(const std::vector<ProgramFigures>& all, const vkbench::ToneFigures& t
         std::printf("| `%s` | %.3f %% / %.3f %% | %.1f ms | %.1f MB | %s | %s |\n", f.name.c_str(), f.idle_sound,
                     f.idle_silent, quantile(f.startup_ms, 0.5), f.peak_mb, keys, lost);
     }
-    if (t.failure.empty())
+    if (t.failure.empty() && t.rate != 0)
         std::printf(
-            "\nTone timing (%d Hz): short steps largest error %.3f ms; the count-up's %d steps %.3f ms for %d ms\n",
-            t.rate, t.step_worst_ms, t.countup_steps, t.countup_ms, 35 * t.countup_steps);
+            "\nTone timing (%d Hz): short steps largest error %.3f ms; the count-up's %d steps (%d ms) posted %.3f ms, "
+            "heard %.3f ms\n",
+            t.rate, t.step_worst_ms, t.countup_steps, 35 * t.countup_steps, t.countup_posted_ms, t.countup_ms);
 }
 
 }  // namespace
 
-int main() {
+// With names (of programs, or "tones"), measures only those.
+int main(int argc, char** argv) {
+    const std::vector<std::string> only(argv + 1, argv + argc);
+    auto wanted = [&](const std::string& name) {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
     const fs::path work = fs::temp_directory_path() / ("vkbench-" + std::to_string(getpid()));
     const fs::path data = VK_DATA_DIR;
     struct Program {
@@ -142,6 +151,7 @@ int main() {
                     x.display().c_str());
         std::vector<ProgramFigures> all;
         for (const Program& p : programs) {
+            if (!wanted(p.name)) continue;
             if (!fs::exists(fs::path(VK_BIN_DIR) / p.name)) {
                 std::printf("%s: not built, not measured\n", p.name);
                 continue;
@@ -155,10 +165,14 @@ int main() {
             }
             std::fflush(stdout);
         }
-        const auto tones = vkbench::measure_tones(x, data, work / "tones");
-        met = report(tones) && met;
+        vkbench::ToneFigures tones;
+        if (wanted("tones")) {
+            tones = vkbench::measure_tones(x, data, work / "tones");
+            met = report(tones) && met;
+        }
         table(all, tones);
-        fs::remove_all(work);
+        if (met) fs::remove_all(work);
+        else std::printf("\nThe runs' files are kept in %s\n", work.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkbench: %s\n", e.what());
         return 1;

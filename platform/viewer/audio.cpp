@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace vk::viewer {
 namespace {
 
@@ -33,6 +35,7 @@ private:
 // Silence this long closes the device: long enough that a game's run of
 // tones and pauses keeps it open, short enough that waiting costs nothing.
 constexpr int close_after_ms = 1000;
+constexpr uint64_t max_late_ns = 250'000'000;
 
 }  // namespace
 
@@ -99,7 +102,7 @@ bool Audio::open_device() {
         buffer_ms_ = static_cast<int>(have.samples * 1000 / have.freq) + 1;
         beeper_ = Beeper(rate_);
     }
-    clock_ = AudioClock(rate_);  // a new stream: its first buffer anchors the clock again
+    fresh_stream_ = true;  // its first buffer anchors the clock again
     quiet_samples_ = 0;
     silent_.store(false);
     playing_.store(true);
@@ -129,11 +132,26 @@ void Audio::fill(float* out, int n) {
     // The buffer's place in time first, then the events: every event up to
     // its end has been posted by now. The tones' count before the ring's
     // head, so every tone it counts is in the ring.
-    const uint64_t start = clock_.buffer_start(monotonic_ns(), n);
+    const uint64_t now = monotonic_ns();
     const uint32_t sounds = d_.sound_seq.load();
     const uint64_t head = d_.event_head.load(std::memory_order_acquire);
     uint64_t i = next_event_.load();
     if (head - i > static_cast<uint64_t>(event_capacity)) i = head - event_capacity;
+    if (fresh_stream_) {
+        // Opened for a tone already due: the stream plays late by what it
+        // missed (a little, at most a quarter second), so the tone is whole.
+        uint64_t late = 0;
+        for (uint64_t j = i; j < head; ++j) {
+            const Event& e = d_.events[j % event_capacity];
+            if (e.kind == EventKind::delay) continue;
+            if (e.time_ns + audio_latency_ns < now)
+                late = std::min<uint64_t>(now - audio_latency_ns - e.time_ns, max_late_ns);
+            break;
+        }
+        clock_ = AudioClock(rate_, late);
+        fresh_stream_ = false;
+    }
+    const uint64_t start = clock_.buffer_start(now, n, !beeper_.quiet_from(rendered_to_ns_));
     for (; i < head; ++i) beeper_.post(d_.events[i % event_capacity]);
     beeper_.render(out, n, start);
     const uint64_t end = start + static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_);

@@ -54,6 +54,7 @@ private:
     AudioClock clock_{48000};
     int quiet_samples_ = 0;        // rendered since the beeper fell quiet
     uint64_t rendered_to_ns_ = 0;  // the end of the last buffer
+    bool fresh_stream_ = false;    // the device has just been opened
     std::atomic<uint64_t> next_event_;
     std::atomic<uint32_t> taken_sounds_;  // the `sound_seq` whose tones are all taken
     std::atomic<bool> played_out_{true};

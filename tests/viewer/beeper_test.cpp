@@ -233,5 +233,33 @@ TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     for (int i = 0; i < 5; ++i) EXPECT_LE(c.buffer_start(late, 480) + 10 * ms, late) << i;
 }
 
+// Under a tone the samples keep the nominal rate however the device's
+// callbacks drift, so the tone lasts its samples; in silence the clock
+// catches up with the device. A stream opened after its first tone was due
+// plays that much later throughout.
+TEST(AudioClock, ATonesSamplesKeepTheNominalRateAndSilenceFollowsTheDevice) {
+    const uint64_t t0 = 1'000'000'000;
+    for (const uint64_t late : {uint64_t{0}, 12 * ms}) {
+        AudioClock c(rate, late);
+        EXPECT_EQ(c.buffer_start(t0, 480), t0 - audio_latency_ns - late);
+        // A device 2 % slow: callbacks 10.2 ms apart.
+        uint64_t now = t0, prev = t0 - audio_latency_ns - late;
+        for (int i = 1; i <= 20; ++i) {
+            now += 10'200'000;
+            const uint64_t start = c.buffer_start(now, 480, true);
+            EXPECT_EQ(start - prev, 10 * ms) << "held buffer " << i;
+            prev = start;
+        }
+        uint64_t gap = 0;
+        for (int i = 1; i <= 60; ++i) {
+            now += 10'200'000;
+            const uint64_t start = c.buffer_start(now, 480, false);
+            gap = start - prev;
+            prev = start;
+        }
+        EXPECT_NEAR(static_cast<double>(gap), 10.2e6, 0.05e6) << "silence follows the device";
+    }
+}
+
 }  // namespace
 }  // namespace vk::viewer
