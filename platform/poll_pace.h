@@ -1,10 +1,10 @@
 // The pace of a program's empty key polls. Each empty poll owes about a
 // millisecond of waiting, so a loop like the game's keeps a pace set by
-// time (its cursor blinks every 251 polls). The debt is paid in one wait,
-// to an absolute deadline, just before the program is next due to do
-// something: the number of polls between its last two doings (drawing,
-// sounding, pausing) foretells the next. A program that does nothing while
-// it polls pays in blocks of a second. A key ends any wait.
+// time (its cursor blinks every 251 polls). The number of polls between the
+// program's last two doings (drawing, sounding, pausing) foretells the
+// next, and the polls up to it are paid in one wait, to an absolute
+// deadline, as the cycle begins. A program that does nothing while it
+// polls pays in blocks of a second. A key ends any wait.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ private:
     bool counting_ = false;  // the polls since the last doing are being counted
     uint32_t polls_ = 0;     // empty polls since the program last did something
     uint32_t cycle_ = 0;     // polls between its last two doings; 0 while unknown
+    uint64_t prepaid_ = 0;   // polls of this cycle already waited for
 };
 
 }  // namespace vk

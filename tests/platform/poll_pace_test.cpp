@@ -20,11 +20,13 @@ struct Loop {
     uint64_t now = 1000 * ms;
     uint64_t doings = 0;
     int waits = 0;
-    void poll() {
-        if (const uint64_t deadline = pace.empty_poll(now, doings)) {
-            now = std::max(now, deadline);
-            ++waits;
-        }
+    // Whether it waited.
+    bool poll() {
+        const uint64_t deadline = pace.empty_poll(now, doings);
+        if (!deadline) return false;
+        now = std::max(now, deadline);
+        ++waits;
+        return true;
     }
     // The game's blink pass: it draws, then pauses 30 ms.
     void pass() {
@@ -34,11 +36,12 @@ struct Loop {
 };
 
 // The game's loop: 251 empty polls, then a blink pass, over and over.
-// Returns the times of the passes.
-std::vector<uint64_t> blink(Loop& g, int blinks) {
+// Returns the times of the passes; `waited_at` gets the polls that waited.
+std::vector<uint64_t> blink(Loop& g, int blinks, std::vector<int>* waited_at = nullptr) {
     std::vector<uint64_t> at;
     for (int b = 0; b < blinks; ++b) {
-        for (int p = 0; p < 251; ++p) g.poll();
+        for (int p = 0; p < 251; ++p)
+            if (g.poll() && waited_at) waited_at->push_back(p);
         at.push_back(g.now);
         g.pass();
     }
@@ -51,8 +54,12 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
     blink(g, 1);
     EXPECT_GE(g.waits, 12) << "the first blink, still unforetold, pays in short blocks";
     g.waits = 0;
-    const auto later = blink(g, 10);
+    std::vector<int> waited_at;
+    const auto later = blink(g, 10, &waited_at);
     EXPECT_EQ(g.waits, 10) << "one wait for each blink";
+    // At the cycle's first poll: a key typed during the wait is read at once,
+    // not left behind a blink pass.
+    EXPECT_EQ(waited_at, std::vector<int>(10, 0));
     for (std::size_t i = 1; i < later.size(); ++i)
         EXPECT_EQ(later[i] - later[i - 1], 281 * ms) << "blink " << i << ": 251 polls and the pass's pause";
 }
@@ -72,8 +79,8 @@ TEST(PollPace, AKeyForgivesTheDebtAndTheCycleItCutShortTeachesNothing) {
     Loop g;
     g.pass();
     blink(g, 2);
-    // A key 100 polls into a blink: the wait it ended is forgotten, and the
-    // key's own pass starts a count of 251 again.
+    // A key 100 polls into a blink: the time paid ahead is forgotten, and
+    // the key's own pass starts a count of 251 again.
     for (int p = 0; p < 100; ++p) g.poll();
     g.pace.key(g.now);
     g.pass();
