@@ -30,6 +30,7 @@ constexpr uint64_t blink_ns = 500'000'000;          // the text cursor's blink, 
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
+constexpr Area whole{0, 0, screen_width, screen_height};
 
 // Waits for changes of the screen on its own thread and wakes the main
 // thread with one SDL event, so the main thread sleeps in SDL_WaitEvent.
@@ -134,10 +135,9 @@ public:
     void run() {
         SDL_StartTextInput();
         drawn_seq_ = change_count(d_);
-        int top, bottom;
-        shown_.take(d_, true, true, top, bottom);
+        shown_.take(d_, true, true);
         compose_frame(d_, frame_.data(), true);
-        window_->present(frame_.data(), 0, screen_height);
+        window_->present(frame_.data(), whole);
         last_present_ = monotonic_ns();
         log_.note("frame", last_present_, drawn_seq_);
         next_blink_ = last_present_ + blink_ns;
@@ -248,17 +248,13 @@ private:
         const bool written = seq != drawn_seq_;
         drawn_seq_ = seq;
         if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
-        // Only the rows that changed are composed and sent; a write that
-        // changed nothing visible is not drawn again.
-        int top, bottom;
-        shown_.take(d_, written, cursor_on_, top, bottom);
-        if (exposed_) {
-            top = 0;
-            bottom = screen_height;
-        }
-        if (top < bottom) {
-            compose_frame(d_, frame_.data(), cursor_on_, top, bottom);
-            window_->present(frame_.data(), top, bottom);
+        // Only what changed is composed and sent; a write that changed
+        // nothing visible is not drawn again.
+        Area a = shown_.take(d_, written, cursor_on_);
+        if (exposed_) a = whole;
+        if (!a.empty()) {
+            compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom);
+            window_->present(frame_.data(), a);
             last_present_ = monotonic_ns();
             log_.note("frame", last_present_, drawn_seq_, waited);
         }

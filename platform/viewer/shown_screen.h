@@ -10,15 +10,21 @@
 
 namespace vk::viewer {
 
+// A rectangle of the frame's pixels: columns [left, right), rows [top, bottom).
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
 class ShownScreen {
 public:
     ShownScreen();
-    // The rows [top, bottom) of pixels that differ between what was shown
-    // and what the screen holds now with the cursor in blink phase
-    // `cursor_on`, which is taken as shown from now on; top == bottom when
-    // nothing visible changed. With `written` false the screen's change
-    // count has not moved since the last take, and only the cursor is looked at.
-    void take(const Device& d, bool written, bool cursor_on, int& top, int& bottom);
+    // The pixels that differ between what was shown and what the screen
+    // holds now with the cursor in blink phase `cursor_on`, which is taken
+    // as shown from now on; empty when nothing visible changed. With
+    // `written` false the screen's change count has not moved since the
+    // last take, and only the cursor is looked at.
+    Area take(const Device& d, bool written, bool cursor_on);
 
 private:
     std::vector<uint8_t> page_;  // the visible page's colour numbers
