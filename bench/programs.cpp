@@ -103,11 +103,17 @@ std::vector<double> latencies(const std::vector<LogLine>& log, const WalkResult&
     std::vector<double> out;
     for (std::size_t k = 0; k < r.done_seq.size(); ++k) {
         if (!r.done_seq[k]) continue;
-        for (std::size_t j = keys[k] + 1; j < log.size(); ++j)
-            if (log[j].what == "frame" && log[j].b >= *r.done_seq[k]) {
-                out.push_back(static_cast<double>(log[j].a - log[keys[k]].a) / 1e6);
+        // A "shown" line: the state was already in the last frame presented.
+        std::size_t last_frame = 0;
+        for (std::size_t j = keys[k] + 1; j < log.size(); ++j) {
+            const bool complete = log[j].b >= *r.done_seq[k];
+            if (log[j].what == "frame" && !complete) last_frame = j;
+            const std::size_t shows = log[j].what == "frame" ? j : log[j].what == "shown" ? last_frame : 0;
+            if (complete && shows) {
+                out.push_back(static_cast<double>(log[shows].a - log[keys[k]].a) / 1e6);
                 break;
             }
+        }
     }
     return out;
 }

@@ -211,8 +211,14 @@ double Session::idle_percent(int seconds) const {
 }
 
 double Session::startup_ms(const std::vector<LogLine>& log) const {
-    for (const LogLine& l : log)
-        if (l.what == "frame" && l.b >= first_wait_seq_) return static_cast<double>(l.a - started_ns_) / 1e6;
+    // A "shown" line: the state was already in the last frame presented.
+    uint64_t last_frame = 0;
+    for (const LogLine& l : log) {
+        const bool complete = l.b >= first_wait_seq_;
+        if (l.what == "frame" && complete) return static_cast<double>(l.a - started_ns_) / 1e6;
+        if (l.what == "frame") last_frame = l.a;
+        if (l.what == "shown" && complete && last_frame) return static_cast<double>(last_frame - started_ns_) / 1e6;
+    }
     return NAN;
 }
 

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 // A line of the window's timing log: "key" (time, the screen's change
 // count as the key went in), "frame" (time presented, change count drawn),
-// "audio" (rate).
+// "shown" (time, a change count whose changes the last frame already
+// showed), "audio" (rate).
 struct LogLine {
     std::string what;
     uint64_t a, b, c;

@@ -257,6 +257,9 @@ private:
             window_->present(frame_.data(), a);
             last_present_ = monotonic_ns();
             log_.note("frame", last_present_, drawn_seq_, waited);
+        } else {
+            // The change was already in the last frame, composed as it was written.
+            log_.note("shown", monotonic_ns(), drawn_seq_);
         }
         exposed_ = blinked_ = false;
         dirty_since_ = 0;
