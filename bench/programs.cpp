@@ -139,6 +139,10 @@ ProgramFigures measure_program(const vk::xtest::Xvfb& x, const std::string& prog
         if (sound) f.sound_opened = logged_audio(log);
         f.startup_ms.push_back(s.startup_ms(log));
     }
+    for (int run = 0; run < 3; ++run) {  // start-up alone, for a steadier median
+        Session s(x, program, fresh_copy(data, work / program), with_sound);
+        f.startup_ms.push_back(s.startup_ms(s.quit(quit_key)));
+    }
     if (program == "vesk" || program == "vk_chp") {
         Session s(x, program, fresh_copy(data, work / program), with_sound);
         const Walk w = program == "vesk" ? vesk_walk() : chip_editor_walk(s.device());
