@@ -41,7 +41,10 @@ constexpr uint64_t max_late_ns = 250'000'000;
 
 Audio::Audio(Device& d)
     : d_(d), next_event_(d.event_head.load(std::memory_order_acquire)), taken_sounds_(d.sound_seq.load()),
-      thread_([this] { run(); }) {}
+      thread_([this] {
+          run();
+          SDL_TLSCleanup();  // SDL keeps data for each thread that calls it, freed only for its own threads
+      }) {}
 
 Audio::~Audio() {
     stop_.store(true);
@@ -50,6 +53,7 @@ Audio::~Audio() {
     wake_audio(d_);
     thread_.join();
     if (id_) SDL_CloseAudioDevice(id_);
+    if (found_.load()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Audio::run() {
