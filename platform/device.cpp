@@ -284,6 +284,8 @@ void changed(Device& d) {
         notify(d);
 }
 
+void resumed(Device& d) { d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed); }
+
 void publish_cursor(Device& d) {
     if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
         d.shown_col = d.cursor_col;
@@ -316,6 +318,20 @@ void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns) {
     const uint64_t i = d.event_head.load(std::memory_order_relaxed);
     d.events[i % event_capacity] = Event{time_ns, kind, value};
     d.event_head.store(i + 1, std::memory_order_release);
+    if (kind != EventKind::delay) wake_audio(d);
+}
+
+void wake_audio(Device& d) {
+    d.sound_seq.fetch_add(1);
+    if (d.sound_waiters.load() != 0)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.sound_seq), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void wait_sound(Device& d, uint32_t seen) {
+    d.sound_waiters.fetch_add(1);
+    while (d.sound_seq.load() == seen)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.sound_seq), FUTEX_WAIT, seen, nullptr, nullptr, 0);
+    d.sound_waiters.fetch_sub(1);
 }
 
 // --- the drivers' side -------------------------------------------------------

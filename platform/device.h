@@ -61,7 +61,7 @@ struct Device {
     std::atomic<uint32_t> seq;
     std::atomic<uint32_t> seq_waiters;
     std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
-    std::atomic<uint64_t> notified_ns;   // and when
+    std::atomic<uint64_t> notified_ns;   // and when, or when the program last came back from a wait
 
     // Guards the key queue, the waiting state and the idle budget.
     pthread_mutex_t lock;
@@ -102,6 +102,10 @@ struct Device {
     // the program on the screen, read by the viewer and by the harness.
     std::atomic<uint64_t> event_head;
     Event events[event_capacity];
+    // Bumped after every sound, nosound and beep event: the viewer's audio
+    // sleeps on it while it is silent, so silence costs no wake-ups.
+    std::atomic<uint32_t> sound_seq;
+    std::atomic<uint32_t> sound_waiters;
 
     // Programs and drivers.
     Driver driver;
@@ -182,6 +186,10 @@ void notify(Device& d);
 // At every wait: where the shown cursor rests is a change, then notify. The
 // cursor's movements while a program writes are not changes.
 void publish_cursor(Device& d);
+// After every wait: the program is busy from now, and its changes wake the
+// viewer only once it has been busy for a frame, so a short pass (the
+// game's blink) is shown whole, in one frame.
+void resumed(Device& d);
 inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_order_acquire); }
 // Waits until the change count differs from `seen` or `timeout_ms` pass (viewer side).
 void wait_change(Device& d, uint32_t seen, int timeout_ms);
@@ -195,6 +203,10 @@ bool push_keys(Device& d, const Key* keys, std::size_t n);
 inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
 // Appends an event at `time_ns` to the beeper and trace ring.
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
+// Bumps `sound_seq` and wakes the audio that waits on it.
+void wake_audio(Device& d);
+// Waits until `sound_seq` differs from `seen` (the viewer's audio, silent).
+void wait_sound(Device& d, uint32_t seen);
 
 // --- the drivers' side -------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "poll_pace.h"
 #include "process.h"
 
 extern char** environ;
@@ -19,8 +20,8 @@ extern char** environ;
 namespace vk {
 namespace {
 
-// Empty key polls are paid in blocks of this length.
-constexpr uint64_t poll_block_ns = 20'000'000;
+// How often a waiting program looks for a window that died without closing.
+constexpr uint64_t window_check_ns = 1'000'000'000;
 
 enum class Mode {
     program,    // a real program: waits for keys as long as it takes
@@ -35,10 +36,10 @@ struct ProgramScreen {
     Device* dev = nullptr;
     bool creator = false;
     Mode mode = Mode::program;
-    uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
-    uint64_t poll_clock_ns = 0;     // pace of empty key polls
-    unsigned poll_blocks = 0;       // empty-poll blocks paid, to look for a lost window now and then
-    std::string typed_ahead;        // the rest of a line a formatted read left
+    uint64_t last_deadline_ns = 0;   // pace of pause_ms: the deadline of the last pause
+    PollPace poll_pace;              // pace of empty key polls
+    uint64_t window_checked_ns = 0;  // when a poll last looked for a lost window
+    std::string typed_ahead;         // the rest of a line a formatted read left
 };
 
 ProgramScreen& state() {
@@ -172,7 +173,7 @@ void block_for_input(Device& d) {
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
     pthread_cond_broadcast(&d.state_cv);
-    const timespec ts = timespec_of(monotonic_ns() + 100'000'000);
+    const timespec ts = timespec_of(monotonic_ns() + window_check_ns);
     if (pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == ETIMEDOUT) check_window(d);
     d.blocked = 0;
 }
@@ -239,9 +240,13 @@ bool key_hit(Device& d) {
     publish_cursor(d);
     DeviceLock l(d);
     if (d.closed.load()) window_closed(d);
-    if (key_queued(d)) return true;
-    begin_waiting(d);
     ProgramScreen& ps = state();
+    if (key_queued(d)) {
+        ps.poll_pace.key(monotonic_ns());
+        resumed(d);
+        return true;
+    }
+    begin_waiting(d);
     if (d.virtual_time && ps.mode != Mode::offscreen) {
         while (!key_queued(d) && d.idle_ms == 0) {
             block_for_input(d);
@@ -254,18 +259,22 @@ bool key_hit(Device& d) {
     }
     if (ps.mode != Mode::program) return false;
     if (no_one_types(d)) no_keyboard(d);
-    // Each empty poll owes a millisecond of waiting. The debt is paid in
-    // blocks, to an absolute deadline, so a polling loop keeps its pace by
-    // time with a twentieth of the wake-ups; a key ends any wait at once.
+    // What the program showed, sounded or paused since its last poll tells
+    // the pace when it is next due to do something (see PollPace).
     const uint64_t now = monotonic_ns();
-    if (ps.poll_clock_ns + poll_block_ns < now) ps.poll_clock_ns = now;  // the program was busy
-    ps.poll_clock_ns += 1'000'000;
-    if (ps.poll_clock_ns < now + poll_block_ns) return false;
-    if (++ps.poll_blocks % 4 == 0) check_window(d);  // about twelve times a second
-    const timespec ts = timespec_of(ps.poll_clock_ns);
+    const uint64_t deadline =
+        ps.poll_pace.empty_poll(now, change_count(d) + d.event_head.load(std::memory_order_acquire));
+    if (deadline == 0) return false;
+    if (now >= ps.window_checked_ns + window_check_ns) {
+        ps.window_checked_ns = now;
+        check_window(d);
+    }
+    const timespec ts = timespec_of(deadline);
     while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {}
-    if (key_queued(d)) ps.poll_clock_ns = monotonic_ns();  // the debt is forgiven: a key came
-    return key_queued(d);
+    resumed(d);
+    if (!key_queued(d)) return false;
+    ps.poll_pace.key(monotonic_ns());
+    return true;
 }
 
 Key read_key(Device& d) {
@@ -280,6 +289,7 @@ Key read_key(Device& d) {
         }
         block_for_input(d);
     }
+    resumed(d);
     return pop_key(d);
 }
 
@@ -317,6 +327,7 @@ void pause_ms(Device& d, int ms) {
     deadline = start + len;
     const timespec ts = timespec_of(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+    resumed(d);
 }
 
 }  // namespace vk

@@ -33,29 +33,33 @@ uint8_t cell_dots(const Device& d, int r, int c, int y) {
 
 }  // namespace
 
-void compose_frame(const Device& d, uint32_t* out, bool cursor_on) {
+void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int bottom) {
     const auto& page = d.page[d.visual_page & 1];
     uint32_t colours[palette_size];
     for (int i = 0; i < palette_size; ++i)
         colours[i] = black | uint32_t(d.palette[i][0] * 17) << 16 | uint32_t(d.palette[i][1] * 17) << 8 |
                      uint32_t(d.palette[i][2] * 17);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen_height);
     if (!d.graphics_on) {
-        std::fill(out, out + screen_width * screen_height, black);
+        std::fill(out + top * screen_width, out + bottom * screen_width, black);
     } else {
         const uint8_t* dot = &page[0][0];
-        for (int i = 0; i < screen_width * screen_height; ++i) out[i] = colours[dot[i] & 15];
+        for (int i = top * screen_width; i < bottom * screen_width; ++i) out[i] = colours[dot[i] & 15];
     }
 
     // The text layer: lit dots white, the others let the graphics show. The
     // cursor shows its cell in inverse, an 8-dot block as on the old screen.
     const bool cursor = cursor_on && d.cursor_shown;
-    for (int r = 0; r < text_rows; ++r) {
+    for (int r = top / glyphs::height; r < text_rows && r * glyphs::height < bottom; ++r) {
+        const int from = std::max(top - r * glyphs::height, 0);
+        const int to = std::min(bottom - r * glyphs::height, glyphs::height);
         for (int c = 0; c < text_cols; ++c) {
             const bool inverse = cursor && r == d.cursor_row - 1 && c == d.cursor_col - 1;
             if (d.text[r][c] == ' ' && d.cell[r][c] == Cell::single && !inverse) continue;
-            for (int y = 0; y < glyphs::height; ++y) {
+            for (int y = from; y < to; ++y) {
                 const unsigned dots = inverse ? ~cell_dots(d, r, c, y) & 0xFFu : cell_dots(d, r, c, y);
-                uint32_t* line = out + (r * 16 + y) * screen_width + c * 8;
+                uint32_t* line = out + (r * glyphs::height + y) * screen_width + c * 8;
                 for (int x = 0; x < 8; ++x)
                     if (dots & (0x80u >> x)) line[x] = white;
             }

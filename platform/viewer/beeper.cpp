@@ -89,7 +89,7 @@ uint64_t Beeper::busy_until() const {
     return until;
 }
 
-uint64_t AudioClock::buffer_start(uint64_t now_ns, int n) {
+uint64_t AudioClock::buffer_start(uint64_t now_ns, int n, bool hold) {
     const auto now = static_cast<int64_t>(now_ns);
     auto expected = [&] {
         return anchor_ns_ +
@@ -100,16 +100,16 @@ uint64_t AudioClock::buffer_start(uint64_t now_ns, int n) {
         anchored_ = true;
         anchor_ns_ = now;
         anchor_sample_ = samples_;
-    } else {
+    } else if (!hold) {
         anchor_ns_ += drift / 16;  // follow the device's clock, not each callback's jitter
     }
     // A buffer asked for early must still end before now: events after now
     // are not known yet and would sound late.
     const int64_t length =
         static_cast<int64_t>(static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_));
-    const int64_t ahead = expected() - now, limit = static_cast<int64_t>(audio_latency_ns) - length - 2'000'000;
+    const int64_t ahead = expected() - now, limit = latency_ns_ - length - 2'000'000;
     if (ahead > limit) anchor_ns_ -= ahead - limit;
-    const int64_t start = expected() - static_cast<int64_t>(audio_latency_ns);
+    const int64_t start = expected() - latency_ns_;
     samples_ += static_cast<uint64_t>(n);
     return start > 0 ? static_cast<uint64_t>(start) : 0;
 }

@@ -24,6 +24,8 @@ public:
     // The time up to which something posted must still be played: the end
     // of a beep, or the last change not yet rendered.
     uint64_t busy_until() const;
+    // Nothing sounds from `t` on: no tone is on and nothing posted is still to play.
+    bool quiet_from(uint64_t t) const { return tone_hz_ == 0 && busy_until() <= t; }
 
 private:
     uint64_t samples(uint64_t ns) const { return static_cast<uint64_t>(rate_) * ns / 1'000'000'000u; }
@@ -45,17 +47,25 @@ private:
 };
 
 // Maps the audio device's sample count to the monotonic clock. Anchored at
-// the first buffer; afterwards it follows the device's pace slowly, so that
-// callback jitter does not move tone edges, and re-anchors after a stall.
+// the first buffer; afterwards it follows the device's pace slowly while
+// silent, so that callback jitter does not move tone edges, and re-anchors
+// after a stall.
+// A stream that started after its first tone was due (the device opened for
+// it) plays `late_ns` behind the fixed latency throughout, so the tone and
+// every step after it keep their lengths.
 class AudioClock {
 public:
-    explicit AudioClock(int rate) : rate_(rate) {}
+    explicit AudioClock(int rate, uint64_t late_ns = 0)
+        : rate_(rate), latency_ns_(static_cast<int64_t>(audio_latency_ns + late_ns)) {}
     // Called once per buffer of `n` samples at time `now_ns`: the event time
-    // that its first sample plays.
-    uint64_t buffer_start(uint64_t now_ns, int n);
+    // that its first sample plays. With `hold` (a tone sounds) the samples
+    // keep the nominal rate, so a tone lasts its samples exactly; the pace of
+    // the device is followed in silence.
+    uint64_t buffer_start(uint64_t now_ns, int n, bool hold = false);
 
 private:
     int rate_;
+    int64_t latency_ns_;
     bool anchored_ = false;
     int64_t anchor_ns_ = 0;
     uint64_t anchor_sample_ = 0;

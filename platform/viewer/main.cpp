@@ -19,6 +19,7 @@
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
+#include "shown_screen.h"
 #include "timing_log.h"
 #include "window.h"
 
@@ -29,6 +30,7 @@ constexpr uint64_t blink_ns = 500'000'000;          // the text cursor's blink, 
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
+constexpr Area whole{0, 0, screen_width, screen_height};
 
 // Waits for changes of the screen on its own thread and wakes the main
 // thread with one SDL event, so the main thread sleeps in SDL_WaitEvent.
@@ -49,7 +51,7 @@ private:
     void run() {
         uint32_t seen = change_count(d_);
         while (!stop_.load()) {
-            wait_change(d_, seen, 250);
+            wait_change(d_, seen, 1000);
             const uint32_t now = change_count(d_);
             // A creator that died without ending its screen leaves no one to close it.
             const bool orphaned = getppid() != parent_;
@@ -70,11 +72,6 @@ private:
     std::atomic<bool> posted_{false};
     std::thread thread_;
 };
-
-bool row_same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * screen_width;
-    return std::memcmp(a.data() + at, b.data() + at, screen_width * sizeof(uint32_t)) == 0;
-}
 
 std::string title_of(const Device& d) {
     const std::string name = innermost_program(d);
@@ -133,14 +130,14 @@ private:
 class Viewer {
 public:
     Viewer(Device& d, std::unique_ptr<Window> window)
-        : d_(d), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height), shown_(frame_.size()) {}
+        : d_(d), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height) {}
 
     void run() {
         SDL_StartTextInput();
         drawn_seq_ = change_count(d_);
+        shown_.take(d_, true, true);
         compose_frame(d_, frame_.data(), true);
-        window_->present(frame_.data(), 0, screen_height);
-        shown_ = frame_;
+        window_->present(frame_.data(), whole);
         last_present_ = monotonic_ns();
         log_.note("frame", last_present_, drawn_seq_);
         next_blink_ = last_present_ + blink_ns;
@@ -247,21 +244,22 @@ private:
 
     void draw(uint64_t now) {
         const uint64_t waited = dirty_since_ ? now - dirty_since_ : 0;
-        drawn_seq_ = change_count(d_);
+        const uint32_t seq = change_count(d_);
+        const bool written = seq != drawn_seq_;
+        drawn_seq_ = seq;
         if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
-        compose_frame(d_, frame_.data(), cursor_on_);
-        // Only the rows that changed are sent; a write that changed
+        // Only what changed is composed and sent; a write that changed
         // nothing visible is not drawn again.
-        int top = 0, bottom = screen_height;
-        if (!exposed_) {
-            while (top < bottom && row_same(frame_, shown_, top)) ++top;
-            while (bottom > top && row_same(frame_, shown_, bottom - 1)) --bottom;
-        }
-        if (top < bottom) {
-            window_->present(frame_.data(), top, bottom);
-            shown_.swap(frame_);
+        Area a = shown_.take(d_, written, cursor_on_);
+        if (exposed_) a = whole;
+        if (!a.empty()) {
+            compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom);
+            window_->present(frame_.data(), a);
             last_present_ = monotonic_ns();
             log_.note("frame", last_present_, drawn_seq_, waited);
+        } else {
+            // The change was already in the last frame, composed as it was written.
+            log_.note("shown", monotonic_ns(), drawn_seq_);
         }
         exposed_ = blinked_ = false;
         dirty_since_ = 0;
@@ -273,7 +271,8 @@ private:
     Audio audio_;
     KeyMap keymap_;
     ChangeWatcher* watcher_ = nullptr;
-    std::vector<uint32_t> frame_, shown_;
+    ShownScreen shown_;
+    std::vector<uint32_t> frame_;
     uint32_t drawn_seq_ = 0;
     uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
     bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false,

@@ -39,7 +39,7 @@ Window::Window(const std::string& title) : title_(title) {
         frame_ns_ = 1'000'000'000u / static_cast<unsigned>(mode.refresh_rate);
 }
 
-void Window::present(const uint32_t* frame, int top, int bottom) {
+void Window::present(const uint32_t* frame, Area area) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;
     if (surface->w != surface_w_ || surface->h != surface_h_) {
@@ -47,10 +47,9 @@ void Window::present(const uint32_t* frame, int top, int bottom) {
         surface_w_ = surface->w;
         surface_h_ = surface->h;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        top = 0;
-        bottom = screen_height;
+        area = {0, 0, screen_width, screen_height};
     }
-    if (top >= bottom) return;
+    if (area.empty()) return;
     // Whole-number scaling keeps the old square pixels sharp, also full screen.
     const int scale = std::max(1, std::min(surface_w_ / screen_width, surface_h_ / screen_height));
     const int left = (surface_w_ - screen_width * scale) / 2, up = (surface_h_ - screen_height * scale) / 2;
@@ -62,10 +61,10 @@ void Window::present(const uint32_t* frame, int top, int bottom) {
         const_cast<uint32_t*>(frame), screen_width, screen_height, 32, screen_width * 4, format));
     if (!src) return;
     SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
-    SDL_Rect from{0, top, screen_width, bottom - top};
-    SDL_Rect to{left, up + top * scale, screen_width * scale, (bottom - top) * scale};
+    SDL_Rect from{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    SDL_Rect to{left + area.left * scale, up + area.top * scale, from.w * scale, from.h * scale};
     SDL_BlitScaled(src.get(), &from, surface, &to);
-    if (top == 0 && bottom == screen_height) SDL_UpdateWindowSurface(window_.get());
+    if (from.w == screen_width && from.h == screen_height) SDL_UpdateWindowSurface(window_.get());
     else SDL_UpdateWindowSurfaceRects(window_.get(), &to, 1);
 }
 

@@ -1,6 +1,6 @@
 // The window: a 640x400 frame scaled by a whole factor, full screen on
 // demand, its title naming the program that runs. The frame goes straight
-// to the window's surface, and only the rows that changed are sent, so a
+// to the window's surface, and only the area that changed is sent, so a
 // blinking cursor costs next to nothing.
 #pragma once
 
@@ -10,14 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "shown_screen.h"
+
 namespace vk::viewer {
 
 class Window {
 public:
     // Throws std::runtime_error with SDL's reason when no window can open.
     explicit Window(const std::string& title);
-    // Shows rows [top, bottom) of `frame`; a size change redraws it whole.
-    void present(const uint32_t* frame, int top, int bottom);
+    // Shows the `area` of `frame`; a size change redraws it whole.
+    void present(const uint32_t* frame, Area area);
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // The display's frame period, for drawing at most once a frame.

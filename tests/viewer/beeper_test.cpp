@@ -184,6 +184,32 @@ TEST(Beeper, BusyUntilCoversBellAndPendingChanges) {
     EXPECT_EQ(b.busy_until(), 110 * ms);  // a steady tone left on is not waited for
 }
 
+// What lets the audio close its device: nothing sounding, nothing to come.
+TEST(Beeper, QuietOnlyWithNoToneOnNoBellRingingAndNothingPending) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        bool quiet;  // after 100 ms rendered
+    };
+    const Case cases[] = {
+        {"nothing posted", {}, true},
+        {"a steady tone left on", {{10 * ms, EventKind::sound, 500}}, false},
+        {"a tone stopped", {{10 * ms, EventKind::sound, 500}, {20 * ms, EventKind::nosound, 0}}, true},
+        {"a zero-hertz tone", {{10 * ms, EventKind::sound, 0}}, true},
+        {"a bell still ringing", {{50 * ms, EventKind::beep, 0}}, false},
+        {"a bell rung out", {{0, EventKind::beep, 0}}, true},
+        {"a tone still to come", {{150 * ms, EventKind::sound, 500}}, false},
+        {"only pauses", {{10 * ms, EventKind::delay, 30}, {40 * ms, EventKind::delay, 30}}, true},
+    };
+    for (const Case& c : cases) {
+        Beeper b(rate);
+        for (const Event& e : c.events) b.post(e);
+        std::vector<float> out(4800);
+        b.render(out.data(), 4800, 0);
+        EXPECT_EQ(b.quiet_from(100 * ms), c.quiet) << c.what;
+    }
+}
+
 TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     AudioClock c(rate);
     const uint64_t t0 = 1'000'000'000;
@@ -205,6 +231,34 @@ TEST(AudioClock, CallbackJitterDoesNotMoveSamplesButAStallReanchors) {
     // Buffers asked for in a burst never reach past the present, where
     // events are not known yet.
     for (int i = 0; i < 5; ++i) EXPECT_LE(c.buffer_start(late, 480) + 10 * ms, late) << i;
+}
+
+// Under a tone the samples keep the nominal rate however the device's
+// callbacks drift, so the tone lasts its samples; in silence the clock
+// catches up with the device. A stream opened after its first tone was due
+// plays that much later throughout.
+TEST(AudioClock, ATonesSamplesKeepTheNominalRateAndSilenceFollowsTheDevice) {
+    const uint64_t t0 = 1'000'000'000;
+    for (const uint64_t late : {uint64_t{0}, 12 * ms}) {
+        AudioClock c(rate, late);
+        EXPECT_EQ(c.buffer_start(t0, 480), t0 - audio_latency_ns - late);
+        // A device 2 % slow: callbacks 10.2 ms apart.
+        uint64_t now = t0, prev = t0 - audio_latency_ns - late;
+        for (int i = 1; i <= 20; ++i) {
+            now += 10'200'000;
+            const uint64_t start = c.buffer_start(now, 480, true);
+            EXPECT_EQ(start - prev, 10 * ms) << "held buffer " << i;
+            prev = start;
+        }
+        uint64_t gap = 0;
+        for (int i = 1; i <= 60; ++i) {
+            now += 10'200'000;
+            const uint64_t start = c.buffer_start(now, 480, false);
+            gap = start - prev;
+            prev = start;
+        }
+        EXPECT_NEAR(static_cast<double>(gap), 10.2e6, 0.05e6) << "silence follows the device";
+    }
 }
 
 }  // namespace

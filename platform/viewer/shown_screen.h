@@ -1,0 +1,39 @@
+// What the window shows, kept in the screen's own terms (colour numbers,
+// text bytes, the cursor), to find the rows a change touched without
+// composing the whole frame: a blink then costs its own rows, not a frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace vk::viewer {
+
+// A rectangle of the frame's pixels: columns [left, right), rows [top, bottom).
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+class ShownScreen {
+public:
+    ShownScreen();
+    // The pixels that differ between what was shown and what the screen
+    // holds now with the cursor in blink phase `cursor_on`, which is taken
+    // as shown from now on; empty when nothing visible changed. With
+    // `written` false the screen's change count has not moved since the
+    // last take, and only the cursor is looked at.
+    Area take(const Device& d, bool written, bool cursor_on);
+
+private:
+    std::vector<uint8_t> page_;  // the visible page's colour numbers
+    uint8_t text_[text_rows][text_cols]{};
+    Cell cell_[text_rows][text_cols]{};
+    uint8_t palette_[palette_size][3]{};
+    bool graphics_on_ = false, cursor_lit_ = false;
+    int cursor_row_ = 0, cursor_col_ = 0;
+    bool taken_ = false;
+};
+
+}  // namespace vk::viewer

@@ -1,0 +1,104 @@
+// The pace of empty key polls, on a clock of the test's own: the game's
+// blink keeps its pace with one wait a blink, a loop that does nothing
+// waits in long blocks, and a key teaches no false cycle.
+#include "platform/poll_pace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vk {
+namespace {
+
+constexpr uint64_t ms = 1'000'000;
+
+// A polling loop on a simulated clock: a poll that answers at once takes
+// no time, one told to wait returns at its deadline.
+struct Loop {
+    PollPace pace;
+    uint64_t now = 1000 * ms;
+    uint64_t doings = 0;
+    int waits = 0;
+    // Whether it waited.
+    bool poll() {
+        const uint64_t deadline = pace.empty_poll(now, doings);
+        if (!deadline) return false;
+        now = std::max(now, deadline);
+        ++waits;
+        return true;
+    }
+    // The game's blink pass: it draws, then pauses 30 ms.
+    void pass() {
+        ++doings;
+        now += 30 * ms;
+    }
+};
+
+// The game's loop: 251 empty polls, then a blink pass, over and over.
+// Returns the times of the passes; `waited_at` gets the polls that waited.
+std::vector<uint64_t> blink(Loop& g, int blinks, std::vector<int>* waited_at = nullptr) {
+    std::vector<uint64_t> at;
+    for (int b = 0; b < blinks; ++b) {
+        for (int p = 0; p < 251; ++p)
+            if (g.poll() && waited_at) waited_at->push_back(p);
+        at.push_back(g.now);
+        g.pass();
+    }
+    return at;
+}
+
+TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
+    Loop g;
+    g.pass();  // the board is drawn before the first poll
+    blink(g, 1);
+    EXPECT_GE(g.waits, 12) << "the first blink, still unforetold, pays in short blocks";
+    g.waits = 0;
+    std::vector<int> waited_at;
+    const auto later = blink(g, 10, &waited_at);
+    EXPECT_EQ(g.waits, 10) << "one wait for each blink";
+    // At the cycle's first poll: a key typed during the wait is read at once,
+    // not left behind a blink pass.
+    EXPECT_EQ(waited_at, std::vector<int>(10, 0));
+    for (std::size_t i = 1; i < later.size(); ++i)
+        EXPECT_EQ(later[i] - later[i - 1], 281 * ms) << "blink " << i << ": 251 polls and the pass's pause";
+}
+
+TEST(PollPace, ALoopThatDoesNothingWaitsInBlocksOfASecondAfterItsFirst) {
+    Loop g;
+    for (int p = 0; p < 1000; ++p) g.poll();
+    EXPECT_NEAR(g.waits, 50, 1) << "the first second in blocks of 20 ms";
+    const uint64_t start = g.now;
+    g.waits = 0;
+    for (int p = 0; p < 5000; ++p) g.poll();
+    EXPECT_EQ(g.waits, 5);
+    EXPECT_EQ(g.now - start, 5000 * ms) << "still a millisecond a poll";
+}
+
+TEST(PollPace, AKeyForgivesTheDebtAndTheCycleItCutShortTeachesNothing) {
+    Loop g;
+    g.pass();
+    blink(g, 2);
+    // A key 100 polls into a blink: the time paid ahead is forgotten, and
+    // the key's own pass starts a count of 251 again.
+    for (int p = 0; p < 100; ++p) g.poll();
+    g.pace.key(g.now);
+    g.pass();
+    g.waits = 0;
+    const uint64_t from = g.now;
+    const auto after = blink(g, 3);
+    EXPECT_EQ(g.waits, 3);
+    EXPECT_EQ(after[0] - from, 251 * ms);
+}
+
+TEST(PollPace, ACycleTooShortToForetellPaysInTwentyMillisecondBlocks) {
+    Loop g;
+    for (int c = 0; c < 100; ++c) {
+        for (int p = 0; p < 5; ++p) g.poll();
+        ++g.doings;  // something drawn every five polls
+    }
+    EXPECT_EQ(g.waits, 500 / 20) << "never a wait for each poll";
+}
+
+}  // namespace
+}  // namespace vk
