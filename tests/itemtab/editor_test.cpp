@@ -1,8 +1,7 @@
 // The editor in-process: its screen, the cursor and the list's scrolling,
 // stepped and typed fields, the sort by price, and a load that fails.
 #include <algorithm>
-#include <filesystem>
-#include <functional>
+#include <array>
 #include <vector>
 
 #include "tests/itemtab/item_test.h"

@@ -1,7 +1,6 @@
 // Any text as vkrun's key notation: it never gives more keys than bytes,
 // and the keys written back in the notation read as the same keys (unless
 // one is a plain '{', which the notation cannot tell from a name's start).
-#include <cstring>
 #include <string>
 #include <string_view>
 
