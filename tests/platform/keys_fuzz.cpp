@@ -6,7 +6,7 @@
 
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 

@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -30,23 +26,6 @@ Run::~Run() {
 Run& run() {
     static Run r;
     return r;
-}
-
-void write_file(const std::string& name, const uint8_t* data, std::size_t size) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void check(bool holds, const char* property) {
-    if (holds) return;
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::filesystem::current_path(run().home());
-    std::abort();
 }
 
 }  // namespace kit_fuzz

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/harness/harness.h"
+#include "tests/support/fuzz.h"
 
 namespace kit_fuzz {
 
@@ -39,10 +40,8 @@ public:
     InFolder& operator=(const InFolder&) = delete;
 };
 
-void write_file(const std::string& name, const uint8_t* data, std::size_t size);
-std::string read_file(const std::string& name);
-
-// A broken property: says which and aborts, so the fuzzer keeps the input.
-void check(bool holds, const char* property);
+using vk_fuzz::check;
+using vk_fuzz::read_file;
+using vk_fuzz::write_file;
 
 }  // namespace kit_fuzz
