@@ -33,6 +33,15 @@ bool scan_name(std::FILE* f, char* name, std::size_t size) {
     return true;
 }
 
+const char* list_name(std::string_view utf8, char* name, std::size_t size) {
+    const std::string sjis = vk::sjis::from_utf8(utf8);
+    if (vk::sjis::to_utf8(sjis) != utf8) return "the name has a character Shift-JIS lacks";
+    if (sjis.size() >= size) return "the name is longer than 19 bytes in Shift-JIS";
+    sjis.copy(name, sjis.size());
+    name[sjis.size()] = '\0';
+    return nullptr;
+}
+
 bool scan_number(std::FILE* f, int16_t& value) {
     int c;
     do c = std::fgetc(f);

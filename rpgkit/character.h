@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace rpgkit {
 
@@ -40,6 +41,14 @@ bool scan_name(std::FILE* f, char* name, std::size_t size);
 template <std::size_t N>
 bool scan_name(std::FILE* f, char (&name)[N]) {
     return scan_name(f, name, N);
+}
+
+// A name of a readable default list (UTF-8) into a name field as Shift-JIS,
+// for the editors' data generators: nullptr when it fits, else why not.
+const char* list_name(std::string_view utf8, char* name, std::size_t size);
+template <std::size_t N>
+const char* list_name(std::string_view utf8, char (&name)[N]) {
+    return list_name(utf8, name, N);
 }
 
 // Reads one decimal number as "%d" would into a 16-bit field: the low
