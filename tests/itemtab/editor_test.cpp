@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 
-#include "tests/itemtab/item_test.h"
+#include "tests/itemtab/itemtab_test.h"
 #include "tests/support/utf8.h"
 
 namespace {
 
-using namespace item_test;
+using namespace itemtab_test;
 using itemtab::item;
 constexpr auto set = set_item;
 using ItemEditor = Editor;

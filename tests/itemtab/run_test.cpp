@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "tests/itemtab/item_test.h"
+#include "tests/itemtab/itemtab_test.h"
 #include "tests/support/utf8.h"
 
 namespace {
 
-using namespace item_test;
+using namespace itemtab_test;
 namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "rpgkit/map_file.h"
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace rpgkit_test;
 namespace kit = rpgkit;
 
 // Every table filled from `seed`, with negatives, extremes and names that

@@ -16,7 +16,7 @@
 #include "tests/support/readings.h"
 #include "vk_chp/vk_chp.h"
 
-namespace chip_test {
+namespace vk_chp_test {
 
 using vk_test::cells;
 using vk_test::Picture;
@@ -116,4 +116,4 @@ protected:
     }
 };
 
-}  // namespace chip_test
+}  // namespace vk_chp_test

@@ -17,7 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/readings.h"
 
-namespace kit_test {
+namespace rpgkit_test {
 
 using vk_test::chip_record;
 using vk_test::Picture;
@@ -67,4 +67,4 @@ protected:
 
 inline const Picture blank = [](int, int) { return 0; };
 
-}  // namespace kit_test
+}  // namespace rpgkit_test

@@ -17,7 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/readings.h"
 
-namespace item_test {
+namespace itemtab_test {
 
 using vk_test::beeps;
 using vk_test::chip_at;
@@ -92,4 +92,4 @@ protected:
     }
 };
 
-}  // namespace item_test
+}  // namespace itemtab_test
