@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "rpgkit/chips.h"
 
-namespace kit_fuzz {
+namespace rpgkit_fuzz {
 
 Run::Run() : home_(std::filesystem::current_path()) {
     std::string templ = (std::filesystem::temp_directory_path() / "rpgkit_fuzz.XXXXXX").string();
@@ -28,7 +28,7 @@ Run& run() {
     return r;
 }
 
-}  // namespace kit_fuzz
+}  // namespace rpgkit_fuzz
 
 // A crash inside a loader happens in the private folder: unless told
 // otherwise, the fuzzer writes the input that caused it where it was started.

@@ -4,14 +4,12 @@
 // names in the current directory.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
 
 #include "platform/harness/harness.h"
 #include "tests/support/fuzz.h"
 
-namespace kit_fuzz {
+namespace rpgkit_fuzz {
 
 class Run {
 public:
@@ -44,4 +42,4 @@ using vk_fuzz::check;
 using vk_fuzz::read_file;
 using vk_fuzz::write_file;
 
-}  // namespace kit_fuzz
+}  // namespace rpgkit_fuzz
