@@ -55,9 +55,8 @@ extern const char kind_names[kind_count][kind_size];
 // All 201 records as main sets them before the files are read.
 void item_defaults();
 
-// The check number ending each file line: the numeric fields weighted by
-// their place, summed modulo 2^16, as a signed 16-bit number. The saver and
-// the loader both use this one definition.
+// The check number ending each file line: the toolkit's weighted_check of
+// the six numeric fields, one definition for the saver and the loader.
 int16_t check_number(const aitemu& a);
 
 // The file text of records first to last, a line each, as i_save writes it.

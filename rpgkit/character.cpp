@@ -1,5 +1,5 @@
-// The character record's fields, its check number and the word and number
-// readers its files share.
+// The word and number readers the family's files share, and the names of
+// its readable default lists.
 #include "rpgkit/character.h"
 
 #include <cctype>
@@ -8,13 +8,6 @@
 #include "platform/sjis.h"
 
 namespace rpgkit {
-
-int16_t check_number(const data& d) {
-    uint32_t sum = 0;
-    int place = 1;
-    for (const int16_t* field : fields(d)) sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
-    return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
-}
 
 bool scan_name(std::FILE* f, char* name, std::size_t size) {
     int c;

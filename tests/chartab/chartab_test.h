@@ -35,7 +35,7 @@ inline std::string default_line(const char* name = "名無し") {
            std::to_string(rpgkit::check_number(d)) + "\n";
 }
 
-// The editor in-process: its folder holds the chip bank above (and
+// The editor in-process: its folder holds the numbered chip bank (and
 // whatever a test writes before start), its state starts at 0.
 class Editor : public ::testing::Test {
 protected:
