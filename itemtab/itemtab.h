@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "rpgkit/character.h"
 #include "rpgkit/chips.h"
 
 namespace itemtab {
@@ -30,7 +31,7 @@ using rpgkit::c_oki;
 using rpgkit::image_alloc;
 using rpgkit::image_free;
 
-constexpr int name_size = 20;    // Shift-JIS, at most 19 bytes and the NUL
+using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
 constexpr int file_items = 100;  // records in each item file
 constexpr int kind_count = 16;
