@@ -21,20 +21,10 @@ namespace itemtab_test {
 
 using vk_test::beeps;
 using vk_test::chip_at;
+using vk_test::lines;
 using vk_test::numbered_bank;
 using vk_test::read_file;
 using vk_test::write_file;
-
-// A file's text cut at its line feeds; what follows the last one, if
-// anything, is the last entry.
-inline std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1)
-        out.push_back(text.substr(at, lf - at));
-    if (at < text.size()) out.push_back(text.substr(at));
-    return out;
-}
 
 inline void set_item(int n, const char* name, int16_t ban, int16_t hani, int16_t riki, int16_t nedan, int16_t syu,
                      int16_t tban) {

@@ -9,9 +9,11 @@
 
 #include "platform/harness/harness.h"
 #include "tests/support/files.h"
+#include "tests/support/readings.h"
 #include "tests/support/utf8.h"
 
 namespace fs = std::filesystem;
+using vk_test::lines;
 
 namespace {
 
@@ -28,13 +30,6 @@ Outcome vkrun(const std::string& args, const std::string& script) {
     const std::string cmd = "cd " + dir.path().string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
     const int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, dir.read("out"), dir.read("err")};
-}
-
-std::vector<std::string> lines(const std::string& s) {
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
 }
 
 TEST(Vkrun, ReadsTextCursorAndStatusOfAWaitingProgram) {

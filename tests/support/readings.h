@@ -1,9 +1,11 @@
-// What tests read off a headless screen: the text bytes of cells, the chip
-// in a grid cell, and how often something stands in a trace or a text.
+// What tests read off a headless screen and out of texts: the text bytes of
+// cells, the chip in a grid cell, how often something stands in a trace or
+// a text, a text's lines.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -32,5 +34,16 @@ inline int count(const std::string& text, const std::string& what) {
 }
 
 inline int beeps(const std::string& trace) { return count(trace, "beep"); }
+
+// A text cut at its line feeds; what follows the last one, if anything, is
+// the last entry.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1)
+        out.push_back(text.substr(at, lf - at));
+    if (at < text.size()) out.push_back(text.substr(at));
+    return out;
+}
 
 }  // namespace vk_test
