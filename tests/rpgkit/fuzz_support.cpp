@@ -1,26 +1,16 @@
 #include "tests/rpgkit/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "rpgkit/chips.h"
 
 namespace rpgkit_fuzz {
 
 Run::Run() : home_(std::filesystem::current_path()) {
-    std::string templ = (std::filesystem::temp_directory_path() / "rpgkit_fuzz.XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    int driver = vk::DETECT, mode = 0;
-    vk::initgraph(&driver, &mode, "");
+    vk_fuzz::run();  // makes the folder its current directory
+    std::filesystem::current_path(home_);
     rpgkit::image_alloc();
-}
-
-Run::~Run() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
 }
 
 Run& run() {

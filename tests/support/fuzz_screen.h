@@ -31,6 +31,7 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     vk::Device& device() const { return screen_.device(); }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
