@@ -88,7 +88,7 @@ void status(int16_t dore, int16_t ban, int16_t sol);  // status and hint lines
 void settei(int16_t sol, int16_t dore, int16_t doko);
 void sort_by_price();  // items 0-99 by nedan
 
-// --- itemtab.cpp: the program ----------------------------------------------
+// --- program.cpp: start, the key loop, the end ------------------------------
 
 // main's state: the item in the top row (0-190), the cursor's row (0-9) and
 // column (0-6), and the selected item ban + sol as of the last key.
