@@ -3,7 +3,6 @@
 // and "name" first), written by chartab's own saver.
 //   chrgen LIST OUTPUT
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,7 +11,6 @@
 
 #include "chartab/chartab.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -83,10 +81,7 @@ int main(int argc, char** argv) {
         listed[at] = true;
 
         rpgkit::data& d = chartab::ch[at];
-        const std::string name = vk::sjis::from_utf8(words[1]);
-        if (vk::sjis::to_utf8(name) != words[1]) fail(where, "the name has a character Shift-JIS lacks");
-        if (name.size() > rpgkit::name_size - 1) fail(where, "the name must be at most 19 bytes in Shift-JIS");
-        std::memcpy(d.name, name.c_str(), name.size() + 1);
+        if (const char* why = rpgkit::list_name(words[1], d.name)) fail(where, why);
         const auto fields = rpgkit::fields(d);
         bool hp = false, mp = false;
         for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -24,16 +24,14 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "tools/vkchip/palette.h"
 
 namespace {
 
 constexpr int chip_count = 100;
 constexpr int rpg_chip_count = 256;
-constexpr int colour_count = 16;
-
-struct Rgb {
-    int r, g, b;
-};
+using vkchip::Palette;
+using vkchip::Rgb;
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
     throw std::runtime_error(file + ":" + std::to_string(line) + ": " + why);
@@ -82,10 +80,11 @@ Chips read_bank(const std::vector<std::string>& files, std::size_t count) {
     return chips;
 }
 
-std::vector<Rgb> read_palette(const std::string& file) {
+Palette read_palette(const std::string& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot open " + file);
-    std::vector<Rgb> colours;
+    Palette colours{};
+    std::size_t count = 0;
     std::string s;
     int line = 0;
     while (std::getline(in, s)) {
@@ -98,9 +97,10 @@ std::vector<Rgb> read_palette(const std::string& file) {
         if (!(row >> c.r >> c.g >> c.b) || (row >> rest)) fail(file, line, "a colour is three numbers");
         for (int v : {c.r, c.g, c.b})
             if (v < 0 || v > 15) fail(file, line, "intensities run from 0 to 15");
-        colours.push_back(c);
+        if (count == colours.size()) fail(file, line, "need 16 colours");
+        colours[count++] = c;
     }
-    if (colours.size() != colour_count) fail(file, line, "need 16 colours");
+    if (count != colours.size()) fail(file, line, "need 16 colours");
     return colours;
 }
 
@@ -121,16 +121,6 @@ std::string encode_chips(const std::vector<std::vector<std::string>>& chips) {
     return bank;
 }
 
-std::string palette_text(const std::vector<Rgb>& colours) {
-    std::string text;
-    char line[32];
-    for (const Rgb& c : colours) {
-        std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", c.r, c.g, c.b);
-        text += line;
-    }
-    return text;
-}
-
 void write(const std::string& name, const std::string& contents) {
     if (!vk::replace_file(name, contents)) throw std::runtime_error("cannot write " + name);
 }
@@ -149,7 +139,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> chip_files(args.begin() + (rpg ? 1 : 0), args.end() - 2);
         const std::string bank = encode_chips(read_bank(chip_files, rpg ? rpg_chip_count : chip_count));
-        const std::string colours = palette_text(read_palette(args.end()[-2]));
+        const std::string colours = vkchip::palette_text(read_palette(args.end()[-2]));
         const std::string dir = args.back() + "/";
         if (rpg) {
             write(dir + "c_chip.c16", bank);

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "itemtab/itemtab.h"
-#include "platform/sjis.h"
+#include "rpgkit/character.h"
 
 namespace {
 
@@ -48,13 +48,8 @@ void apply(const std::string& file) {
         if (n < 0 || n >= itemtab::item_count) fail(where, "item number outside 0-199");
         std::string name;
         if (!(in >> name)) fail(where, "expected a name");
-        const std::string sjis = vk::sjis::from_utf8(name);
-        if (vk::sjis::to_utf8(sjis) != name) fail(where, "the name has characters Shift-JIS lacks");
-        if (sjis.size() >= static_cast<std::size_t>(itemtab::name_size))
-            fail(where, "the name is longer than 19 bytes");
         itemtab::aitemu& a = itemtab::item[n];
-        sjis.copy(a.name, sjis.size());
-        a.name[sjis.size()] = '\0';
+        if (const char* why = rpgkit::list_name(name, a.name)) fail(where, why);
         a.ban = number(in, where, "chip number");
         a.hani = number(in, where, "range");
         a.riki = number(in, where, "power");

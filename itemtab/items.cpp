@@ -104,12 +104,7 @@ void item_defaults() {
     }
 }
 
-int16_t check_number(const aitemu& a) {
-    uint32_t sum = 0;
-    int place = 1;
-    for (const int16_t* field : numbers(a)) sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
-    return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
-}
+int16_t check_number(const aitemu& a) { return rpgkit::weighted_check(numbers(a)); }
 
 std::string item_text(int first, int last) {
     std::string text;

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "rpgkit/character.h"
 #include "rpgkit/chips.h"
 
 namespace itemtab {
@@ -30,7 +31,7 @@ using rpgkit::c_oki;
 using rpgkit::image_alloc;
 using rpgkit::image_free;
 
-constexpr int name_size = 20;    // Shift-JIS, at most 19 bytes and the NUL
+using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
 constexpr int file_items = 100;  // records in each item file
 constexpr int kind_count = 16;
@@ -55,9 +56,8 @@ extern const char kind_names[kind_count][kind_size];
 // All 201 records as main sets them before the files are read.
 void item_defaults();
 
-// The check number ending each file line: the numeric fields weighted by
-// their place, summed modulo 2^16, as a signed 16-bit number. The saver and
-// the loader both use this one definition.
+// The check number ending each file line: the toolkit's weighted_check of
+// the six numeric fields, one definition for the saver and the loader.
 int16_t check_number(const aitemu& a);
 
 // The file text of records first to last, a line each, as i_save writes it.
@@ -88,7 +88,7 @@ void status(int16_t dore, int16_t ban, int16_t sol);  // status and hint lines
 void settei(int16_t sol, int16_t dore, int16_t doko);
 void sort_by_price();  // items 0-99 by nedan
 
-// --- itemtab.cpp: the program ----------------------------------------------
+// --- program.cpp: start, the key loop, the end ------------------------------
 
 // main's state: the item in the top row (0-190), the cursor's row (0-9) and
 // column (0-6), and the selected item ban + sol as of the last key.

@@ -3,7 +3,8 @@
 // the folder synced, so a failed save never destroys the file it was to
 // replace. A file the user may not write is never replaced; a symbolic link
 // stays a link (its target is replaced); a writable file in a folder where
-// no temporary file can be made is written in place.
+// no temporary file can be made, or one whose owner and group a new file
+// could not keep, is written in place.
 #pragma once
 
 #include <string>

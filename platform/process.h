@@ -1,4 +1,5 @@
-// This program's name and folder, and starting child programs.
+// This program's name and the folder it lives in, where the programs it
+// starts are found.
 #pragma once
 
 #include <string>

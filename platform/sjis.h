@@ -10,8 +10,6 @@ namespace vk::sjis {
 // First byte of a two-byte character.
 inline bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-// Half-width katakana, one byte and one cell.
-inline bool is_kana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 // Conversions through iconv (CP932); a byte that does not convert becomes
 // U+FFFD going out and is dropped coming in.

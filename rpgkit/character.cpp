@@ -1,5 +1,5 @@
-// The character record's fields, its check number and the word and number
-// readers its files share.
+// The word and number readers the family's files share, and the names of
+// its readable default lists.
 #include "rpgkit/character.h"
 
 #include <cctype>
@@ -8,13 +8,6 @@
 #include "platform/sjis.h"
 
 namespace rpgkit {
-
-int16_t check_number(const data& d) {
-    uint32_t sum = 0;
-    int place = 1;
-    for (const int16_t* field : fields(d)) sum += static_cast<uint32_t>(place++) * static_cast<uint16_t>(*field);
-    return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
-}
 
 bool scan_name(std::FILE* f, char* name, std::size_t size) {
     int c;
@@ -31,6 +24,15 @@ bool scan_name(std::FILE* f, char* name, std::size_t size) {
     word.copy(name, keep);
     name[keep] = '\0';
     return true;
+}
+
+const char* list_name(std::string_view utf8, char* name, std::size_t size) {
+    const std::string sjis = vk::sjis::from_utf8(utf8);
+    if (vk::sjis::to_utf8(sjis) != utf8) return "the name has a character Shift-JIS lacks";
+    if (sjis.size() >= size) return "the name is longer than 19 bytes in Shift-JIS";
+    sjis.copy(name, sjis.size());
+    name[sjis.size()] = '\0';
+    return nullptr;
 }
 
 bool scan_number(std::FILE* f, int16_t& value) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace rpgkit {
 
@@ -28,10 +29,20 @@ auto fields(Record& d) -> std::array<decltype(&d.chr), field_count> {
             &d.move, &d.tban, &d.exp,  &d.mp, &d.mmax, &d.at,   &d.df, &d.buki, &d.bougu, &d.gl, &d.kaiwa};
 }
 
-// The check number of a roster line: each field weighted by its place,
-// summed modulo 2^16, as a signed 16-bit number. Defined for every value,
-// and a swap of two fields changes it.
-int16_t check_number(const data& d);
+// The check number that ends a line of the family's files (the roster, the
+// item files): each field weighted by its place (1, 2, ...), summed modulo
+// 2^16, as a signed 16-bit number. Defined for every value, and a swap of
+// two fields changes it.
+template <class Fields>
+int16_t weighted_check(const Fields& fields) {
+    uint32_t sum = 0;
+    uint32_t place = 1;
+    for (const int16_t* field : fields) sum += place++ * static_cast<uint16_t>(*field);
+    return static_cast<int16_t>(static_cast<uint16_t>(sum & 0xFFFF));
+}
+
+// A roster line's check number.
+inline int16_t check_number(const data& d) { return weighted_check(fields(d)); }
 
 // Reads one white-space separated word of any length, as "%s" would, and
 // keeps at most `size` - 1 bytes of it, cut on a character boundary.
@@ -40,6 +51,14 @@ bool scan_name(std::FILE* f, char* name, std::size_t size);
 template <std::size_t N>
 bool scan_name(std::FILE* f, char (&name)[N]) {
     return scan_name(f, name, N);
+}
+
+// A name of a readable default list (UTF-8) into a name field as Shift-JIS,
+// for the editors' data generators: nullptr when it fits, else why not.
+const char* list_name(std::string_view utf8, char* name, std::size_t size);
+template <std::size_t N>
+const char* list_name(std::string_view utf8, char (&name)[N]) {
+    return list_name(utf8, name, N);
 }
 
 // Reads one decimal number as "%d" would into a 16-bit field: the low

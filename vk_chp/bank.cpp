@@ -15,11 +15,11 @@ int16_t p_ban = 0;
 int16_t iro = 7;
 int16_t x = 1, y = 1;
 
+std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
+
 namespace {
 
 constexpr const char* chip_file = "veskchip.dat";
-
-std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 std::vector<uint8_t> blank_chip() {
     std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);

@@ -98,7 +98,7 @@ void c_copy() {
     printf("コピー番号＝");
     scanf("%d", &t);
     if (t < 0 || t > 99) t = c_b;
-    getimage(301, 21, 316, 36, image[p_ban * 100 + t].data());
+    getimage(301, 21, 316, 36, entry(t).data());
     hyouzi_a();
     c_hyouzi(c_b);
 }
@@ -106,7 +106,7 @@ void c_copy() {
 // 5 x 4 copies of the stored current chip, not of the working copy.
 void c_box() {
     for (int i = 0; i <= 3; ++i)
-        for (int k = 0; k <= 4; ++k) cput(18 + k, 19 + i, image[p_ban * 100 + c_b]);
+        for (int k = 0; k <= 4; ++k) cput(18 + k, 19 + i, entry(c_b));
 }
 
 }  // namespace vk_chp

@@ -43,6 +43,7 @@ extern int16_t moto, ato;   // old and new colour of a swap
 extern int16_t pban;        // in the flood fill, the colour being replaced
 
 // Bank and screen.
+std::vector<uint8_t>& entry(int n);  // chip n of the bank in use
 void c_alloc();
 void c_free();
 void nuri(int x, int y, int p);

@@ -1,6 +1,6 @@
-// What the character editor's tests share: a chip bank whose chips can be
-// read back off the screen, and the editor started in-process on a
-// headless screen with its state reset, in a folder of its own.
+// What the character editor's tests share: the editor started in-process on a
+// headless screen and the numbered chip bank, with its state reset, in a
+// folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,35 +13,16 @@
 #include "platform/harness/harness.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
+#include "tests/support/readings.h"
 #include "tests/support/utf8.h"
 
 namespace chartab_test {
 
-// Chip n shows colour n % 16 in its left half and n / 16 in its right
-// half, so chip_at reads the number back.
-inline std::string chip_bank() {
-    return vk_test::chip_bank(256, [](int n) { return [n](int c, int) { return c < 8 ? n % 16 : n / 16; }; });
-}
-
-// The chip drawn at grid cell (gx, gy) of `page`, or -1 when the cell
-// holds no whole chip of the bank above.
-inline int chip_at(const vk::Device& d, int gx, int gy, int page = 0) {
-    const auto& p = d.page[page];
-    const int left = p[16 * gy][16 * gx], right = p[16 * gy][16 * gx + 8];
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (p[16 * gy + y][16 * gx + x] != (x < 8 ? left : right)) return -1;
-    return right * 16 + left;
-}
-
+using vk_test::chip_at;
+using vk_test::count;
+using vk_test::numbered_bank;
 using vk_test::read_file;
 using vk_test::write_file;
-
-inline int count(const std::string& s, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = 0; (p = s.find(what, p)) != std::string::npos; p += what.size()) ++n;
-    return n;
-}
 
 // One roster line of the defaults, as the saver writes it, with `name`.
 inline std::string default_line(const char* name = "名無し") {
@@ -54,7 +35,7 @@ inline std::string default_line(const char* name = "名無し") {
            std::to_string(rpgkit::check_number(d)) + "\n";
 }
 
-// The editor in-process: its folder holds the chip bank above (and
+// The editor in-process: its folder holds the numbered chip bank (and
 // whatever a test writes before start), its state starts at 0.
 class Editor : public ::testing::Test {
 protected:
@@ -64,7 +45,7 @@ protected:
     Editor() {
         std::memset(chartab::ch, 0, sizeof chartab::ch);
         chartab::ban = chartab::sol = chartab::doko = chartab::dore = chartab::k = 0;
-        write_file("c_chip.c16", chip_bank());
+        write_file("c_chip.c16", numbered_bank());
     }
 
     void start() { ASSERT_TRUE(chartab::start()); }
@@ -80,7 +61,7 @@ protected:
         chartab::key_pass(' ');
     }
 
-    int beeps() { return count(screen.trace(), "beep"); }
+    int beeps() { return vk_test::beeps(screen.trace()); }
     std::string row(int n) const { return screen.row(n); }
     int chip(int gx, int gy) const { return chip_at(screen.device(), gx, gy); }
 };

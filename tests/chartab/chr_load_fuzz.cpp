@@ -14,10 +14,12 @@
 
 #include "chartab/chartab.h"
 #include "platform/sjis.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 
 using chartab::ch;
+using vk_fuzz::check;
 
 // The words a whole record starts with, read the way "%s %d ..." reads:
 // a name is any run of non-blank bytes, a number an optional sign and at
@@ -56,12 +58,6 @@ bool read_from(const std::string& bytes) {
     const bool ok = chartab::roster_read(f);
     std::fclose(f);
     return ok;
-}
-
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "chr_load_fuzz: %s\n", what);
-    std::abort();
 }
 
 }  // namespace

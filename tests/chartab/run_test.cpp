@@ -17,7 +17,7 @@ const std::string palette =
 
 TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
     vk_test::WorkDir folder;
-    write_file("c_chip.c16", chip_bank());
+    write_file("c_chip.c16", numbered_bank());
     write_file("palett.plt", palette);
     vk::Harness h(VK_BIN_DIR "/chartab");
     h.wait();
@@ -48,7 +48,7 @@ TEST(ChartabRun, EditSaveAndQuitWithTheCursorShownOnlyWhileTyping) {
 
 TEST(ChartabRun, KShowsTheChipSheetUntilAKeyThenTheScreenAsItWas) {
     vk_test::WorkDir folder;
-    write_file("c_chip.c16", chip_bank());
+    write_file("c_chip.c16", numbered_bank());
     vk::Harness h(VK_BIN_DIR "/chartab");
     h.keys("2");
     h.wait();

@@ -1,16 +1,15 @@
 // The editor in-process: its screen, the cursor and the list's scrolling,
 // stepped and typed fields, the sort by price, and a load that fails.
 #include <algorithm>
-#include <filesystem>
-#include <functional>
+#include <array>
 #include <vector>
 
-#include "tests/itemtab/item_test.h"
+#include "tests/itemtab/itemtab_test.h"
 #include "tests/support/utf8.h"
 
 namespace {
 
-using namespace item_test;
+using namespace itemtab_test;
 using itemtab::item;
 constexpr auto set = set_item;
 using ItemEditor = Editor;

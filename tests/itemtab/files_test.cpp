@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "tests/itemtab/item_test.h"
+#include "tests/itemtab/itemtab_test.h"
 
 namespace {
 
-using namespace item_test;
+using namespace itemtab_test;
 using itemtab::item;
 constexpr auto set = set_item;
 

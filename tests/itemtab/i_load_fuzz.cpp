@@ -3,13 +3,10 @@
 // character split by the cut, the spare record 200 untouched), must not
 // scroll the screen with the names it shows, and a save of what it loaded
 // must load back the same, with every check number fitting.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "tests/support/fuzz_screen.h"
 
 namespace {
 
@@ -25,23 +23,6 @@ using itemtab::item;
 [[noreturn]] void fault(const char* what, int record = -1) {
     std::fprintf(stderr, "i_load property broken: %s (record %d)\n", what, record);
     std::abort();
-}
-
-// One screen and one scratch folder for the whole run; the folder goes at exit.
-std::string scratch;
-
-vk::TestScreen& setup() {
-    static vk::TestScreen* screen = [] {
-        char templ[] = "/tmp/i_load_fuzz.XXXXXX";
-        if (!mkdtemp(templ) || chdir(templ) != 0) fault("no scratch folder");
-        scratch = templ;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratch, ec);
-        });
-        return new vk::TestScreen;
-    }();
-    return *screen;
 }
 
 // Whether the name ends in a lead byte without its trail byte.
@@ -79,7 +60,7 @@ void check_table(std::string_view data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    vk::TestScreen& screen = setup();
+    const vk::Device& d = vk_fuzz::run().device();
     const std::string data(reinterpret_cast<const char*>(bytes), size);
     if (!vk::replace_file("al_item1.dat", data) || !vk::replace_file("al_item2.dat", data))
         fault("cannot write the input");
@@ -97,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     check_table(data);
     // A name may carry escape sequences that clear the screen; only
     // without them can the first row show whether the screen scrolled.
-    if (data.find('\x1b') == std::string::npos && screen.row(1) != "first row") fault("the screen scrolled");
+    if (data.find('\x1b') == std::string::npos && vk::text_row_utf8(d, 1) != "first row") fault("the screen scrolled");
 
     itemtab::aitemu loaded[itemtab::item_count];
     std::memcpy(loaded, item, sizeof loaded);
@@ -111,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
             a.nedan != b.nedan || a.syu != b.syu || a.tban != b.tban)
             fault("a saved record loads back different", n);
     }
-    if (screen.text() != std::string(25, '\n')) fault("a saved record's check number does not fit");
+    if (vk::text_rows_utf8(d) != std::string(25, '\n')) fault("a saved record's check number does not fit");
     return 0;
 }

@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "tests/itemtab/item_test.h"
+#include "tests/itemtab/itemtab_test.h"
 #include "tests/support/utf8.h"
 
 namespace {
 
-using namespace item_test;
+using namespace itemtab_test;
 namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";
@@ -42,7 +42,7 @@ void copy_defaults() {
 }
 
 TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
-    Folder folder;
+    vk_test::WorkDir folder;
     copy_defaults();
     const std::string one = read_file("al_item1.dat"), two = read_file("al_item2.dat");
     vk::Harness h(VK_BIN_DIR "/itemtab");
@@ -82,7 +82,7 @@ TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
 }
 
 TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
-    Folder folder;
+    vk_test::WorkDir folder;
     copy_defaults();
     fs::remove("al_item2.dat");
     {
@@ -96,7 +96,7 @@ TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
 }
 
 TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
-    Folder folder;
+    vk_test::WorkDir folder;
     copy_defaults();
     vk::Harness h(VK_BIN_DIR "/itemtab");
     h.wait();
@@ -115,7 +115,7 @@ TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
 }
 
 TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
-    Folder folder;
+    vk_test::WorkDir folder;
     copy_defaults();
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN timeout 30 " VK_BIN_DIR
                             "/itemtab </dev/null >/dev/null 2>stderr.txt";
@@ -126,7 +126,7 @@ TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
 }
 
 TEST(ItemRun, TheDefaultItemsLoadCleanlyWithFittingPictures) {
-    Folder folder;
+    vk_test::WorkDir folder;
     vk::TestScreen screen;
     copy_defaults();
     itemtab::item_defaults();

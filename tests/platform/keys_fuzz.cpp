@@ -1,13 +1,12 @@
 // Any text as vkrun's key notation: it never gives more keys than bytes,
 // and the keys written back in the notation read as the same keys (unless
 // one is a plain '{', which the notation cannot tell from a name's start).
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 

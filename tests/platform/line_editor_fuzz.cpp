@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/display/keyboard.h"
 #include "platform/sjis.h"
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using vk_fuzz::check;

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(word, "hide") == 0) vk::printf("\x1b[>5h");
         if (std::strcmp(word, "child") == 0 || std::strcmp(word, "killed") == 0) {
-            const int status = vk::system(word[0] == 'c' ? "probe.exe child" : "probe.exe child killed");
+            const int status =
+                vk::system(word[0] == 'c' ? "platform_probe.exe child" : "platform_probe.exe child killed");
             vk::gotoxy(1, 3);
             vk::printf("child said %d", status);
         }

@@ -72,11 +72,12 @@ TEST_F(ScreenFiles, AProgramOnAHeaderOnlyScreenEndsWithTheReason) {
     std::memcpy(bytes.data(), head, sizeof head);
     dir.write("screen", bytes);
     const std::string cmd = "VK_SCREEN=" + (dir.path() / "screen").string() +
-                            " timeout 20 " VK_BIN_DIR "/probe < /dev/null 2> " + (dir.path() / "err").string();
+                            " timeout 20 " VK_BIN_DIR "/platform_probe < /dev/null 2> " + (dir.path() / "err").string();
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
-    EXPECT_NE(dir.read("err").find("probe: the screen " + (dir.path() / "screen").string() + " cannot be used: "),
-              std::string::npos)
+    EXPECT_NE(
+        dir.read("err").find("platform_probe: the screen " + (dir.path() / "screen").string() + " cannot be used: "),
+        std::string::npos)
         << dir.read("err");
 }
 

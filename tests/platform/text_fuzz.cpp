@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz_screen.h"
 
 namespace {
 

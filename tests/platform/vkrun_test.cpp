@@ -1,18 +1,19 @@
-// vkrun end to end: its commands, driving the probe program.
+// vkrun end to end: its commands, driving the platform_probe program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/harness/harness.h"
 #include "tests/support/files.h"
+#include "tests/support/readings.h"
 #include "tests/support/utf8.h"
 
 namespace fs = std::filesystem;
+using vk_test::lines;
 
 namespace {
 
@@ -31,16 +32,9 @@ Outcome vkrun(const std::string& args, const std::string& script) {
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, dir.read("out"), dir.read("err")};
 }
 
-std::vector<std::string> lines(const std::string& s) {
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
 TEST(Vkrun, ReadsTextCursorAndStatusOfAWaitingProgram) {
-    const Outcome r =
-        vkrun(VK_BIN_DIR "/probe", utf8(u8"wait\nrow 1\nstatus\ncursor\nkeys 名前{Enter}\nwait\nrow 2\ntext\n"));
+    const Outcome r = vkrun(VK_BIN_DIR "/platform_probe",
+                            utf8(u8"wait\nrow 1\nstatus\ncursor\nkeys 名前{Enter}\nwait\nrow 2\ntext\n"));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
     ASSERT_EQ(l.size(), 4u + 25u);
@@ -54,7 +48,7 @@ TEST(Vkrun, ReadsTextCursorAndStatusOfAWaitingProgram) {
 }
 
 TEST(Vkrun, TracesTonesPausesAndBeeps) {
-    const Outcome r = vkrun("probe", "keys beep{Enter}\nkeys tone{Enter}\nwait\ntrace\ntrace\n");
+    const Outcome r = vkrun("platform_probe", "keys beep{Enter}\nkeys tone{Enter}\nwait\ntrace\ntrace\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "beep\nsound 2000\ndelay 4\nsound 1000\ndelay 5\nnosound\n");
 }
@@ -62,7 +56,7 @@ TEST(Vkrun, TracesTonesPausesAndBeeps) {
 TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
     const vk_test::ScratchDir shots;
     const fs::path png = shots.path() / "shot.png";
-    const Outcome r = vkrun("probe", "keys draw{Enter}\nwait\npalette\npixels\npng " + png.string() + "\n");
+    const Outcome r = vkrun("platform_probe", "keys draw{Enter}\nwait\npalette\npixels\npng " + png.string() + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
     ASSERT_EQ(l.size(), 16u + 400u);
@@ -79,25 +73,26 @@ TEST(Vkrun, DumpsPixelsPaletteAndWritesAPng) {
 
 TEST(Vkrun, IdleTimePassesOneMillisecondAPollAndBurstQueuesAtOnce) {
     const Outcome r =
-        vkrun("probe", "keys poll{Enter}\nidle 50\nkeys k\nwait\nrow 3\nburst quit{Enter}\nwait\nstatus\n");
+        vkrun("platform_probe", "keys poll{Enter}\nidle 50\nkeys k\nwait\nrow 3\nburst quit{Enter}\nwait\nstatus\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "polls 50 key k\nexited 3\n");
 }
 
 TEST(Vkrun, ChildProgramsDrawOnTheSameScreen) {
-    const Outcome r = vkrun("probe", "keys child{Enter}\nwait\nrow 20\nrow 3\nkeys missing{Enter}\nwait\nrow 3\n");
+    const Outcome r =
+        vkrun("platform_probe", "keys child{Enter}\nwait\nrow 20\nrow 3\nkeys missing{Enter}\nwait\nrow 3\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "child was here\nchild said 4\nBad command or file name\n");
 }
 
 TEST(System, AChildKilledOnTheScreenLeavesItsParentInnermostAgain) {
-    vk::Harness h(VK_BIN_DIR "/probe");
+    vk::Harness h(VK_BIN_DIR "/platform_probe");
     h.keys("killed{Enter}");
     h.wait();
     EXPECT_EQ(h.row(20), "child was here");
     EXPECT_EQ(h.row(3), "child said -1");
     EXPECT_EQ(h.device().program_depth, 1u);
-    EXPECT_STREQ(h.device().program_names[0], "probe");
+    EXPECT_STREQ(h.device().program_names[0], "platform_probe");
 }
 
 TEST(Vkrun, SeedReachesTheProgramAndTheEndOfInputEndsIt) {
@@ -117,20 +112,20 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"probe", "wait\nfrobnicate\n", "unknown command: frobnicate"},
+        {"platform_probe", "wait\nfrobnicate\n", "unknown command: frobnicate"},
         {"no_such_program", "", "cannot start"},
         {"--timeout 1 /bin/sleep 30", "wait\n", "did not wait for a key within 1 s"},
-        {"probe", "keys quit{Enter}\nwait\nkeys more\n", "the program has ended"},
-        {"probe", "row x\n", "row needs a number"},
-        {"probe", "wait\nrow 4x\n", "row needs a number: row 4x"},
-        {"probe", "wait\nrow 0\n", "rows 1 to 25, not 0"},
-        {"probe", "wait\nrow 26\n", "rows 1 to 25, not 26"},
-        {"probe", "wait\nidle 5ms\n", "idle needs a number: idle 5ms"},
-        {"--timeout abc probe", "wait\n", "--timeout needs a number: abc"},
-        {"--timeout -1 probe", "wait\n", "--timeout needs a number: -1"},
-        {"--seed 12x probe", "wait\n", "--seed needs a number: 12x"},
-        {"probe", "keys quit{Enter}\nwait\nburst x\n", "burst: the program has ended"},
-        {"probe", "keys quit{Enter}\nwait\nidle 5\n", "idle: the program has ended"},
+        {"platform_probe", "keys quit{Enter}\nwait\nkeys more\n", "the program has ended"},
+        {"platform_probe", "row x\n", "row needs a number"},
+        {"platform_probe", "wait\nrow 4x\n", "row needs a number: row 4x"},
+        {"platform_probe", "wait\nrow 0\n", "rows 1 to 25, not 0"},
+        {"platform_probe", "wait\nrow 26\n", "rows 1 to 25, not 26"},
+        {"platform_probe", "wait\nidle 5ms\n", "idle needs a number: idle 5ms"},
+        {"--timeout abc platform_probe", "wait\n", "--timeout needs a number: abc"},
+        {"--timeout -1 platform_probe", "wait\n", "--timeout needs a number: -1"},
+        {"--seed 12x platform_probe", "wait\n", "--seed needs a number: 12x"},
+        {"platform_probe", "keys quit{Enter}\nwait\nburst x\n", "burst: the program has ended"},
+        {"platform_probe", "keys quit{Enter}\nwait\nidle 5\n", "idle: the program has ended"},
     };
     for (const Case& c : cases) {
         const Outcome r = vkrun(c.args, c.script);
@@ -141,7 +136,7 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
 
 TEST(Vkrun, ATimeOutTooLargeToCountIsNoLimit) {
     for (const char* t : {"1e300", "inf", "99999999999"}) {
-        const Outcome r = vkrun(std::string("--timeout ") + t + " probe", "wait\nstatus\n");
+        const Outcome r = vkrun(std::string("--timeout ") + t + " platform_probe", "wait\nstatus\n");
         EXPECT_EQ(r.status, 0) << t << ": " << r.err;
         EXPECT_EQ(r.out, "waiting\n") << t;
     }
@@ -169,7 +164,7 @@ TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
     script += "pixels\npixels\n";  // each far more than a pipe holds
     dir.write("script", script);
     const Outcome r = in_runtime_folder(dir, VK_BIN_DIR
-                                        "/vkrun probe < script 2> vkrun.err | head -c 1; "
+                                        "/vkrun platform_probe < script 2> vkrun.err | head -c 1; "
                                         "echo ${PIPESTATUS[0]}");
     EXPECT_EQ(r.out.substr(1), "2\n") << "vkrun's status";
     EXPECT_NE(dir.read("vkrun.err").find("the output was closed"), std::string::npos) << dir.read("vkrun.err");
@@ -179,13 +174,14 @@ TEST(Vkrun, AClosedOutputEndsTheRunAndRemovesItsScreen) {
 TEST(Vkrun, AScreenThatCannotBeMadeIsAClearFailure) {
     const vk_test::ScratchDir dir;
     const Outcome driver =
-        in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun probe < /dev/null");
+        in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun platform_probe < /dev/null");
     EXPECT_EQ(driver.status, 2);
     EXPECT_NE(driver.err.find("vkrun: cannot make a folder for the screen"), std::string::npos) << driver.err;
-    const Outcome program =
-        in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null");
+    const Outcome program = in_runtime_folder(
+        dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/platform_probe < /dev/null");
     EXPECT_EQ(program.status, 1);
-    EXPECT_NE(program.err.find("probe: cannot make a folder for the screen"), std::string::npos) << program.err;
+    EXPECT_NE(program.err.find("platform_probe: cannot make a folder for the screen"), std::string::npos)
+        << program.err;
 }
 
 // A full folder: a tmpfs of 64 KiB in a mount namespace of the test's own,
@@ -197,13 +193,14 @@ TEST(Vkrun, AFullFolderIsAClearFailureNotABusError) {
     const vk_test::ScratchDir dir;
     const std::string run = (dir.path() / "run").string();
     const std::string mount = "unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs " + run + " && ";
-    const Outcome driver = in_runtime_folder(dir, mount + VK_BIN_DIR "/vkrun probe < /dev/null\"");
+    const Outcome driver = in_runtime_folder(dir, mount + VK_BIN_DIR "/vkrun platform_probe < /dev/null\"");
     EXPECT_EQ(driver.status, 2);
     EXPECT_NE(driver.err.find("vkrun: cannot make the screen file: No space left on device"), std::string::npos)
         << driver.err;
-    const Outcome program = in_runtime_folder(dir, mount + "VK_SCREEN= " VK_BIN_DIR "/probe < /dev/null\"");
+    const Outcome program = in_runtime_folder(dir, mount + "VK_SCREEN= " VK_BIN_DIR "/platform_probe < /dev/null\"");
     EXPECT_EQ(program.status, 1);
-    EXPECT_NE(program.err.find("probe: cannot make the screen file: No space left on device"), std::string::npos)
+    EXPECT_NE(program.err.find("platform_probe: cannot make the screen file: No space left on device"),
+              std::string::npos)
         << program.err;
 }
 

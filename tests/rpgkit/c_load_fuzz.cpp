@@ -10,7 +10,7 @@
 #include "tests/rpgkit/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    using namespace kit_fuzz;
+    using namespace rpgkit_fuzz;
     vk::Device& d = run().device();
     const InFolder here;
     write_file("c_chip.c16", data, size);

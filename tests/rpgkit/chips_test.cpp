@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace rpgkit_test;
 using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::c_put;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using kit_fuzz::check;
+using rpgkit_fuzz::check;
 
 bool same_line(const rpgkit::data& a, const rpgkit::data& b) {
     if (std::strcmp(a.name, b.name) != 0) return false;
@@ -41,8 +41,8 @@ std::string roster_line(const rpgkit::data& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const kit_fuzz::InFolder here;
-    kit_fuzz::write_file("chrpara.dat", data, size);
+    const rpgkit_fuzz::InFolder here;
+    rpgkit_fuzz::write_file("chrpara.dat", data, size);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::vector<rpgkit::data> lines;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             saved += roster_line(d);
             kept.push_back(d);
         }
-    kit_fuzz::write_file("chrpara.dat", reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+    rpgkit_fuzz::write_file("chrpara.dat", reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
     for (std::size_t n = 0; n < kept.size(); n += 1 + n / 4) {
         rpgkit::chr_pload(static_cast<int16_t>(n), 3);
         check(same_line(rpgkit::ch[3], kept[n]), "a saved roster loads back the same and passes its check");

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "rpgkit/cues.h"
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 
 namespace {
 

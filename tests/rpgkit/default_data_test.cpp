@@ -1,10 +1,10 @@
 // The RPG family's default chip bank as the build makes it: 256 records the
 // toolkit takes, the fixed numbers the editors rely on, pictures elsewhere.
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace rpgkit_test;
 using DefaultData = Kit;
 
 bool blank_chip(const vk::Device& d, int n) {

@@ -1,30 +1,28 @@
-// What the toolkit's fuzz harnesses share: a headless screen with the
-// graphics open and the chip buffers allocated, made once for the run, and a
-// private folder that each input is run in, since the loaders read fixed
-// names in the current directory.
+// What the toolkit's fuzz harnesses share: the fuzz screen with the chip
+// buffers allocated, made once for the run, and its private folder that
+// each input is run in, since the loaders read fixed names in the current
+// directory.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
 
-#include "platform/harness/harness.h"
+#include "tests/support/fuzz_screen.h"
 
-namespace kit_fuzz {
+namespace rpgkit_fuzz {
 
+// The shared fuzz screen and folder with the chip buffers allocated; the
+// folder where the run started stays the current one between inputs.
 class Run {
 public:
     Run();
-    ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
-    vk::Device& device() const { return screen_.device(); }
+    vk::Device& device() const { return vk_fuzz::run().device(); }
     const std::filesystem::path& home() const { return home_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return vk_fuzz::run().folder(); }
 
 private:
-    std::filesystem::path home_, folder_;
-    vk::TestScreen screen_;
+    std::filesystem::path home_;
 };
 
 Run& run();
@@ -39,10 +37,8 @@ public:
     InFolder& operator=(const InFolder&) = delete;
 };
 
-void write_file(const std::string& name, const uint8_t* data, std::size_t size);
-std::string read_file(const std::string& name);
+using vk_fuzz::check;
+using vk_fuzz::read_file;
+using vk_fuzz::write_file;
 
-// A broken property: says which and aborts, so the fuzzer keeps the input.
-void check(bool holds, const char* property);
-
-}  // namespace kit_fuzz
+}  // namespace rpgkit_fuzz

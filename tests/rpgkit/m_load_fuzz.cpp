@@ -10,7 +10,7 @@
 
 namespace {
 
-using kit_fuzz::check;
+using rpgkit_fuzz::check;
 namespace kit = rpgkit;
 
 struct Tables {
@@ -71,8 +71,8 @@ bool same_tables(const Tables& a, const Tables& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const kit_fuzz::InFolder here;
-    kit_fuzz::write_file("map7.dat", data, size);
+    const rpgkit_fuzz::InFolder here;
+    rpgkit_fuzz::write_file("map7.dat", data, size);
     fill(1);
     const Tables start = taken();
     kit::m_load(7);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check(strnlen(d.name, kit::name_size) < kit::name_size, "a name ends within its field");
 
     kit::m_save(8);
-    const std::string file = kit_fuzz::read_file("map8.dat");
+    const std::string file = rpgkit_fuzz::read_file("map8.dat");
     const std::string first = file.substr(0, file.find('\n'));
     int blanks = 0;
     for (char c : first) blanks += c == ' ';
@@ -93,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     kit::m_load(8);
     check(same_tables(taken(), loaded), "what is saved loads back the same");
     kit::m_save(9);
-    check(kit_fuzz::read_file("map9.dat") == file, "saving again writes the same bytes");
+    check(rpgkit_fuzz::read_file("map9.dat") == file, "saving again writes the same bytes");
     return 0;
 }

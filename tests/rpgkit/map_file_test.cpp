@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "rpgkit/map_file.h"
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace rpgkit_test;
 namespace kit = rpgkit;
 
 // Every table filled from `seed`, with negatives, extremes and names that
@@ -68,6 +68,8 @@ std::vector<std::string> tables() {
 constexpr std::size_t items_in_file = 2500 + 400 + 20 * (1 + 22 + 20) + 6 + 100;
 
 ::testing::AssertionResult same(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " entries, expected " << want.size();
     for (std::size_t i = 0; i < got.size(); ++i)
         if (got[i] != want[i]) return ::testing::AssertionFailure() << got[i] << ", expected " << want[i];
     return ::testing::AssertionSuccess();

@@ -14,7 +14,7 @@ namespace {
 using Palette = std::array<std::array<uint8_t, 3>, 16>;
 
 Palette loaded(void (*load)(), int start) {
-    vk::Device& d = kit_fuzz::run().device();
+    vk::Device& d = rpgkit_fuzz::run().device();
     for (int i = 0; i < 16; ++i) vk::setrgbpalette(i, (i + start) % 16, (i * 3 + start) % 16, (15 - i + start) % 16);
     load();
     Palette p;
@@ -25,9 +25,9 @@ Palette loaded(void (*load)(), int start) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    using kit_fuzz::check;
-    const kit_fuzz::InFolder here;
-    kit_fuzz::write_file("palett.plt", data, size);
+    using rpgkit_fuzz::check;
+    const rpgkit_fuzz::InFolder here;
+    rpgkit_fuzz::write_file("palett.plt", data, size);
     const Palette with_a = loaded(rpgkit::p_load_with0, 0), with_b = loaded(rpgkit::p_load_with0, 5);
     const Palette keep_a = loaded(rpgkit::p_load_keep0, 0), keep_b = loaded(rpgkit::p_load_keep0, 5);
     const Palette start_a = loaded([] {}, 0), start_b = loaded([] {}, 5);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "rpgkit/roster.h"
-#include "tests/rpgkit/kit_test.h"
+#include "tests/rpgkit/rpgkit_test.h"
 #include "tests/support/utf8.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace rpgkit_test;
 using rpgkit::ch;
 using rpgkit::chr_pload;
 

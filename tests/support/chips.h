@@ -19,6 +19,10 @@ std::string chip_bank(
     int records, const std::function<Picture(int)>& picture,
     const std::function<uint8_t(int)>& tail = [](int) { return uint8_t{0}; });
 
+// 256 chips in which chip n shows colour n % 16 in its left half and n / 16
+// in its right half, so chip_at (readings.h) reads its number off the screen.
+std::string numbered_bank();
+
 // A palette file: a line "R G B" for each of `colours` colours, ended as
 // `eol`, colour i being rgb(i).
 std::string palette_text(int colours, const std::function<std::string(int)>& rgb, const std::string& eol = "\r\n");

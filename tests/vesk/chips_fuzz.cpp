@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz_screen.h"
 #include "vesk/vesk.h"
 
 namespace {

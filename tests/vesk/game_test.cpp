@@ -42,7 +42,7 @@ struct Game {
             for (int y = 0; y < 20; ++y) v.insert(chip_at(d(), x + 10, y + 1));
         return v;
     }
-    vesk_test::ScratchDir dir;
+    vk_test::WorkDir dir;
     std::optional<vk::Harness> h;
 };
 
@@ -149,7 +149,7 @@ TEST(VeskGame, AKeyArrivingAsABlinkPassBeginsIsReadByTheNextPass) {
 // through the blink pass that comes about 280 ms after a key; under load the
 // landing points shift, and the outcome must not.
 TEST(VeskGame, KeysTypedAtAnyPaceOnTheRealClockAreAllActedOn) {
-    vesk_test::ScratchDir dir;
+    vk_test::WorkDir dir;
     dir.write("veskchip.c16", vesk_test::chip_bank());
     vk::Harness h(std::string(VK_BIN_DIR) + "/vesk", {}, vk::RunOptions{.seed = 5, .real_time = true});
     const std::string keys = "x2222222224444444444";  // from (10, 10) to (0, 19), no edge reached early

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 #include <thread>
 
@@ -58,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 // right, down, left, the start cell second. Watched on a real-time screen
 // while the search runs, one piece every c_vesk milliseconds.
 TEST(VeskSearchOrder, AnimatesUpRightDownLeftWithTheStartCellSecond) {
-    vesk_test::ScratchDir dir;
+    vk_test::WorkDir dir;
     dir.write("veskchip.c16", vesk_test::chip_bank());
     vk::ScreenFile file = vk::ScreenFile::create(vk::Driver::harness, false);
     vk::use_screen(file.device());

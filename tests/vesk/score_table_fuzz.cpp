@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/sjis.h"
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz_screen.h"
 #include "vesk/vesk.h"
 
 static_assert(std::string_view("名無し") == "\x96\xbc\x96\xb3\x82\xb5", "literals are compiled into Shift-JIS");

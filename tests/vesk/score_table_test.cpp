@@ -119,7 +119,7 @@ TEST(VeskTopTen, ADamagedFileLosesNoEntryAndItsNamesCannotActOnTheScreen) {
 // Two games ending at once in one folder: the one still typing its name
 // saves last and keeps the entry the other saved meanwhile.
 TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
-    vesk_test::ScratchDir dir;
+    vk_test::WorkDir dir;
     dir.write("veskchip.c16", vesk_test::chip_bank());
     dir.write("tokuten.dat", file_of(std::vector<Entry>(10, Entry{-5, "Old"})));  // so a score of 0 enters
     const auto game = [] {

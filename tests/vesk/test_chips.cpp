@@ -1,8 +1,8 @@
 #include "tests/vesk/test_chips.h"
 
-#include <cstdlib>
 
 #include "platform/graphics.h"
+#include "tests/support/chips.h"
 #include "vesk/vesk.h"
 
 namespace vesk_test {
@@ -20,29 +20,10 @@ int colour_of(int n, int x, int y) {
     }
 }
 
-std::string make_bank() {
-    vk::TestScreen screen;
-    int driver = vk::DETECT, mode = 0;
-    vk::initgraph(&driver, &mode, "");
-    const unsigned size = vk::imagesize(0, 0, 15, 15);
-    std::string bank;
-    for (int n = 0; n < 100; ++n) {
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) vk::putpixel(x, y, colour_of(n, x, y));
-        std::vector<char> record(size, 0);
-        vk::getimage(0, 0, 15, 15, record.data());
-        bank.append(record.data(), size);
-    }
-    vk::closegraph();
-    return bank;
-}
-
 }  // namespace
 
-// Made once, before any test has a screen of its own: making it needs one.
 std::string chip_bank(int records) {
-    static const std::string bank = make_bank();
-    return bank.substr(0, bank.size() / 100 * records);
+    return vk_test::chip_bank(records, [](int n) { return [n](int x, int y) { return colour_of(n, x, y); }; });
 }
 
 int chip_at(const vk::Device& d, int gx, int gy) {

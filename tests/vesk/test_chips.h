@@ -13,7 +13,7 @@ namespace vesk_test {
 // Chip n (5 and up) shows n % 16 in its left half and n / 16 in its right
 // half, so chip_at reads its number back; chip 0 is colour 0. The cursor's
 // masks cut a line and its pictures lay it in colour 15: shape one the top
-// row, shape two the bottom row. Made with getimage on a headless screen.
+// row, shape two the bottom row.
 std::string chip_bank(int records = 100);
 
 // The chip number drawn at grid cell (gx, gy) of page 0 of `d`.
@@ -23,9 +23,6 @@ int cursor_at(const vk::Device& d, int gx, int gy);
 
 // The Shift-JIS bytes of text row `row` (1-based), trailing blanks cut.
 std::string text_row(const vk::Device& d, int row);
-
-// A fresh folder that is the current folder while the object lives.
-using ScratchDir = vk_test::WorkDir;
 
 // Sets the board from rows of text, top row (row 0) first, one character a
 // column from column 0: '.' empty, 'a' to 'e' the kinds 0 to 4 of the set
@@ -41,7 +38,7 @@ public:
     GameScreen();
     ~GameScreen();
     vk::TestScreen screen;
-    ScratchDir dir;
+    vk_test::WorkDir dir;
 };
 
 }  // namespace vesk_test

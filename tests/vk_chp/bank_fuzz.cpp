@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/platform/fuzz_support.h"
+#include "tests/support/fuzz_screen.h"
 #include "vk_chp/vk_chp.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The bank, its file, the screen and the key loop's own commands.
-#include "tests/vk_chp/chip_test.h"
+#include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
 
-using namespace chip_test;
+using namespace vk_chp_test;
 using ChipBank = Editor;
 
 TEST_F(ChipBank, StartDrawsTheWholeScreen) {

@@ -1,9 +1,9 @@
 // The palette, "paleet.dat" and the palette editor.
-#include "tests/vk_chp/chip_test.h"
+#include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
 
-using namespace chip_test;
+using namespace vk_chp_test;
 using ChipPalette = Editor;
 
 std::string colours(const vk::Device& d, int i) {

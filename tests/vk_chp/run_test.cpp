@@ -1,9 +1,9 @@
 // The real program under the headless driver.
-#include "tests/vk_chp/chip_test.h"
+#include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
 
-using namespace chip_test;
+using namespace vk_chp_test;
 
 std::string record_of_colour(int colour) {
     return record([colour](int, int) { return colour; });

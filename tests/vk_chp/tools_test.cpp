@@ -1,9 +1,9 @@
 // The drawing tools, each through its key in the key loop.
-#include "tests/vk_chp/chip_test.h"
+#include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
 
-using namespace chip_test;
+using namespace vk_chp_test;
 
 class ChipTools : public Editor {
 protected:

@@ -20,23 +20,19 @@
 
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "tests/support/fuzz.h"
 #include "tools/vkchip/sheet_import.h"
 
 namespace {
 
 using namespace vkchip;
+using vk_fuzz::check;
 
 // The colours an RGB sheet is matched against: colour n is n, 15 - n, n / 2.
 Palette fuzz_palette() {
     Palette p{};
     for (int n = 0; n < 16; ++n) p[n] = {n, 15 - n, n / 2};
     return p;
-}
-
-void check(bool holds, const char* property) {
-    if (holds) return;
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
 }
 
 // Chip n's cells of two sheets of one layout hold the same colours.

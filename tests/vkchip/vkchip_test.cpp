@@ -127,10 +127,8 @@ struct Shipped {
 };
 
 TEST_F(Vkchip, EveryShippedBankAndPaletteRoundTripsExactly) {
-    std::vector<Shipped> shipped = {{"veskchip.c16", "palett.plt"}, {"veskchip.dat", "paleet.dat"}};
-#ifdef VK_RPG_DATA
-    shipped.push_back({"rpg/c_chip.c16", "rpg/palett.plt"});
-#endif
+    const std::vector<Shipped> shipped = {
+        {"veskchip.c16", "palett.plt"}, {"veskchip.dat", "paleet.dat"}, {"rpg/c_chip.c16", "rpg/palett.plt"}};
     for (const Shipped& s : shipped) {
         const std::string bank = std::string(VK_DATA_DIR) + "/" + s.bank;
         const std::string palette = std::string(VK_DATA_DIR) + "/" + s.palette;

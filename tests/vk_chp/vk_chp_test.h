@@ -13,10 +13,12 @@
 #include "platform/harness/harness.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
+#include "tests/support/readings.h"
 #include "vk_chp/vk_chp.h"
 
-namespace chip_test {
+namespace vk_chp_test {
 
+using vk_test::cells;
 using vk_test::Picture;
 using vk_test::read_file;
 using vk_test::record_size;
@@ -37,11 +39,6 @@ inline std::string sample_bank(int chips = 100) {
 inline std::string sample_palette() {
     return vk_test::palette_text(
         16, [](int i) { return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2); });
-}
-
-// The screen's text bytes (Shift-JIS) of `n` cells from (col, row), 1-based.
-inline std::string cells(const vk::Device& d, int col, int row, int n) {
-    return {reinterpret_cast<const char*>(&d.text[row - 1][col - 1]), static_cast<std::size_t>(n)};
 }
 
 inline ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
@@ -78,14 +75,9 @@ protected:
     // Pixel (c, r), 0-based, of the preview, the working copy.
     int work(int c, int r) const { return px(301 + c, 21 + r); }
 
-    std::string cells(int col, int row, int n) const { return chip_test::cells(screen.device(), col, row, n); }
+    std::string cells(int col, int row, int n) const { return vk_test::cells(screen.device(), col, row, n); }
 
-    int beeps() {
-        const std::string t = screen.trace();
-        int n = 0;
-        for (std::size_t p = 0; (p = t.find("beep", p)) != std::string::npos; ++p) ++n;
-        return n;
-    }
+    int beeps() { return vk_test::beeps(screen.trace()); }
 
     // Where the working copy differs from `pic`, or from its own grid.
     ::testing::AssertionResult shows(const Picture& pic) const {
@@ -124,4 +116,4 @@ protected:
     }
 };
 
-}  // namespace chip_test
+}  // namespace vk_chp_test

@@ -15,8 +15,9 @@
 #include "rpgkit/chips.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
+#include "tests/support/readings.h"
 
-namespace kit_test {
+namespace rpgkit_test {
 
 using vk_test::chip_record;
 using vk_test::Picture;
@@ -61,14 +62,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    int beeps() {
-        const std::string t = screen.trace();
-        int n = 0;
-        for (std::size_t p = 0; (p = t.find("beep", p)) != std::string::npos; ++p) ++n;
-        return n;
-    }
+    int beeps() { return vk_test::beeps(screen.trace()); }
 };
 
 inline const Picture blank = [](int, int) { return 0; };
 
-}  // namespace kit_test
+}  // namespace rpgkit_test

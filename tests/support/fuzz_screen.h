@@ -1,21 +1,17 @@
-// What the puzzle family's and the platform's fuzz harnesses share: a
-// private folder as the current directory and a headless screen, made once
-// for the run; the input written as the file a loader reads; and a check
-// that names the broken property and aborts, so the fuzzer keeps the input.
+// The headless screen of the puzzle family's and the platform's fuzz
+// harnesses, made once for the run in a private folder that is the current
+// directory from then on, and the check that the text screen's cells stay
+// paired.
 #pragma once
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/graphics.h"
 #include "platform/harness/harness.h"
+#include "tests/support/fuzz.h"
 
 namespace vk_fuzz {
 
@@ -35,6 +31,7 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     vk::Device& device() const { return screen_.device(); }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
@@ -44,22 +41,6 @@ private:
 inline Run& run() {
     static Run r;
     return r;
-}
-
-inline void write_file(const std::string& name, const uint8_t* data, std::size_t size) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void check(bool holds, const char* property) {
-    if (holds) return;
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
 }
 
 // Every two-byte character on the text screen fills a lead cell and the
