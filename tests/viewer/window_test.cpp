@@ -68,7 +68,7 @@ protected:
         ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
         ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }))
             << "no window titled viewer_probe";
-        xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
+        ASSERT_TRUE(eventually([&] { return xc.focus(win); })) << "the window never took the keyboard";
     }
 
     xtest::Xvfb x;
@@ -130,7 +130,7 @@ TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
     ASSERT_TRUE(said.starts_with("screen ")) << said;
     screen_path = said.substr(7);
     ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }));
-    xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
+    ASSERT_TRUE(eventually([&] { return xc.focus(win); })) << "the window never took the keyboard";
     usleep(300'000);                                       // the sound device opens beside the window
     ASSERT_EQ(xtest::xdotool(x.display(), "key b q"), 0);  // a beep, and the end at once
     EXPECT_EQ(program->wait(), 0);
@@ -223,8 +223,10 @@ TEST_F(RealWindow, TheCreatorsLastScreenStaysUntilAKeyOrTheCloseButton) {
             << frame_difference(xc, win, screen->device());
         if (std::string(dismiss) == "key") ASSERT_EQ(xtest::xdotool(x.display(), "key x"), 0);
         else xc.close(win);
-        // The next round must not find this window.
-        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "still up after the " << dismiss;
+        // The next round must not find this window: the server may list it a
+        // moment after its program has gone.
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !xc.find_window("viewer_probe"); }))
+            << "still up after the " << dismiss;
     }
 }
 

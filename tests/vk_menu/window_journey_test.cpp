@@ -48,7 +48,7 @@ TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
     // The window is titled after the program that runs in it.
     auto titled = [&](const char* name) { return eventually([&] { return (win = xc.find_window(name)) != 0; }); };
     auto type = [&](const char* keys) {
-        vk::xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(win));
+        if (!eventually([&] { return xc.focus(win); })) return -1;
         return vk::xtest::xdotool(x.display(), std::string("key --delay 30 ") + keys);
     };
 

@@ -265,6 +265,18 @@ void XClient::bind_keysym(const std::string& name) {
     throw std::runtime_error("no free key for " + name);
 }
 
+bool XClient::focus(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, window, &a) || a.map_state != IsViewable) return false;
+    XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focused, &revert);
+    return focused == window;
+}
+
 void XClient::close(unsigned long window) {
     Display* dpy = static_cast<Display*>(dpy_);
     XEvent e{};

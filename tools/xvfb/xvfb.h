@@ -71,6 +71,9 @@ public:
     bool window_manager();
     // The window's pixels, 0xRRGGBB row by row, and its size.
     std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
+    // Gives the window the keyboard; false while it cannot take it yet (not
+    // mapped), so a caller tries again rather than type into nowhere.
+    bool focus(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
     // Puts the keysym named `name` (an X name such as "U3042") on a free key,
