@@ -10,8 +10,6 @@
 namespace {
 
 using namespace itemtab_test;
-using itemtab::item;
-constexpr auto set = set_item;
 using ItemEditor = Editor;
 
 TEST_F(ItemEditor, StartsWithTitlesRowsAndPicturesAndColour0Kept) {

@@ -9,8 +9,6 @@
 namespace {
 
 using namespace itemtab_test;
-using itemtab::item;
-constexpr auto set = set_item;
 
 using ItemFiles = Screen;
 

@@ -19,6 +19,8 @@
 
 namespace itemtab_test {
 
+using itemtab::item;
+
 using vk_test::beeps;
 using vk_test::chip_at;
 using vk_test::lines;
@@ -26,8 +28,8 @@ using vk_test::numbered_bank;
 using vk_test::read_file;
 using vk_test::write_file;
 
-inline void set_item(int n, const char* name, int16_t ban, int16_t hani, int16_t riki, int16_t nedan, int16_t syu,
-                     int16_t tban) {
+inline void set(int n, const char* name, int16_t ban, int16_t hani, int16_t riki, int16_t nedan, int16_t syu,
+                int16_t tban) {
     itemtab::aitemu& a = itemtab::item[n];
     std::snprintf(a.name, sizeof a.name, "%s", name);
     a.ban = ban;
