@@ -9,6 +9,7 @@ JOBS := $(shell nproc)
 # The fuzzing build's compiler and libFuzzer, installed only for `make fuzz`.
 FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?= 0
 
 .PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean
 
@@ -72,12 +73,13 @@ itemtab: setup
 	@tools/play.sh rpg itemtab
 
 # Builds every libFuzzer harness and runs each on its corpus for
-# FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt).
+# FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);
+# FUZZ_SEED=N repeats one run's inputs exactly, as CI does.
 fuzz:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -46,9 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::size_t n = (end ? static_cast<std::size_t>(end - data) : size) - i;
         const int col = d.cursor_col, row = d.cursor_row;
         print(data + i, n);
-        if (n == 1 && data[i] > 0x20 && data[i] < 0x7F && !(data[i] >= 0xA1 && data[i] <= 0xDF))
-            check(d.text[row - 1][col - 1] == data[i] && d.cell[row - 1][col - 1] == vk::Cell::single,
+        if (n == 1 && data[i] > 0x20 && data[i] < 0x7F && !(data[i] >= 0xA1 && data[i] <= 0xDF)) {
+            // The screen's last cell is written, then the screen scrolls up a row.
+            const bool last = col == vk::text_cols && row == vk::text_rows;
+            const int r = last ? row - 2 : row - 1;
+            check(d.text[r][col - 1] == data[i] && d.cell[r][col - 1] == vk::Cell::single,
                   "a printable byte lands where the position was");
+        }
         vk_fuzz::check_cells(d);
         i += n;
     }
