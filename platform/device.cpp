@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -269,18 +270,32 @@ DeviceLock::DeviceLock(Device& d) : d_(d) {
 
 DeviceLock::~DeviceLock() { pthread_mutex_unlock(&d_.lock); }
 
+void mark_rows(Device& d, int page, int top, int bottom) {
+    auto& marks = d.marked_rows[page & 1];
+    for (int y = std::max(top, 0); y < std::min(bottom, screen_height); ++y)
+        marks[y / 32].fetch_or(1u << (y % 32), std::memory_order_release);
+}
+
+void take_marked_rows(Device& d, int page, uint32_t (&rows)[row_words]) {
+    for (int i = 0; i < row_words; ++i) rows[i] = d.marked_rows[page & 1][i].exchange(0, std::memory_order_acquire);
+}
+
+namespace {
+void wake_viewer(Device& d) {
+    if (d.viewer_asleep.exchange(0) != 0 && d.driver_pid > 0) kill(d.driver_pid, wake_signal);
+}
+}  // namespace
+
 void notify(Device& d) {
-    const uint32_t seq = d.seq.load(std::memory_order_acquire);
+    const uint32_t seq = d.seq.load();
     if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
     d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed);
-    if (d.seq_waiters.load(std::memory_order_acquire) != 0)
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    wake_viewer(d);
 }
 
 void changed(Device& d) {
-    d.seq.fetch_add(1, std::memory_order_release);
-    if (d.seq_waiters.load(std::memory_order_acquire) != 0 &&
-        monotonic_ns() - d.notified_ns.load(std::memory_order_relaxed) > frame_ns)
+    d.seq.fetch_add(1);
+    if (d.viewer_asleep.load() != 0 && monotonic_ns() - d.notified_ns.load(std::memory_order_relaxed) > frame_ns)
         notify(d);
 }
 
@@ -290,18 +305,17 @@ void publish_cursor(Device& d) {
     if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
         d.shown_col = d.cursor_col;
         d.shown_row = d.cursor_row;
-        if (d.cursor_shown) d.seq.fetch_add(1, std::memory_order_release);
+        if (d.cursor_shown) d.seq.fetch_add(1);
     }
     notify(d);
 }
 
-void wait_change(Device& d, uint32_t seen, int timeout_ms) {
-    d.seq_waiters.fetch_add(1, std::memory_order_acq_rel);
-    if (d.seq.load(std::memory_order_acquire) == seen) {
-        timespec ts{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&d.seq), FUTEX_WAIT, seen, &ts, nullptr, 0);
-    }
-    d.seq_waiters.fetch_sub(1, std::memory_order_acq_rel);
+bool viewer_may_sleep(Device& d, uint32_t seen) {
+    // Flag first, then look: a change either comes before the look, or sees the flag.
+    d.viewer_asleep.store(1);
+    if (d.seq.load() == seen) return true;
+    d.viewer_asleep.store(0);
+    return false;
 }
 
 // --- keys and events ---------------------------------------------------------

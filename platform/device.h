@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,12 +26,16 @@ constexpr int palette_size = 16;
 constexpr int key_capacity = 256;
 constexpr int event_capacity = 1 << 16;
 constexpr int max_programs = 8;
+constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 3;
+constexpr uint32_t device_version = 4;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
+// A change wakes the sleeping viewer with this signal. Ignored by default,
+// it harms no process that may have taken a dead viewer's number.
+constexpr int wake_signal = SIGURG;
 // Set only by tests and vkrun: the value that replaces the clock as seed.
 constexpr const char* seed_env = "VK_SEED";
 
@@ -57,9 +62,10 @@ struct Device {
     uint32_t size;
 
     // Change counter, bumped after every write that changed what is shown.
-    // The viewer futex-waits on it; writers wake it only when it waits.
+    // The viewer sleeps in its event wait; writers wake it (wake_signal)
+    // only when it sleeps there.
     std::atomic<uint32_t> seq;
-    std::atomic<uint32_t> seq_waiters;
+    std::atomic<uint32_t> viewer_asleep;
     std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
     std::atomic<uint64_t> notified_ns;   // and when, or when the program last came back from a wait
 
@@ -84,6 +90,9 @@ struct Device {
     uint32_t active_page;
     uint32_t visual_page;
     uint8_t page[page_count][screen_height][screen_width];
+    // The rows of each page written since the window last looked, a bit a
+    // row, so it compares those rows only (mark_rows, take_marked_rows).
+    std::atomic<uint32_t> marked_rows[page_count][row_words];
     uint8_t palette[palette_size][3];  // red, green, blue, 0-15 each
 
     // Keyboard (under `lock`).
@@ -172,6 +181,11 @@ private:
     Device& d_;
 };
 
+// A writer changed pixels in rows [top, bottom) of `page` (after writing them).
+void mark_rows(Device& d, int page, int top, int bottom);
+// Takes the marks of `page` (the window): row y is bit y % 32 of rows[y / 32].
+void take_marked_rows(Device& d, int page, uint32_t (&rows)[row_words]);
+
 // The 16 colours the machine shows at power-on and after initgraph.
 void set_default_palette(Device& d);
 
@@ -191,12 +205,20 @@ void publish_cursor(Device& d);
 // game's blink) is shown whole, in one frame.
 void resumed(Device& d);
 inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_order_acquire); }
-// Waits until the change count differs from `seen` or `timeout_ms` pass (viewer side).
-void wait_change(Device& d, uint32_t seen, int timeout_ms);
+// The viewer is about to sleep with change `seen` shown: whether it may (no
+// change came meanwhile). From then on a change sends it wake_signal once.
+bool viewer_may_sleep(Device& d, uint32_t seen);
+// The viewer woke: changes need not signal it.
+inline void viewer_woke(Device& d) { d.viewer_asleep.store(0); }
 
 // --- the key queue and the beeper ring -------------------------------------
 
 inline bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
+// The same look without the lock: true may come a moment late, never wrongly.
+inline bool key_queued_now(Device& d) {
+    return std::atomic_ref<uint32_t>(d.key_head).load(std::memory_order_acquire) !=
+           std::atomic_ref<uint32_t>(d.key_tail).load(std::memory_order_acquire);
+}
 // Puts keys at the end of the queue (drivers), all at once or, when they
 // do not all fit, none; false then.
 bool push_keys(Device& d, const Key* keys, std::size_t n);

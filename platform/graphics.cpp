@@ -1,5 +1,6 @@
 #include "graphics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ bool plot(Device& d, int x, int y, int colour) {
     const auto c = static_cast<uint8_t>(colour & 15);
     if (p == c) return false;
     p = c;
+    mark_rows(d, static_cast<int>(d.active_page), y, y + 1);
     return true;
 }
 
@@ -60,6 +62,7 @@ void initgraph(int* driver, int* mode, const char* /*path: drivers are built in*
     if (driver && *driver == DETECT) *driver = PC98EGC;
     if (mode) *mode = PC98C16;
     std::memset(d.page, 0, sizeof d.page);
+    for (int page = 0; page < page_count; ++page) mark_rows(d, page, 0, screen_height);
     d.active_page = 0;
     d.visual_page = 0;
     set_default_palette(d);
@@ -95,6 +98,7 @@ void closegraph() {
 void cleardevice() {
     Device& d = screen();
     std::memset(active(d), 0, screen_width * screen_height);
+    mark_rows(d, static_cast<int>(d.active_page), 0, screen_height);
     changed(d);
 }
 
@@ -220,6 +224,7 @@ void putimage(int left, int top, const void* buf, int op) {
     const int slice = (w + 7) / 8;
     uint8_t* page = active(d);
     bool any = false;
+    int first = screen_height, last = -1;  // the rows changed
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = in + 4 + y * 4 * slice;
         for (int x = 0; x < w; ++x) {
@@ -240,9 +245,12 @@ void putimage(int left, int top, const void* buf, int op) {
             if (v != p) {
                 p = v;
                 any = true;
+                first = std::min(first, sy);
+                last = sy;
             }
         }
     }
+    mark_rows(d, static_cast<int>(d.active_page), first, last + 1);
     note(d, any);
 }
 

@@ -4,7 +4,15 @@
 
 namespace vk {
 
+bool PollPace::prepaid(uint64_t doings) {
+    if (doings != doings_ || prepaid_ == 0) return false;
+    ++polls_;
+    --prepaid_;
+    return true;
+}
+
 uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
+    if (prepaid(doings)) return 0;
     if (doings != doings_) {
         if (counting_) cycle_ = polls_;
         counting_ = true;
@@ -13,10 +21,6 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         doings_ = doings;
     }
     ++polls_;
-    if (prepaid_ > 0) {  // paid for when its cycle began
-        --prepaid_;
-        return 0;
-    }
     // Time the program spent elsewhere is its own, not paid for its polls.
     if (clock_ns_ + min_block_ns < now_ns) clock_ns_ = now_ns;
     clock_ns_ += poll_ns;

@@ -21,6 +21,9 @@ public:
     // the program shows, sounds or pauses anything. The deadline to wait
     // for before answering, or 0 to answer at once.
     uint64_t empty_poll(uint64_t now_ns, uint64_t doings);
+    // An empty poll that the wait at its cycle's start already paid for,
+    // taken as such; false when it owes time (then empty_poll).
+    bool prepaid(uint64_t doings);
     // A key came, to a poll or during its wait: the debt is forgiven, and
     // the polls cut short by it teach nothing.
     void key(uint64_t now_ns);

@@ -236,11 +236,22 @@ std::string& typed_ahead() { return state().typed_ahead; }
 
 // --- keys -----------------------------------------------------------------
 
+namespace {
+// What the program showed, sounded or paused: its moves tell the pace of
+// its polls (see PollPace).
+uint64_t doings(const Device& d) { return change_count(d) + d.event_head.load(std::memory_order_acquire); }
+}  // namespace
+
 bool key_hit(Device& d) {
+    ProgramScreen& ps = state();
+    // Most polls of a foretold cycle were paid for by the wait at its
+    // start: they only look for a key, with no lock and no clock.
+    if (ps.mode == Mode::program && !d.virtual_time && !key_queued_now(d) && !d.closed.load() &&
+        d.cursor_col == d.shown_col && d.cursor_row == d.shown_row && ps.poll_pace.prepaid(doings(d)))
+        return false;
     publish_cursor(d);
     DeviceLock l(d);
     if (d.closed.load()) window_closed(d);
-    ProgramScreen& ps = state();
     if (key_queued(d)) {
         ps.poll_pace.key(monotonic_ns());
         resumed(d);
@@ -259,11 +270,8 @@ bool key_hit(Device& d) {
     }
     if (ps.mode != Mode::program) return false;
     if (no_one_types(d)) no_keyboard(d);
-    // What the program showed, sounded or paused since its last poll tells
-    // the pace when it is next due to do something (see PollPace).
     const uint64_t now = monotonic_ns();
-    const uint64_t deadline =
-        ps.poll_pace.empty_poll(now, change_count(d) + d.event_head.load(std::memory_order_acquire));
+    const uint64_t deadline = ps.poll_pace.empty_poll(now, doings(d));
     if (deadline == 0) return false;
     if (now >= ps.window_checked_ns + window_check_ns) {
         ps.window_checked_ns = now;

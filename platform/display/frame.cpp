@@ -33,7 +33,7 @@ uint8_t cell_dots(const Device& d, int r, int c, int y) {
 
 }  // namespace
 
-void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int bottom) {
+void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int bottom, int left, int right) {
     const auto& page = d.page[d.visual_page & 1];
     uint32_t colours[palette_size];
     for (int i = 0; i < palette_size; ++i)
@@ -41,20 +41,25 @@ void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int 
                      uint32_t(d.palette[i][2] * 17);
     top = std::max(top, 0);
     bottom = std::min(bottom, screen_height);
-    if (!d.graphics_on) {
-        std::fill(out + top * screen_width, out + bottom * screen_width, black);
-    } else {
-        const uint8_t* dot = &page[0][0];
-        for (int i = top * screen_width; i < bottom * screen_width; ++i) out[i] = colours[dot[i] & 15];
+    left = std::max(left, 0);
+    right = std::min(right, screen_width);
+    if (left >= right) return;
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* line = out + y * screen_width;
+        if (!d.graphics_on) std::fill(line + left, line + right, black);
+        else
+            for (int x = left; x < right; ++x) line[x] = colours[page[y][x] & 15];
     }
 
     // The text layer: lit dots white, the others let the graphics show. The
     // cursor shows its cell in inverse, an 8-dot block as on the old screen.
+    // A cell that the area cuts is drawn whole: outside the area its lit dots
+    // are already there.
     const bool cursor = cursor_on && d.cursor_shown;
     for (int r = top / glyphs::height; r < text_rows && r * glyphs::height < bottom; ++r) {
         const int from = std::max(top - r * glyphs::height, 0);
         const int to = std::min(bottom - r * glyphs::height, glyphs::height);
-        for (int c = 0; c < text_cols; ++c) {
+        for (int c = left / 8; c < text_cols && c * 8 < right; ++c) {
             const bool inverse = cursor && r == d.cursor_row - 1 && c == d.cursor_col - 1;
             if (d.text[r][c] == ' ' && d.cell[r][c] == Cell::single && !inverse) continue;
             for (int y = from; y < to; ++y) {

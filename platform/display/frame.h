@@ -10,8 +10,9 @@
 namespace vk {
 
 // `out` takes screen_width * screen_height pixels, 0xAARRGGBB, row by row;
-// only its rows [top, bottom) are composed. `cursor_on` is the cursor's
-// blink phase (the harness passes true).
-void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top = 0, int bottom = screen_height);
+// only its rows [top, bottom) and columns [left, right) are composed.
+// `cursor_on` is the cursor's blink phase (the harness passes true).
+void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top = 0, int bottom = screen_height,
+                   int left = 0, int right = screen_width);
 
 }  // namespace vk

@@ -4,17 +4,17 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio.h"
+#include "event_wait.h"
 #include "keymap.h"
 #include "platform/device.h"
 #include "platform/display/frame.h"
@@ -28,50 +28,11 @@ namespace {
 
 constexpr uint64_t blink_ns = 500'000'000;          // the text cursor's blink, each phase
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
+constexpr int64_t longest_sleep_ns = 1'000'000'000;  // a creator killed outright is noticed this soon
+constexpr int64_t blind_sleep_ns = 20'000'000;       // with no display connection to wait on
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 constexpr Area whole{0, 0, screen_width, screen_height};
-
-// Waits for changes of the screen on its own thread and wakes the main
-// thread with one SDL event, so the main thread sleeps in SDL_WaitEvent.
-class ChangeWatcher {
-public:
-    explicit ChangeWatcher(Device& d)
-        : d_(d), parent_(getppid()), event_(SDL_RegisterEvents(1)), thread_([this] { run(); }) {}
-    ~ChangeWatcher() {
-        stop_.store(true);
-        changed(d_);  // wakes the wait at once
-        notify(d_);
-        thread_.join();
-    }
-    Uint32 event_type() const { return event_; }
-    void taken() { posted_.store(false); }
-
-private:
-    void run() {
-        uint32_t seen = change_count(d_);
-        while (!stop_.load()) {
-            wait_change(d_, seen, 1000);
-            const uint32_t now = change_count(d_);
-            // A creator that died without ending its screen leaves no one to close it.
-            const bool orphaned = getppid() != parent_;
-            if ((now != seen || orphaned) && !posted_.exchange(true)) {
-                SDL_Event e{};
-                e.type = event_;
-                SDL_PushEvent(&e);
-            }
-            seen = now;
-            if (orphaned) creator_ended(d_);
-        }
-    }
-
-    Device& d_;
-    const pid_t parent_;
-    const Uint32 event_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> posted_{false};
-    std::thread thread_;
-};
 
 std::string title_of(const Device& d) {
     const std::string name = innermost_program(d);
@@ -130,7 +91,7 @@ private:
 class Viewer {
 public:
     Viewer(Device& d, std::unique_ptr<Window> window)
-        : d_(d), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height) {}
+        : d_(d), parent_(getppid()), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height) {}
 
     void run() {
         SDL_StartTextInput();
@@ -143,8 +104,6 @@ public:
         next_blink_ = last_present_ + blink_ns;
         viewer_ready(d_);
 
-        ChangeWatcher watcher(d_);
-        watcher_ = &watcher;
         while (running_) {
             wait_for_events();
             if (!running_) break;
@@ -163,7 +122,6 @@ public:
             }
             if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
         }
-        watcher_ = nullptr;
         // The sound libraries can take seconds to answer, or never (a sound
         // server that does not respond): an ended window does not stay up
         // for them. Ending the process takes the window off the display.
@@ -177,26 +135,35 @@ private:
     // cursor changed phase.
     bool dirty() const { return change_count(d_) != drawn_seq_ || exposed_ || blinked_; }
 
-    // Sleeps in SDL until an event, the next frame a change may be drawn
-    // in, or the cursor's next blink; then handles every waiting event.
+    // Sleeps until an event, a change of the screen, the next frame a
+    // change may be drawn in, or the cursor's next blink; then handles
+    // every waiting event.
     void wait_for_events() {
         const uint64_t now = monotonic_ns();
-        constexpr int64_t forever = INT64_MAX;
-        int64_t wait_ns = forever;
+        int64_t wait_ns = longest_sleep_ns;
         if (finish_by_) wait_ns = 5'000'000;
         else if (dirty())
             wait_ns = static_cast<int64_t>(last_present_ + window_->frame_ns()) - static_cast<int64_t>(now);
-        else if (d_.cursor_shown) wait_ns = static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now);
+        else if (d_.cursor_shown)
+            wait_ns = std::min(wait_ns, static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now));
         if (dirty() && !dirty_since_) dirty_since_ = now;
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
             audio_noted_ = true;
         }
         SDL_Event e;
-        const bool got = wait_ns == forever ? SDL_WaitEvent(&e)
-                         : wait_ns <= 0     ? SDL_PollEvent(&e)
-                                        : SDL_WaitEventTimeout(&e, static_cast<int>((wait_ns + 999'999) / 1'000'000));
-        if (!got) return;
+        if (!SDL_PollEvent(&e)) {
+            // A change wakes only a window that has all drawn; a dirty one
+            // draws at its next frame anyway.
+            const bool for_change = !dirty() && !finish_by_;
+            if (wait_ns > 0 && !window_->events_read() && (!for_change || viewer_may_sleep(d_, drawn_seq_))) {
+                const int fd = window_->event_fd();
+                sleep_for_events(fd, fd >= 0 ? wait_ns : std::min(wait_ns, blind_sleep_ns));
+                viewer_woke(d_);
+            }
+            if (getppid() != parent_) creator_ended(d_);  // it died without ending its screen
+            if (!SDL_PollEvent(&e)) return;
+        }
         handle(e);
         while (running_ && SDL_PollEvent(&e)) handle(e);
     }
@@ -209,9 +176,7 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        if (e.type == watcher_->event_type()) {
-            watcher_->taken();
-        } else if (e.type == SDL_QUIT) {
+        if (e.type == SDL_QUIT) {
             close_screen(d_);  // the programs on it end
             running_ = false;
         } else if (e.type == SDL_WINDOWEVENT) {
@@ -253,7 +218,7 @@ private:
         Area a = shown_.take(d_, written, cursor_on_);
         if (exposed_) a = whole;
         if (!a.empty()) {
-            compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom);
+            compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom, a.left, a.right);
             window_->present(frame_.data(), a);
             last_present_ = monotonic_ns();
             log_.note("frame", last_present_, drawn_seq_, waited);
@@ -266,11 +231,11 @@ private:
     }
 
     Device& d_;
+    const pid_t parent_;
     std::unique_ptr<Window> window_;
     TimingLog log_;
     Audio audio_;
     KeyMap keymap_;
-    ChangeWatcher* watcher_ = nullptr;
     ShownScreen shown_;
     std::vector<uint32_t> frame_;
     uint32_t drawn_seq_ = 0;
@@ -280,6 +245,7 @@ private:
 };
 
 int run(Device& d) {
+    block_wake_signal();
     SdlVideo video(d);
     if (!video.started()) return 1;
     std::unique_ptr<Window> window;

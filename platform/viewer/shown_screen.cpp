@@ -9,7 +9,7 @@ namespace vk::viewer {
 
 ShownScreen::ShownScreen() : page_(static_cast<std::size_t>(screen_width) * screen_height) {}
 
-Area ShownScreen::take(const Device& d, bool written, bool cursor_on) {
+Area ShownScreen::take(Device& d, bool written, bool cursor_on) {
     Area a{screen_width, screen_height, 0, 0};
     auto touch = [&](int left, int top, int right, int bottom) {
         a.left = std::min(a.left, left);
@@ -24,10 +24,17 @@ Area ShownScreen::take(const Device& d, bool written, bool cursor_on) {
             touch(0, 0, screen_width, screen_height);
         graphics_on_ = graphics_on;
         std::memcpy(palette_, d.palette, sizeof palette_);
-        // Rows are taken as they are compared, so a row written meanwhile is
-        // found again at the next change.
-        const uint8_t* page = &d.page[d.visual_page & 1][0][0];
+        // Only the rows written since the last look are compared, all of them
+        // when the other page comes into view. The marks are taken before
+        // the rows, so a row written meanwhile is found again at the next change.
+        const int visual = static_cast<int>(d.visual_page & 1);
+        uint32_t marked[row_words];
+        take_marked_rows(d, visual, marked);
+        if (!taken_ || visual != page_number_) std::fill(std::begin(marked), std::end(marked), ~0u);
+        page_number_ = visual;
+        const uint8_t* page = &d.page[visual][0][0];
         for (int y = 0; y < screen_height; ++y) {
+            if (!(marked[y / 32] >> (y % 32) & 1)) continue;
             uint8_t* mine = page_.data() + static_cast<std::size_t>(y) * screen_width;
             const uint8_t* now = page + y * screen_width;
             if (std::memcmp(mine, now, screen_width) == 0) continue;
@@ -38,6 +45,9 @@ Area ShownScreen::take(const Device& d, bool written, bool cursor_on) {
             if (graphics_on) touch(left, y, right, y + 1);
         }
         for (int r = 0; r < text_rows; ++r) {
+            if (std::memcmp(text_[r], d.text[r], sizeof text_[r]) == 0 &&
+                std::memcmp(cell_[r], d.cell[r], sizeof cell_[r]) == 0)
+                continue;
             int left = text_cols, right = 0;
             for (int c = 0; c < text_cols; ++c)
                 if (text_[r][c] != d.text[r][c] || cell_[r][c] != d.cell[r][c]) {

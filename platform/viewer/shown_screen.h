@@ -24,10 +24,11 @@ public:
     // as shown from now on; empty when nothing visible changed. With
     // `written` false the screen's change count has not moved since the
     // last take, and only the cursor is looked at.
-    Area take(const Device& d, bool written, bool cursor_on);
+    Area take(Device& d, bool written, bool cursor_on);
 
 private:
     std::vector<uint8_t> page_;  // the visible page's colour numbers
+    int page_number_ = 0;        // and which page that was
     uint8_t text_[text_rows][text_cols]{};
     Cell cell_[text_rows][text_cols]{};
     uint8_t palette_[palette_size][3]{};

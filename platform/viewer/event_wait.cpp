@@ -1,0 +1,35 @@
+#include "event_wait.h"
+
+#include <poll.h>
+#include <pthread.h>
+
+#include <csignal>
+
+#include "platform/device.h"
+
+namespace vk::viewer {
+namespace {
+void woken(int) {}  // ending the sleep is all the signal does
+}  // namespace
+
+void block_wake_signal() {
+    struct sigaction sa{};
+    sa.sa_handler = woken;
+    sigemptyset(&sa.sa_mask);
+    sigaction(wake_signal, &sa, nullptr);
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, wake_signal);
+    pthread_sigmask(SIG_BLOCK, &wake, nullptr);
+}
+
+void sleep_for_events(int fd, int64_t timeout_ns) {
+    sigset_t during;
+    pthread_sigmask(SIG_BLOCK, nullptr, &during);
+    sigdelset(&during, wake_signal);
+    pollfd p{fd, POLLIN, 0};
+    const timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
+    ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &t, &during);
+}
+
+}  // namespace vk::viewer

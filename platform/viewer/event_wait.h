@@ -1,0 +1,16 @@
+// The window's sleep: until the display sends events, a program's change
+// sends wake_signal, or a timeout passes. The signal is blocked in every
+// thread but during the sleep, so one sent between the look at the screen
+// and the sleep ends the sleep at once instead of being lost.
+#pragma once
+
+#include <cstdint>
+
+namespace vk::viewer {
+
+// Call before any other thread starts: they inherit the blocked signal.
+void block_wake_signal();
+// Sleeps up to `timeout_ns` until `fd` (-1: none) is readable or the signal comes.
+void sleep_for_events(int fd, int64_t timeout_ns);
+
+}  // namespace vk::viewer
