@@ -32,11 +32,17 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         clock_ns_ += prepaid_ * poll_ns;
         return clock_ns_;
     }
+    // After a second of polls that did nothing, each next second is paid
+    // at its start, as a cycle is.
+    if (polls_ * poll_ns > max_block_ns) {
+        prepaid_ = max_block_ns / poll_ns - 1;
+        clock_ns_ += prepaid_ * poll_ns;
+        return clock_ns_;
+    }
     // A cycle too short to save wake-ups, or one that has run out without
-    // the doing it foretold, is paid in the shortest blocks; a second of
-    // polls that did nothing, in blocks of a second.
+    // the doing it foretold, is paid in the shortest blocks.
     const uint64_t owed = clock_ns_ > now_ns ? clock_ns_ - now_ns : 0;
-    if (owed < (polls_ * poll_ns >= max_block_ns ? max_block_ns : min_block_ns)) return 0;
+    if (owed < min_block_ns) return 0;
     return clock_ns_;
 }
 
