@@ -33,6 +33,7 @@ struct Window::X11 {
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
+    int width = 0, height = 0;  // the window's, as the server has it
     XImage* image = nullptr;
     std::vector<uint32_t> pixels;
     std::unique_ptr<SDL_Surface, Destroy> surface;
@@ -67,6 +68,16 @@ struct Window::X11 {
         return surface.get();
     }
 
+    // SDL's idea of the size can be one no window manager granted (full
+    // screen on a bare X server), so the server is asked.
+    void measure() {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, window, &a)) {
+            width = a.width;
+            height = a.height;
+        }
+    }
+
     void put(const SDL_Rect& r) {
         if (!image) return;
         XPutImage(display, window, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
@@ -90,6 +101,8 @@ struct Window::X11 {
             return nullptr;
         x->visual = a.visual;
         x->depth = a.depth;
+        x->width = a.width;
+        x->height = a.height;
         x->gc = XCreateGC(x->display, x->window, 0, nullptr);
         if (!x->gc) return nullptr;
         return x;
@@ -107,7 +120,7 @@ Window::Window(const std::string& title) : title_(title) {
                                    screen_height * scale, 0));
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     x11_ = X11::open(window_.get());
-    if (!target()) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    if (!target(true)) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0)
         frame_ns_ = 1'000'000'000u / static_cast<unsigned>(mode.refresh_rate);
@@ -115,11 +128,10 @@ Window::Window(const std::string& title) : title_(title) {
 
 Window::~Window() = default;
 
-SDL_Surface* Window::target() {
+SDL_Surface* Window::target(bool resized) {
     if (!x11_) return SDL_GetWindowSurface(window_.get());
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_.get(), &w, &h);
-    return x11_->surface_of(w, h);
+    if (resized) x11_->measure();
+    return x11_->surface_of(x11_->width, x11_->height);
 }
 
 void Window::send(const SDL_Rect& to, bool whole) {
@@ -129,7 +141,9 @@ void Window::send(const SDL_Rect& to, bool whole) {
 }
 
 void Window::present(const uint32_t* frame, Area area) {
-    SDL_Surface* surface = target();
+    // A whole frame is drawn after a size change (or an exposure).
+    const bool all = area.left == 0 && area.top == 0 && area.right == screen_width && area.bottom == screen_height;
+    SDL_Surface* surface = target(all);
     if (!surface) return;
     bool whole = false;
     if (surface->w != surface_w_ || surface->h != surface_h_) {

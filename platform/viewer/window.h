@@ -40,8 +40,9 @@ private:
         void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     };
     struct X11;  // the X server's window, drawn with Xlib
-    // The surface the frame is scaled into: the X image, or SDL's window surface.
-    SDL_Surface* target();
+    // The surface the frame is scaled into: the X image, or SDL's window
+    // surface; `resized` when the window's size may have changed.
+    SDL_Surface* target(bool resized);
     void send(const SDL_Rect& to, bool whole);
 
     std::unique_ptr<SDL_Window, Destroy> window_;
