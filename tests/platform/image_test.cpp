@@ -1,6 +1,7 @@
 // Image records, pages, see-through drawing and the palette.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -138,6 +139,45 @@ TEST_F(Graphics, LinesRectanglesAndPalette) {
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({0, 0, 7})) << "no colour 16: nothing read";
     vk::cleardevice();
     EXPECT_EQ(vk::getpixel(15, 100), 0);
+}
+
+// The window compares only the rows their writers marked: a way of
+// drawing that marks nothing would leave its change unseen.
+TEST_F(Graphics, EveryWayOfDrawingMarksTheRowsItChanged) {
+    std::vector<unsigned char> rec(134);
+    draw_ramp(0, 0);
+    vk::getimage(0, 0, 15, 15, rec.data());
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        int page, top, bottom;  // the rows that must be marked, and no others
+    };
+    const Case cases[] = {
+        {"a pixel", [] { vk::putpixel(5, 7, 3); }, 0, 7, 8},
+        {"a line", [] { vk::line(10, 20, 14, 30); }, 0, 20, 31},
+        {"a picture", [&] { vk::putimage(100, 50, rec.data(), vk::COPY_PUT); }, 0, 50, 66},
+        {"a picture cut by the bottom edge", [&] { vk::putimage(-8, 392, rec.data(), vk::COPY_PUT); }, 0, 392, 400},
+        {"a picture on the other page",
+         [&] {
+             vk::setactivepage(1);
+             vk::putimage(0, 300, rec.data(), vk::COPY_PUT);
+             vk::setactivepage(0);
+         },
+         1, 300, 316},
+        {"the page cleared", [] { vk::cleardevice(); }, 0, 0, 400},
+    };
+    vk::Device& d = screen.device();
+    uint32_t rows[vk::row_words];
+    for (const Case& c : cases) {
+        for (int page = 0; page < vk::page_count; ++page) vk::take_marked_rows(d, page, rows);
+        c.draw();
+        for (int page = 0; page < vk::page_count; ++page) {
+            vk::take_marked_rows(d, page, rows);
+            for (int y = 0; y < vk::screen_height; ++y)
+                EXPECT_EQ((rows[y / 32] >> (y % 32) & 1) != 0, page == c.page && y >= c.top && y < c.bottom)
+                    << c.what << ": page " << page << ", row " << y;
+        }
+    }
 }
 
 TEST(GraphicsStart, WithoutAWindowInitgraphSaysWhy) {
