@@ -151,8 +151,10 @@ private:
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
             audio_noted_ = true;
         }
+        // Drained at the last wake-up, SDL's queue can only have filled
+        // through the connection, which the sleep watches.
         SDL_Event e;
-        if (!SDL_PollEvent(&e)) {
+        if (drained_ || !SDL_PollEvent(&e)) {
             // A change wakes only a window that has all drawn; a dirty one
             // draws at its next frame anyway.
             const bool for_change = !dirty() && !finish_by_;
@@ -162,10 +164,12 @@ private:
                 viewer_woke(d_);
             }
             if (getppid() != parent_) creator_ended(d_);  // it died without ending its screen
-            if (!SDL_PollEvent(&e)) return;
+            drained_ = !SDL_PollEvent(&e);
+            if (drained_) return;
         }
         handle(e);
         while (running_ && SDL_PollEvent(&e)) handle(e);
+        drained_ = true;
     }
 
     // The time and screen state as the key goes in: a frame with a later
@@ -241,7 +245,7 @@ private:
     uint32_t drawn_seq_ = 0;
     uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
     bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false,
-         dismissed_ = false;
+         dismissed_ = false, drained_ = false;
 };
 
 int run(Device& d) {
