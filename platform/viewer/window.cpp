@@ -120,6 +120,7 @@ Window::Window(const std::string& title) : title_(title) {
                                    screen_height * scale, 0));
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     x11_ = X11::open(window_.get());
+    if (x11_ && !x11_->surface_of(x11_->width, x11_->height)) x11_.reset();  // an image Xlib lays out otherwise
     if (!target(true)) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0)
