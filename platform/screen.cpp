@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,10 @@ void start_viewer(Device& d, const std::string& screen_path) {
         }
         usleep(1000);
     }
+    // A window stuck on its way up (one a window manager never maps) would
+    // outlive the program that gave up on it.
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     viewer_failed(d, "the window did not open within 10 seconds");
 }
 

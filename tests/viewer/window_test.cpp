@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,22 @@ TEST_F(RealWindow, ClosingWhileTheSoundDeviceOpensTakesTheWindowAway) {
     EXPECT_EQ(program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !xc.find_window("viewer_probe"); }))
         << "the window waits for the sound device";
+}
+
+TEST(NoWindow, AWindowThatNeverOpensIsNotLeftBehind) {
+    // A window program stuck on its way up, as under a window manager that never maps it.
+    vk_test::ScratchDir dir;
+    std::filesystem::copy_file(probe, dir.path() / "viewer_probe");
+    dir.write("vkview", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/vkview.pid\"\nexec sleep 60\n");
+    std::filesystem::permissions(dir.path() / "vkview", std::filesystem::perms::owner_all);
+    xtest::Process program({(dir.path() / "viewer_probe").string()}, {"DISPLAY=:65000"}, dir.path().string());
+    EXPECT_TRUE(program.line(20000).starts_with("screen "));
+    EXPECT_EQ(program.wait(), 1);
+    const std::string err = program.error_text();
+    EXPECT_NE(err.find("the window did not open within 10 seconds"), std::string::npos) << err;
+    const pid_t stuck = std::atoi(dir.read("vkview.pid").c_str());
+    ASSERT_GT(stuck, 0);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(stuck))) << "the stuck window program outlived it";
 }
 
 TEST(NoWindow, ProgramEndsWithTheReasonAndAFailingStatus) {
