@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "rpgkit/character.h"
 #include "rpgkit/chips.h"
+#include "rpgkit/list_cursor.h"
 
 namespace chartab {
 
@@ -35,7 +36,7 @@ using rpgkit::image_alloc;
 using rpgkit::image_free;
 
 constexpr int roster_size = 100;  // records 0-99; record 100 is the sort's spare
-constexpr int list_rows = 10;
+using rpgkit::list_rows;
 constexpr int ban_max = roster_size - list_rows;
 constexpr int doko_max = 12;
 

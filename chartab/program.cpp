@@ -29,22 +29,10 @@ void key_pass(int code) {
     if (code != vk::KEY_UP && code != vk::KEY_DOWN) k = static_cast<int16_t>(code & 0xFF);
     marker(false);
     switch (k) {
-        case '8':
-            if (sol == 0 && ban > 0) --ban;
-            if (sol > 0) --sol;
-            break;
-        case '2':
-            if (sol == list_rows - 1 && ban < ban_max) ++ban;
-            if (sol < list_rows - 1) ++sol;
-            break;
-        case static_cast<int16_t>(vk::KEY_UP):
-            ban = static_cast<int16_t>(ban - 10);
-            if (ban < 9) ban = 0;  // the old bound: from 15 to 0, from 19 to 9
-            break;
-        case static_cast<int16_t>(vk::KEY_DOWN):
-            ban = static_cast<int16_t>(ban + 10);
-            if (ban > ban_max) ban = ban_max;
-            break;
+        case '8': rpgkit::row_up(sol, ban); break;
+        case '2': rpgkit::row_down(sol, ban, ban_max); break;
+        case static_cast<int16_t>(vk::KEY_UP): rpgkit::page_up(ban); break;
+        case static_cast<int16_t>(vk::KEY_DOWN): rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < doko_max) ++doko;
             break;

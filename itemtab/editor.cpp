@@ -8,7 +8,7 @@
 namespace itemtab {
 
 char ni[kind_count][kind_size];
-char itcpy[10][80];
+char itcpy[rpgkit::list_rows][80];
 
 namespace {
 
@@ -52,7 +52,7 @@ void title() {
 }
 
 void list(int16_t ban) {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < rpgkit::list_rows; ++i) {
         const int r = ban + i;
         const aitemu& a = item[r];
         // A kind outside the table (only a hand-edited file brings one) shows its number.

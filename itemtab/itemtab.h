@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "rpgkit/character.h"
 #include "rpgkit/chips.h"
+#include "rpgkit/list_cursor.h"
 
 namespace itemtab {
 
@@ -34,6 +35,7 @@ using rpgkit::image_free;
 using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
 constexpr int file_items = 100;  // records in each item file
+constexpr int ban_max = item_count - rpgkit::list_rows;  // the list's top entry, at the most
 constexpr int kind_count = 16;
 constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
 
@@ -79,7 +81,7 @@ bool i_load(std::string* why = nullptr);
 // --- editor.cpp: the list and its editing -----------------------------------
 
 extern char ni[kind_count][kind_size];  // main's copy of the kind names
-extern char itcpy[10][80];              // the ten list lines
+extern char itcpy[rpgkit::list_rows][80];  // the ten list lines
 
 void title();                                         // the column titles
 void list(int16_t ban);                               // ten rows from item ban

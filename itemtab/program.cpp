@@ -48,16 +48,10 @@ int start() {
 void pass(int k) {
     markers(sol, doko, false);
     switch (k) {
-        case '8':
-            if (sol == 0 && ban > 0) --ban;
-            if (sol > 0) --sol;
-            break;
-        case '2':
-            if (sol == 9 && ban < 190) ++ban;
-            if (sol < 9) ++sol;
-            break;
-        case vk::CH_UP: ban = static_cast<int16_t>(ban - 10 < 9 ? 0 : ban - 10); break;
-        case vk::CH_DOWN: ban = static_cast<int16_t>(ban + 10 > 190 ? 190 : ban + 10); break;
+        case '8': rpgkit::row_up(sol, ban); break;
+        case '2': rpgkit::row_down(sol, ban, ban_max); break;
+        case vk::CH_UP: rpgkit::page_up(ban); break;
+        case vk::CH_DOWN: rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < 6) ++doko;
             break;
