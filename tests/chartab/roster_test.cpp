@@ -66,22 +66,41 @@ TEST_F(Roster, SaveThenLoadGivesBackEveryFieldButGet) {
     EXPECT_EQ(beeps(), 1) << "only the start's missing file";
 }
 
+TEST_F(Roster, TheGoldenRosterLoadsAndSavesBackByteForByte) {
+    const std::string golden = vk_test::fixture("chrpara.dat");
+    write_file("chrpara.dat", golden);
+    start();
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_STREQ(ch[0].name, "勇者アレク");
+    EXPECT_EQ(ch[0].exp, 120);
+    EXPECT_STREQ(ch[1].name, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(ch[1].bougu, 7);
+    EXPECT_STREQ(ch[2].name, "ｽﾗｲﾑ");
+    EXPECT_EQ(ch[2].saiz, 1);
+    EXPECT_EQ(ch[3].x, -5);
+    EXPECT_EQ(ch[3].hmax, 32767);
+    EXPECT_EQ(ch[3].mp, -32768);
+    EXPECT_EQ(ch[3].kaiwa, 99);
+    EXPECT_STREQ(ch[5].name, "名無し");
+    EXPECT_STREQ(ch[99].name, "最後の者");
+    EXPECT_EQ(ch[99].gl, 7);
+    std::filesystem::remove("chrpara.dat");
+    press("s");
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), golden));
+}
+
 TEST_F(Roster, AWrongCheckNumberIsLoadedSilentlyAndSavedRight) {
-    std::string file = defaults_file();
-    const std::string hand = "勇者 100 2 1 0 0 0 30 30 8 6 3 5 9 0 6 6 4 5 -1 -1 100 0 ";
-    file.replace(5 * default_line().size(), default_line().size(), hand + "12345\n");
+    const std::string golden = vk_test::fixture("chrpara.dat");
+    std::string file = golden;
+    file.replace(file.find(" 5016\n"), 6, " 12345\n");  // line 0's check number
     write_file("chrpara.dat", file);
     start();
-    EXPECT_STREQ(ch[5].name, "勇者");
-    EXPECT_EQ(ch[5].chr, 100);
-    EXPECT_EQ(ch[5].gl, 100);
+    EXPECT_STREQ(ch[0].name, "勇者アレク");
+    EXPECT_EQ(ch[0].gl, 100);
     EXPECT_EQ(beeps(), 0);
     EXPECT_EQ(row(25), "") << "no message";
     press("s");
-    const std::string line = hand + std::to_string(rpgkit::check_number(ch[5])) + "\n";
-    ASSERT_NE(line, hand + "12345\n");
-    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"),
-                                    defaults_file().replace(5 * default_line().size(), default_line().size(), line)));
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), golden));
 }
 
 // Only whole records are taken, and reading stops at the first that is not

@@ -37,6 +37,34 @@ TEST_F(ItemFiles, SaveWritesEachHalfInItsOwnFileByteForByte) {
     EXPECT_EQ(beeps(screen.trace()), 0);
 }
 
+TEST_F(ItemFiles, TheGoldenFilesLoadAndSaveBackByteForByte) {
+    const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(screen.text(), std::string(25, '\n')) << "every check number fits";
+    EXPECT_STREQ(item[0].name, "鉄の剣");
+    EXPECT_EQ(item[0].nedan, 300);
+    EXPECT_STREQ(item[1].name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(item[1].riki, -5);
+    EXPECT_EQ(item[2].riki, 32767);
+    EXPECT_EQ(item[2].nedan, -32768);
+    EXPECT_STREQ(item[3].name, "あいうえおかきくけ");
+    EXPECT_EQ(item[9].syu, 4);
+    EXPECT_STREQ(item[50].name, "お金");
+    EXPECT_EQ(item[50].tban, 90);
+    EXPECT_STREQ(item[150].name, "火炎");
+    EXPECT_EQ(item[150].ban, 81);
+    EXPECT_STREQ(item[199].name, "瞬移");
+    EXPECT_EQ(item[199].syu, 15);
+
+    std::filesystem::remove("al_item1.dat");
+    std::filesystem::remove("al_item2.dat");
+    itemtab::i_save();
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), one));
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item2.dat"), two));
+}
+
 TEST_F(ItemFiles, AHandEditedLineShowsItsNameBehindTheStatusTextAndStays) {
     set(5, "鉄の剣", 41, 1, 12, 300, 0, 90);
     set(120, "火炎", 81, 4, 16, 200, 7, 92);

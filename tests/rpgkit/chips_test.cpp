@@ -184,4 +184,18 @@ TEST_F(Chips, PaletteLoadersAndColour0) {
     }
 }
 
+TEST_F(Chips, TheGoldenPaletteThroughBothLoaders) {
+    write_file("palett.plt", vk_test::fixture("palett.plt"));
+    const auto colour = [&](int i) {
+        const uint8_t* got = screen.device().palette[i];
+        return std::array<int, 3>{got[0], got[1], got[2]};
+    };
+    vk::setrgbpalette(0, 9, 9, 9);
+    rpgkit::p_load_keep0();
+    EXPECT_EQ(colour(0), (std::array<int, 3>{9, 9, 9}));
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(colour(i), (std::array<int, 3>{i, 15 - i, i * 5 % 16})) << "colour " << i;
+    rpgkit::p_load_with0();
+    EXPECT_EQ(colour(0), (std::array<int, 3>{2, 1, 0}));
+}
+
 }  // namespace

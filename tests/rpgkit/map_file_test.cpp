@@ -138,6 +138,34 @@ TEST_F(MapFile, TheFileIsTheOldTextLineForLine) {
     EXPECT_EQ(read_file("map12.dat").find('\r'), std::string::npos);
 }
 
+TEST_F(MapFile, TheGoldenMapLoadsAndSavesBackByteForByte) {
+    const std::string golden = vk_test::fixture("map3.dat");
+    write_file("map3.dat", golden);
+    fill(1);
+    const auto before = tables();
+    kit::m_load(3);
+    // Spot checks against the rules its source fills the tables with.
+    EXPECT_EQ(kit::map[0][0], -40);
+    EXPECT_EQ(kit::map[49][0], 3);
+    EXPECT_EQ(kit::map[0][49], 21);
+    EXPECT_EQ(kit::map[10][20], 110);
+    EXPECT_EQ(kit::mono[99][3], 793);
+    EXPECT_STREQ(kit::ch[5].name, "スライム5");
+    EXPECT_STREQ(kit::ch[6].name, "") << "written as a lone NUL";
+    EXPECT_EQ(kit::ch[6].chr, 570);
+    EXPECT_STREQ(kit::ch[8].name, "hero8");
+    EXPECT_EQ(kit::ch[24].kaiwa, 2391);
+    EXPECT_EQ(kit::ch[24].get[19], -33);
+    EXPECT_EQ(kit::map_cr[4], -32768);
+    EXPECT_EQ(kit::warp[19][4], 65525);
+    EXPECT_EQ(kit::warp[3][2], 33011);
+    const auto now = tables();
+    EXPECT_TRUE(same({now.begin() + items_in_file, now.end()}, {before.begin() + items_in_file, before.end()}))
+        << "slots 0-4 are not in a map";
+    kit::m_save(4);
+    EXPECT_TRUE(vk_test::same_bytes(read_file("map4.dat"), golden));
+}
+
 TEST_F(MapFile, MissingFileBeepsOnceAndChangesNothing) {
     fill(1);
     const auto before = tables();

@@ -2,6 +2,8 @@
 // the palette and the chip bank.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <unistd.h>
 
 #include <set>
@@ -152,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(Files, VeskPalette,
                                          PaletteCase{"nine triples", short_file.c_str(), 0, 9},
                                          PaletteCase{"no file", nullptr, 0, 0}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+TEST(VeskPalette, TheGoldenPaletteSetsAllSixteenColours) {
+    GameScreen g;
+    g.dir.write("palett.plt", vk_test::fixture("palett.plt"));
+    vesk::p_load(0);
+    const auto& pal = g.screen.device().palette;
+    EXPECT_EQ((std::array<int, 3>{pal[0][0], pal[0][1], pal[0][2]}), (std::array<int, 3>{2, 1, 0}));
+    for (int i = 1; i < 16; ++i)
+        EXPECT_EQ((std::array<int, 3>{pal[i][0], pal[i][1], pal[i][2]}), (std::array<int, 3>{i, 15 - i, i * 5 % 16}))
+            << "colour " << i;
+}
 
 TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {
     GameScreen g;

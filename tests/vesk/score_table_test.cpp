@@ -85,6 +85,26 @@ INSTANTIATE_TEST_SUITE_P(Tables, VeskTopTen,
                                          EntryCase{"beyond_16_bits", &example, 70000, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(VeskTopTen, TheGoldenTableIsShownAndWrittenBackByteForByte) {
+    GameScreen g;
+    const std::string golden = vk_test::fixture("tokuten.dat");
+    g.dir.write("tokuten.dat", golden);
+    until_question(g, -10, "");
+    expect_shown(g,
+                 {{12345, "勇者"},
+                  {9000, "ABCDEFGHIJKLMNOPQRS"},
+                  {500, "B"},
+                  {300, "C"},
+                  {300, "D"},
+                  {200, "ｽｺｱ"},
+                  {100, "F"},
+                  {40, "No_Name"},
+                  {0, "No_Name"},
+                  {-5, "Minus"}},
+                 first_header);
+    EXPECT_TRUE(vk_test::same_bytes(g.dir.read("tokuten.dat"), golden));
+}
+
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
