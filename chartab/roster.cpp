@@ -1,6 +1,8 @@
 // The character table, its defaults and the roster file "chrpara.dat":
 // one line a character, the name, 22 numbers and a check number, each
 // line ending in a single line feed.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "chartab/chartab.h"
@@ -60,22 +62,29 @@ std::string roster_text() {
 }
 
 // A record is taken only whole: its name, the 22 numbers and the check
-// number, which is read and not looked at. Reading stops at the first line
-// that is not whole, so a short or damaged file changes only the records
-// before it. A name that is empty as text (a word starting with a NUL
-// byte) would be saved as no word at all and shift every later field, so
-// it counts as damaged too.
-bool roster_read(std::FILE* f) {
-    for (int i = 0; i < roster_size; ++i) {
+// number, which is read and not looked at. A damaged line costs only its
+// own record, which keeps what it held; the records are read into a copy,
+// so a line found too long after its record was taken can give it back.
+void roster_read(vk::ItemReader& in) {
+    data copy[roster_size];
+    std::copy(ch, ch + roster_size, copy);
+    for (int i = 0; i < roster_size;) {
         data d = ch[i];
         int16_t check;
-        if (!rpgkit::scan_name(f, d.name) || d.name[0] == '\0') break;
-        bool whole = true;
-        for (int16_t* field : rpgkit::fields(d)) whole = whole && rpgkit::scan_number(f, *field);
-        if (!whole || !rpgkit::scan_number(f, check)) break;
-        ch[i] = d;
+        std::array<int16_t*, rpgkit::field_count + 1> numbers;
+        const auto f = rpgkit::fields(d);
+        std::copy(f.begin(), f.end(), numbers.begin());
+        numbers.back() = &check;
+        const rpgkit::Record r = rpgkit::read_record(in, d.name, sizeof d.name, numbers);
+        if (r == rpgkit::Record::end) break;
+        if (r == rpgkit::Record::damaged_before) {
+            copy[i - 1] = ch[i - 1];
+            continue;
+        }
+        if (r == rpgkit::Record::whole) copy[i] = d;
+        ++i;
     }
-    return !std::ferror(f);
+    std::copy(copy, copy + roster_size, ch);
 }
 
 void chr_save() {
@@ -87,13 +96,19 @@ void chr_save() {
     printf("            ");
 }
 
+// Missing or unreadable: one beep, and the table stays as it was; a damaged
+// line beeps once too, and standard error tells which and why.
 void chr_load() {
     gotoxy(20, 24);
     printf("ｌｏａｄ中         ");
-    // Missing or unreadable: one beep, and the table stays as it was.
-    std::FILE* f = std::fopen(roster_file, "rb");
-    if (f == nullptr || !roster_read(f)) printf("\a");
-    if (f != nullptr) std::fclose(f);
+    const vk::Loaded file = vk::load_file(roster_file);
+    if (file.found) {
+        vk::ItemReader in(file.bytes);
+        roster_read(in);
+        if (vk::tell_damaged(roster_file, in)) printf("\a");
+    } else {
+        printf("\a");
+    }
     gotoxy(20, 24);
     printf("                  ");
 }

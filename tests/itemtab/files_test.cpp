@@ -110,24 +110,69 @@ TEST_F(ItemFiles, ManyDamagedLinesNeverScrollTheScreen) {
     EXPECT_NE(cells(1, 25, 80).find("あいう"), std::string::npos) << "names go on into row 25";
 }
 
-TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndDamageStopsTheFile) {
+TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOnlyItsRecord) {
     std::string one =
         "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"     // 22 bytes: cut to 18
         "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"  // 25 bytes: cut to 19
         "折れ 43 2 x 4 5 6 0\n"                       // breaks off
-        "無事 44 1 1 1 1 1 0\n";
+        "無事 44 1 1 1 1 1 64\n";
     write_file("al_item1.dat", one);
     write_file("al_item2.dat", "");
-    set(3, "前のまま", 60, 1, 0, 1, 0, 90);
+    set(2, "前のまま", 60, 1, 0, 1, 0, 90);
+    screen.trace();
 
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "al_item1.dat, line 3: \"x\" stands where a number belongs; its record keeps what it held\n"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
     EXPECT_STREQ(item[0].name, "あいうえおかきくけ");
     EXPECT_EQ(item[0].ban, 41) << "the rest of a long word is no number";
     EXPECT_STREQ(item[1].name, "ABCDEFGHIJKLMNOPQRS");
     EXPECT_EQ(item[1].tban, 6);
-    EXPECT_STREQ(item[2].name, "お金") << "a line that breaks off is not taken";
-    EXPECT_STREQ(item[3].name, "前のまま") << "nor anything after it";
-    EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ");
+    EXPECT_STREQ(item[2].name, "前のまま") << "a line that breaks off is not taken";
+    EXPECT_EQ(item[2].ban, 60);
+    EXPECT_STREQ(item[3].name, "無事") << "the line after it is";
+    EXPECT_EQ(item[3].ban, 44);
+    EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ")
+        << "the damaged line's name with those whose check number does not fit";
+}
+
+// The damage of a hand edit: a NUL before the name of line 10 is dropped
+// with the name's other control bytes, and a letter for a number costs that
+// item alone; the next save writes every other line as it was.
+TEST_F(ItemFiles, AHandEditedGoldenFileLosesNothingButTheDamagedItem) {
+    const std::string golden = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    std::string one = golden;
+    const std::size_t line10 = one.find("傷薬");
+    one.insert(line10, 1, '\0');
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    screen.trace();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(beeps(screen.trace()), 0);
+    EXPECT_EQ(screen.text(), std::string(25, '\n'));
+    itemtab::i_save();
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), golden));
+
+    one = golden;
+    one.replace(one.find(" 61 ", line10), 4, " 6l ");
+    write_file("al_item1.dat", one);
+    itemtab::item_defaults();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("al_item1.dat, line 10: \"l\" stands where"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
+    EXPECT_EQ(cells(28, 24, 6), " 傷薬 ");
+    EXPECT_STREQ(item[9].name, "お金");
+    EXPECT_STREQ(item[99].name, "鎧");
+    itemtab::i_save();
+    std::string want = golden;
+    want.replace(want.find("傷薬"), want.find('\n', want.find("傷薬")) + 1 - want.find("傷薬"),
+                 lines(golden)[10] + "\n");
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), want));
 }
 
 // What each broken file does to a load: nothing to the table.

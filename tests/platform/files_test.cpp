@@ -82,7 +82,8 @@ TEST_F(ReplaceFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     // A program's own save also tells why it beeped, naming the file.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(vk::save_file(busy, "new"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + "\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + ": Is a directory\n"),
+              std::string::npos);
     EXPECT_TRUE(fs::is_directory(busy / "inside"));
 }
 

@@ -104,7 +104,6 @@ TEST_F(Roster, ALineChangedByHandEndsTheProgramNamingItsCharacter) {
         std::string from, to;  // the edit in line 3
     } cases[] = {
         {"a number", " 254 ", " 253 "},
-        {"a number made text", " 254 ", " x "},
         {"the check number", " -1345\n", " 1\n"},
     };
     for (const Case& k : cases) {
@@ -118,6 +117,47 @@ TEST_F(Roster, ALineChangedByHandEndsTheProgramNamingItsCharacter) {
         EXPECT_EQ(status_of(5, 7), 1) << k.what;
         EXPECT_EQ(screen.row(25), std::string(17, ' ') + utf8(u8"魔王のコードエラー！")) << k.what;
         EXPECT_EQ(status_of(2, 7), -1) << k.what << ": lines before it pass";
+    }
+}
+
+// A line that cannot be read is no hand edit to end the program for: it
+// costs only itself. Asked for, it leaves the slot; passed on the way, the
+// lines after it load; either way one beep and a line on standard error.
+TEST_F(Roster, ADamagedLineCostsOnlyItselfAndIsTold) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // the edit in line 3
+        const char* told;
+    } cases[] = {
+        {"a number made text", " 254 ", " x ", "chrpara.dat, line 4: \"x\" stands where a number belongs"},
+        {"the line cut short", " 254 2 9 -5 -6 7 32767 32767 999 800 500 2 98 32767 -32768 32000 300 250 12 13 30000 99 -1345\n",
+         " 254\n", "chrpara.dat, line 4: the line ends before its record does"},
+        {"a name of control bytes", "魔王 ", "\x1b\a ", "chrpara.dat, line 4: its name is empty"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string text = roster(10);
+        const std::size_t at = text.find(k.from, text.find(k.from == "魔王 " ? "" : "魔王"));
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, k.from.size(), k.to);
+        write_file("chrpara.dat", text);
+        screen.trace();
+
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(status_of(5, 7), -1) << "no code error";
+        screen.trace();
+        chr_pload(5, 7);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(k.told), std::string::npos);
+        EXPECT_TRUE(holds(ch[7], line5));
+        EXPECT_EQ(vk_test::beeps(screen.trace()), 1);
+
+        ch[7] = before;
+        testing::internal::CaptureStderr();
+        chr_pload(3, 7);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(holds(ch[7], before)) << "the damaged line itself";
+        EXPECT_EQ(vk_test::beeps(screen.trace()), 1);
+        EXPECT_EQ(screen.row(25), "");
     }
 }
 

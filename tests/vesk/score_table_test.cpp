@@ -105,6 +105,36 @@ TEST(VeskTopTen, TheGoldenTableIsShownAndWrittenBackByteForByte) {
     EXPECT_TRUE(vk_test::same_bytes(g.dir.read("tokuten.dat"), golden));
 }
 
+// A line whose score cannot be read costs only its own entry, which keeps
+// its built-in value: one beep, standard error says which line and why,
+// and the entries after it are read as if it were whole.
+TEST(VeskTopTen, ADamagedLineCostsOnlyItsOwnEntry) {
+    struct Case {
+        const char* what;
+        const char* line3;
+        const char* told;
+    } cases[] = {
+        {"a score made text", "x B", "tokuten.dat, line 3: \"x\" stands where a number belongs"},
+        {"a letter in the score", "5x0 B", "tokuten.dat, line 3: more items than one record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScreen g;
+        const std::string golden = vk_test::fixture("tokuten.dat");
+        std::string file = golden;
+        file.replace(file.find("500 B"), 5, c.line3);
+        g.dir.write("tokuten.dat", file);
+        g.screen.trace();
+        testing::internal::CaptureStderr();
+        until_question(g, -10, "");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        EXPECT_EQ(g.screen.trace(), "beep\n");
+        std::string want = golden;
+        want.replace(want.find("500 B"), 5, "0 No_Name");
+        EXPECT_TRUE(vk_test::same_bytes(g.dir.read("tokuten.dat"), want));
+    }
+}
+
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
