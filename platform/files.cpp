@@ -451,13 +451,15 @@ bool save_files(std::initializer_list<Contents> files) {
     }
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].replacement->commit()) continue;
-        tell_not_saved(jobs[i].file.name);
         const int why = errno;
-        for (std::size_t k = 0; k < i; ++k) {
+        // Those put in place get their old contents back, and so does this
+        // one, which a failed folder sync leaves in place.
+        for (std::size_t k = 0; k <= i; ++k) {
             if (jobs[k].before.found) replace_file(jobs[k].target, jobs[k].before.bytes);
             else if (unlink(jobs[k].target.c_str()) == 0) sync_folder(folder_of(jobs[k].target));
         }
         errno = why;
+        tell_not_saved(jobs[i].file.name);
         return false;
     }
     for (const Job& j : jobs) remember(j.target, true, j.file.bytes);

@@ -1,9 +1,12 @@
 // The roster file "chrpara.dat": the defaults' exact bytes, the round trip,
 // the ignored check number, damaged, missing and unwritable files.
+#include <sys/stat.h>
+
 #include <array>
 
 #include "rpgkit/roster.h"
 #include "tests/chartab/chartab_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -198,6 +201,13 @@ TEST_F(Roster, AMissingOrUnreadableFileBeepsOnceAndKeepsTheTable) {
     EXPECT_TRUE(std::filesystem::is_directory("chrpara.dat"));
     EXPECT_EQ(ch[3].exp, 77);
     EXPECT_EQ(row(24), "");
+
+    // Nor is a FIFO, which is never waited on.
+    std::filesystem::remove("chrpara.dat");
+    ASSERT_EQ(mkfifo("chrpara.dat", 0600), 0);
+    press("l");
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(ch[3].exp, 77);
 }
 
 // The cast of the play folder, made at build time from data/rpg/chrpara.txt.
@@ -237,6 +247,16 @@ TEST_F(Roster, TheDefaultCastLoadsAndSavesBackToTheSameBytes) {
             EXPECT_EQ(std::memcmp(&loaded[i], &ch[i], sizeof loaded[i]), 0) << "unlisted line " << i;
         }
     }
+}
+
+// Whatever step of the save fails or is killed, chrpara.dat is the whole
+// old roster or the whole new one.
+TEST_F(Roster, TheSaveHoldsUnderEveryFault) {
+    start();
+    std::string roster;
+    for (int i = 0; i < 100; ++i) roster += default_line();
+    EXPECT_TRUE(vk_test::holds_under_faults({{"chrpara.dat", vk_test::fixture("chrpara.dat"), roster}},
+                                            [] { chartab::chr_save(); }, false, {"c_chip.c16"}));
 }
 
 }  // namespace

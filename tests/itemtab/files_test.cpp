@@ -1,10 +1,14 @@
 // The two item files: their bytes, the check number, loading damaged and
 // hand-edited files, and saves and loads that fail.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "tests/itemtab/itemtab_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -226,6 +230,57 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
         for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
         EXPECT_EQ(entries, c.held ? 2 : 1) << "no temporary file is left behind";
     }
+}
+
+// Whatever step of the save fails, both files are old or both new; killed
+// at any step, each is whole.
+TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
+    const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    std::string new_one, new_two;
+    for (int n = 0; n < 100; ++n) {
+        new_one += lines(one)[4] + "\n";  // a default record
+        new_two += lines(two)[0] + "\n";
+    }
+    itemtab::item_defaults();
+    EXPECT_TRUE(vk_test::holds_under_faults({{"al_item1.dat", one, new_one}, {"al_item2.dat", two, new_two}},
+                                            [] { itemtab::write_items(); }, true));
+}
+
+// Both files are written and read under the folder's lock, so two editors
+// at once never see or leave one's first file beside the other's second:
+// while another holds it, a save or a load waits.
+TEST_F(ItemFiles, BothFilesAreSavedAndLoadedUnderTheFolderLock) {
+    default_files();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "a save" : "a load");
+        const std::string before = read_file("al_item1.dat");
+        int go[2], ready[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(ready), 0);
+        // Made before the lock is taken, so it does not share the lock's file.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            char c;
+            (void)!read(go[0], &c, 1);
+            set(0, "子の品", 41, 2, 3, 4, 5, 6);
+            (void)!write(ready[1], "x", 1);
+            _exit(saving ? (itemtab::write_items() ? 0 : 1) : (itemtab::i_load() ? 0 : 1));
+        }
+        {
+            const vk::FolderLock lock("al_item1.dat");
+            char c;
+            ASSERT_EQ(write(go[1], "x", 1), 1);
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+            usleep(200 * 1000);  // time enough to finish, were it not held off
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it did not wait for the lock";
+            EXPECT_EQ(read_file("al_item1.dat"), before);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+    }
+    EXPECT_EQ(read_file("al_item1.dat").substr(0, 6), "子の品");
 }
 
 }  // namespace

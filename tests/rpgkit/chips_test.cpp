@@ -1,5 +1,7 @@
 // The chip bank on the sheet and in its buffers, opaque and see-through
 // drawing, and the two palette loaders.
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -53,6 +55,10 @@ TEST_F(Chips, MissingOrUnreadableBankBeepsOnceAndEveryChipDrawsAsColour0) {
     std::filesystem::create_directory("c_chip.c16");
     c_load();
     EXPECT_EQ(beeps(), 1) << "a folder";
+    std::filesystem::remove("c_chip.c16");
+    ASSERT_EQ(mkfifo("c_chip.c16", 0600), 0);
+    c_load();
+    EXPECT_EQ(beeps(), 1) << "a FIFO, never waited on";
     EXPECT_EQ(screen.device().active_page, 0u);
     for (int n : {0, 39, 40, 255}) {
         c_oki(static_cast<int16_t>(n % 40), 0, static_cast<int16_t>(n));

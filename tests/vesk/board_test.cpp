@@ -1,5 +1,7 @@
 // The deal, the piece sets, the drawing of the board, and the loading of
 // the palette and the chip bank.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -201,11 +203,12 @@ TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {
 // A folder opens as a file but reads nothing: it counts as missing, and so
 // does a file the game may not read (only root reads one anyway).
 TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndStatusOne) {
-    for (const char* how : {"missing", "folder", "unreadable"}) {
+    for (const char* how : {"missing", "folder", "fifo", "unreadable"}) {
         GameScreen g;
         const auto bank = g.dir.path() / "veskchip.c16";
         std::filesystem::remove(bank);
         if (how == std::string("folder")) std::filesystem::create_directory(bank);
+        if (how == std::string("fifo")) ASSERT_EQ(mkfifo(bank.c_str(), 0600), 0);  // never waited on
         if (how == std::string("unreadable")) {
             if (geteuid() == 0) continue;
             g.dir.write("veskchip.c16", vesk_test::chip_bank());

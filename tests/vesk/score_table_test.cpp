@@ -9,6 +9,7 @@
 
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -235,6 +236,22 @@ TEST(VeskTopTen, NOrNEndsTheProgramWithStatus0) {
         g.screen.type(std::string("q") + key);
         EXPECT_EXIT(vesk::top_ten(0), testing::ExitedWithCode(0), "") << key;
     }
+}
+
+// Whatever step of the save fails or is killed, tokuten.dat is the whole
+// old table or the whole new one.
+TEST(VeskTopTen, TheTableSaveHoldsUnderEveryFault) {
+    GameScreen g;
+    int32_t ten[10];
+    char name[10][vesk::name_size];
+    std::string want;
+    for (int i = 0; i < 10; ++i) {
+        ten[i] = 1000 - 10 * i;
+        std::snprintf(name[i], sizeof name[i], "New%d", i);
+        want += std::to_string(ten[i]) + " " + name[i] + "\r\n";
+    }
+    EXPECT_TRUE(vk_test::holds_under_faults({{"tokuten.dat", vk_test::fixture("tokuten.dat"), want}},
+                                            [&] { vesk::tokuten_save(ten, name); }, false, {"veskchip.c16"}));
 }
 
 }  // namespace

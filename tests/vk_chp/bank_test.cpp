@@ -1,5 +1,8 @@
 // The bank, its file, the screen and the key loop's own commands.
+#include <sys/stat.h>
+
 #include "tests/vk_chp/vk_chp_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -198,6 +201,11 @@ TEST_F(ChipBank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
     run("s");
     EXPECT_EQ(beeps(), 1);
     EXPECT_TRUE(std::filesystem::is_directory("veskchip.dat"));
+    // A FIFO is no bank either, and is never waited on.
+    std::filesystem::remove("veskchip.dat");
+    ASSERT_EQ(mkfifo("veskchip.dat", 0600), 0);
+    run("l");
+    EXPECT_EQ(beeps(), 1);
 }
 
 TEST_F(ChipBank, EndClearsTheGraphicsButNotTheText) {
@@ -207,6 +215,22 @@ TEST_F(ChipBank, EndClearsTheGraphicsButNotTheText) {
     EXPECT_EQ(px(301, 21) + px(416, 16) + px(20, 295), 0);
     EXPECT_EQ(cells(37, 4, 6), "a=終了");
     EXPECT_TRUE(vk_chp::image[0].empty());
+}
+
+// Whatever step of a save fails or is killed, each file is the whole old
+// one or the whole new one.
+TEST_F(ChipBank, BothSavesHoldUnderEveryFault) {
+    start();
+    EXPECT_TRUE(vk_test::holds_under_faults({{"veskchip.dat", vk_test::fixture("veskchip.dat"), sample_bank()}},
+                                            [] { vk_chp::c_save(); }, false, {"paleet.dat"}));
+    std::string palette;
+    for (int i = 0; i < 16; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", i, 15 - i, i / 2);
+        palette += line;
+    }
+    EXPECT_TRUE(vk_test::holds_under_faults({{"paleet.dat", vk_test::fixture("paleet.dat"), palette}},
+                                            [] { vk_chp::p_save(); }, false, {"veskchip.dat"}));
 }
 
 }  // namespace
