@@ -190,6 +190,7 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
     want[0] = {0, "Second"};
     want[1] = {0, "First"};
     EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tokuten.dat~")) << "the merge read the other's table first";
     EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ")
         << "the table shown is the one saved";
 }
