@@ -54,7 +54,7 @@ extern char itcpy[list_rows][row_line_size];
 
 // roster.cpp: the table's defaults and the roster file.
 void ch_default();
-std::string roster_text();            // the file's bytes for records 0-99
+std::string roster_text();             // the file's bytes for records 0-99
 void roster_read(vk::ItemReader& in);  // the file's records into the table
 void chr_save();
 void chr_load();

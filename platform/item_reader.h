@@ -60,14 +60,14 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::size_t last_end_ = 0;        // where the last item read ends
-    bool any_read_ = false;           // an item has been read
-    bool any_record_ = false;         // a record has been begun
-    bool record_damaged_ = false;     // this record has an item that cannot be read
-    bool before_whole_ = false;       // the record before was read whole
-    bool record_mid_line_ = false;    // this record began on the line the one before ended on
-    std::size_t record_begin_ = 0;    // where the record before ended, when this one began
-    std::size_t record_items_ = 0;    // items of this record read
+    std::size_t last_end_ = 0;      // where the last item read ends
+    bool any_read_ = false;         // an item has been read
+    bool any_record_ = false;       // a record has been begun
+    bool record_damaged_ = false;   // this record has an item that cannot be read
+    bool before_whole_ = false;     // the record before was read whole
+    bool record_mid_line_ = false;  // this record began on the line the one before ended on
+    std::size_t record_begin_ = 0;  // where the record before ended, when this one began
+    std::size_t record_items_ = 0;  // items of this record read
     std::vector<Damaged> damages_;
 };
 

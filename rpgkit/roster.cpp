@@ -52,8 +52,7 @@ void chr_pload(int16_t nani, int16_t i) {
             // The old behaviour: the message, then the end, screens left as they are.
             vk::gotoxy(18, 25);
             vk::printf("%sのコードエラー！", d.name);
-            std::fprintf(stderr,
-                         "%s: line %d (%s) was changed outside the programs: its check number does not fit\n",
+            std::fprintf(stderr, "%s: line %d (%s) was changed outside the programs: its check number does not fit\n",
                          roster_file, in.line(), vk::sjis::to_utf8(d.name).c_str());
             std::exit(1);
         }

@@ -50,7 +50,7 @@ void p_load(int bak) {
     const auto triple = [&](int& r, int& g, int& b) { return in.number(r) && in.number(g) && in.number(b); };
     int r, g, b;
     int colour = bak;
-    if (bak == 1 && !triple(r, g, b)) colour = 16;  // the first triple is dropped
+    if (bak == 1 && !triple(r, g, b)) colour = 16;                                    // the first triple is dropped
     for (; colour < 16 && triple(r, g, b); ++colour) setrgbpalette(colour, r, g, b);  // a short file leaves the rest
 }
 

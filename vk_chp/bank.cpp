@@ -76,8 +76,9 @@ bool c_load() {
     }
     const unsigned size = imagesize(0, 0, 15, 15);
     for (std::size_t n = 0; n < chip_count && (n + 1) * size <= file.bytes.size(); ++n)
-        entry(static_cast<int>(n)).assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(n * size),
-                                          file.bytes.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
+        entry(static_cast<int>(n))
+            .assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(n * size),
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
     c_hyouzi(c_b);
     return true;
 }

@@ -142,8 +142,8 @@ TEST(ChartabCast, TheGeneratorsSaveHoldsUnderEveryFault) {
     vk_test::WorkDir folder;
     const std::string cast = read_file(VK_DATA_DIR "/rpg/chrpara.dat");
     ASSERT_FALSE(cast.empty());
-    EXPECT_TRUE(vk_test::program_holds_under_faults({{"chrpara.dat", vk_test::fixture("chrpara.dat"), cast}},
-                                                    VK_BIN_DIR "/chrgen " VK_SOURCE_DIR "/data/rpg/chrpara.txt chrpara.dat"));
+    EXPECT_TRUE(vk_test::program_holds_under_faults({{"chrpara.dat", vk_test::fixture("chrpara.dat"), cast}}, VK_BIN_DIR
+                                                    "/chrgen " VK_SOURCE_DIR "/data/rpg/chrpara.txt chrpara.dat"));
 }
 
 }  // namespace

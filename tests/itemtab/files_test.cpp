@@ -242,8 +242,8 @@ TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
         new_two += lines(two)[0] + "\n";
     }
     itemtab::item_defaults();
-    EXPECT_TRUE(vk_test::holds_under_faults({{"al_item1.dat", one, new_one}, {"al_item2.dat", two, new_two}},
-                                            [] { itemtab::write_items(); }, true));
+    EXPECT_TRUE(vk_test::holds_under_faults(
+        {{"al_item1.dat", one, new_one}, {"al_item2.dat", two, new_two}}, [] { itemtab::write_items(); }, true));
 }
 
 // Both files are written and read under the folder's lock, so two editors

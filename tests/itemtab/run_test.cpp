@@ -1,16 +1,16 @@
 // The real program under the headless driver, on the default item files
 // and on broken ones, and without any display; and the default items
 // themselves.
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "tests/itemtab/itemtab_test.h"
-#include "tests/support/utf8.h"
 #include "tests/support/save_faults.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -174,11 +174,12 @@ TEST(ItemRun, TheDefaultItemsLoadCleanlyWithFittingPictures) {
 // replacement.
 TEST(ItemtabData, TheGeneratorsSaveHoldsUnderEveryFault) {
     vk_test::WorkDir folder;
-    const std::string one = read_file(VK_DATA_DIR "/rpg/al_item1.dat"), two = read_file(VK_DATA_DIR "/rpg/al_item2.dat");
+    const std::string one = read_file(VK_DATA_DIR "/rpg/al_item1.dat"),
+                      two = read_file(VK_DATA_DIR "/rpg/al_item2.dat");
     ASSERT_FALSE(one.empty());
-    EXPECT_TRUE(vk_test::program_holds_under_faults(
-        {{"al_item1.dat", vk_test::fixture("al_item1.dat"), one}, {"al_item2.dat", vk_test::fixture("al_item2.dat"), two}},
-        VK_BIN_DIR "/itemgen " VK_SOURCE_DIR "/data/rpg/items.txt ."));
+    EXPECT_TRUE(vk_test::program_holds_under_faults({{"al_item1.dat", vk_test::fixture("al_item1.dat"), one},
+                                                     {"al_item2.dat", vk_test::fixture("al_item2.dat"), two}},
+                                                    VK_BIN_DIR "/itemgen " VK_SOURCE_DIR "/data/rpg/items.txt ."));
 }
 
 // Two editors in one folder: the last save wins, as it always did, and
@@ -202,8 +203,9 @@ TEST(ItemRun, TwoEditorsSavingInOneFolderKeepTheOthersWorkAside) {
     EXPECT_EQ(lines(read_file("al_item1.dat~"))[0].substr(0, 6), "First ");
     EXPECT_FALSE(fs::exists("al_item2.dat~")) << "the second file is as both loaded it";
     EXPECT_EQ(read_file("al_item2.dat"), two);
-    EXPECT_NE(read_file("told.txt").find("itemtab: al_item1.dat was changed by another program since this one read "
-                                         "or saved it; that version is kept as al_item1.dat~"),
+    EXPECT_NE(read_file("told.txt")
+                  .find("itemtab: al_item1.dat was changed by another program since this one read "
+                        "or saved it; that version is kept as al_item1.dat~"),
               std::string::npos)
         << read_file("told.txt");
 }

@@ -309,8 +309,11 @@ TEST_F(ReplaceFile, ASaveOverAnotherProgramsChangeKeepsItAsNameTilde) {
     EXPECT_FALSE(fs::exists(aside));
 
     spit(f, "the other editor's");
-    EXPECT_NE(save("mine again").find(f.string() + " was changed by another program since this one read or saved it; "
-                                               "that version is kept as " + aside.string() + "\n"),
+    EXPECT_NE(save("mine again")
+                  .find(f.string() +
+                        " was changed by another program since this one read or saved it; "
+                        "that version is kept as " +
+                        aside.string() + "\n"),
               std::string::npos);
     EXPECT_EQ(slurp(f), "mine again");
     EXPECT_EQ(slurp(aside), "the other editor's");
@@ -342,19 +345,23 @@ TEST_F(ReplaceFile, EveryWayOfSavingHoldsUnderEveryFault) {
     here.emplace();
     spit("linked.dat", "");
     const std::vector<vk_test::SavedFile> linked = {{"paleet.dat", "old old old", "new"}};
-    EXPECT_TRUE(vk_test::holds_under_faults(
-        linked,
-        [] {
-            fs::remove("linked.dat");
-            fs::create_hard_link("paleet.dat", "linked.dat");
-            vk::save_file("paleet.dat", "new");
-        },
-        false, {"linked.dat"}));
+    EXPECT_TRUE(vk_test::holds_under_faults(linked,
+                                            [] {
+                                                fs::remove("linked.dat");
+                                                fs::create_hard_link("paleet.dat", "linked.dat");
+                                                vk::save_file("paleet.dat", "new");
+                                            },
+                                            false, {"linked.dat"}));
 
     here.emplace();
-    const std::vector<vk_test::SavedFile> pair = {{"al_item1.dat", "old 1", "new 1"}, {"al_item2.dat", "old 2", "new 2"}};
+    const std::vector<vk_test::SavedFile> pair = {{"al_item1.dat", "old 1", "new 1"},
+                                                  {"al_item2.dat", "old 2", "new 2"}};
     EXPECT_TRUE(vk_test::holds_under_faults(
-        pair, [] { vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}}); }, true));
+        pair,
+        [] {
+            vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}});
+        },
+        true));
 }
 
 }  // namespace

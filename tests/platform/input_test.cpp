@@ -155,7 +155,10 @@ TEST(OffScreen, AKeyReadEndsTheToolWithTheReason) {
 TEST(LineEditor, ControlKeysNeverTypeIntoAWord) {
     vk::TestScreen s;
     char w[20];
-    s.type(std::string("A{Esc}[2J\x01\x07" "B{Tab}C\x7f" "D{Enter}"));
+    s.type(
+        std::string("A{Esc}[2J\x01\x07"
+                    "B{Tab}C\x7f"
+                    "D{Enter}"));
     vk::scanf("%s", w);
     EXPECT_STREQ(w, "A[2JBCD");
     EXPECT_EQ(s.row(1), "A[2JBCD");

@@ -38,10 +38,11 @@ rpgkit::data record(const char* name, std::initializer_list<int> numbers) {
 }
 const rpgkit::data line0 =
     record("勇者アレク", {100, 2, 1, 3, 4, 0, 30, 30, 8, 6, 3, 5, 9, 120, 6, 6, 4, 5, -1, -1, 100, 0});
-const rpgkit::data line3 = record("魔王", {254, 2,  9,     -5,    -6,  7,   32767, 32767, 999, 800, 500,
-                                           2,   98, 32767, -32768, 32000, 300, 250, 12,    13,    30000, 99});
+const rpgkit::data line3 = record("魔王", {254, 2,  9,     -5,     -6,    7,   32767, 32767, 999, 800,   500,
+                                           2,   98, 32767, -32768, 32000, 300, 250,   12,    13,  30000, 99});
 const rpgkit::data line5 = record("名無し", {0, 2, 1, 0, 0, 0, 1, 1, 2, 3, 1, 4, 9, 1, 2, 3, 4, 5, -1, -1, 0, 0});
-const rpgkit::data line99 = record("最後の者", {108, 2, 1, 0, 0, 0, 12, 12, 3, 3, 3, 4, 9, 50, 4, 4, 2, 2, -1, -1, 7, 0});
+const rpgkit::data line99 =
+    record("最後の者", {108, 2, 1, 0, 0, 0, 12, 12, 3, 3, 3, 4, 9, 50, 4, 4, 2, 2, -1, -1, 7, 0});
 
 ::testing::AssertionResult holds(const rpgkit::data& slot, const rpgkit::data& want) {
     if (std::strcmp(slot.name, want.name) != 0)
@@ -130,8 +131,9 @@ TEST_F(Roster, ADamagedLineCostsOnlyItselfAndIsTold) {
         const char* told;
     } cases[] = {
         {"a number made text", " 254 ", " x ", "chrpara.dat, line 4: \"x\" stands where a number belongs"},
-        {"the line cut short", " 254 2 9 -5 -6 7 32767 32767 999 800 500 2 98 32767 -32768 32000 300 250 12 13 30000 99 -1345\n",
-         " 254\n", "chrpara.dat, line 4: the line ends before its record does"},
+        {"the line cut short",
+         " 254 2 9 -5 -6 7 32767 32767 999 800 500 2 98 32767 -32768 32000 300 250 12 13 30000 99 -1345\n", " 254\n",
+         "chrpara.dat, line 4: the line ends before its record does"},
         {"a name of control bytes", "魔王 ", "\x1b\a ", "chrpara.dat, line 4: its name is empty"},
     };
     for (const Case& k : cases) {
@@ -171,7 +173,8 @@ TEST_F(Roster, MissingOrShortFileOrNegativeLineLeavesTheSlot) {
         {"three lines, line 5 asked", roster(3), 5},
         {"three lines, line 3 asked", roster(3), 3},
         {"line 3 cut before its check number", roster(4).substr(0, roster(4).rfind(' ')), 3},
-        {"line 1 named with a NUL", roster(1) + std::string(1, '\0') + golden_line(1).substr(golden_line(1).find(' ')), 1},
+        {"line 1 named with a NUL", roster(1) + std::string(1, '\0') + golden_line(1).substr(golden_line(1).find(' ')),
+         1},
         {"a negative line", roster(3), -1},
     };
     for (const Case& k : cases) {

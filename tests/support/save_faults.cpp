@@ -85,8 +85,8 @@ void try_save(const std::function<void()>& save, int at, int error) {
                 const vk::Loaded now = vk::load_file(f.name);
                 if (now.bytes != f.old_bytes && now.bytes != f.new_bytes)
                     return ::testing::AssertionFailure()
-                           << fault << ": " << f.name << " is neither whole old nor whole new ("
-                           << now.bytes.size() << " bytes)";
+                           << fault << ": " << f.name << " is neither whole old nor whole new (" << now.bytes.size()
+                           << " bytes)";
                 old_ones += now.bytes == f.old_bytes && f.old_bytes != f.new_bytes;
             }
             if (together && error != 0 && old_ones != 0 && old_ones != static_cast<int>(files.size()))
@@ -122,14 +122,15 @@ void try_save(const std::function<void()>& save, int at, int error) {
             for (const SavedFile& f : files) {
                 const vk::Loaded now = vk::load_file(f.name);
                 if (now.bytes != f.old_bytes && now.bytes != f.new_bytes)
-                    return ::testing::AssertionFailure() << fault << " at step " << at << ": " << f.name
-                                                         << " is neither whole old nor whole new";
+                    return ::testing::AssertionFailure()
+                           << fault << " at step " << at << ": " << f.name << " is neither whole old nor whole new";
             }
         }
         if (!reached) break;
         steps = at;
     }
-    if (steps == 0) return ::testing::AssertionFailure() << "no save of `" << command << "` took a step through the seam";
+    if (steps == 0)
+        return ::testing::AssertionFailure() << "no save of `" << command << "` took a step through the seam";
     for (const SavedFile& f : files) write_file(f.name, f.old_bytes);
     if (std::system((command + " 2>told.txt").c_str()) != 0)
         return ::testing::AssertionFailure() << "`" << command << "` fails without a fault";

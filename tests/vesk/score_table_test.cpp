@@ -7,9 +7,9 @@
 
 #include "platform/harness/harness.h"
 
+#include "tests/support/save_faults.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
-#include "tests/support/save_faults.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The bank, its file, the screen and the key loop's own commands.
 #include <sys/stat.h>
 
-#include "tests/vk_chp/vk_chp_test.h"
 #include "tests/support/save_faults.h"
+#include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
 
