@@ -9,4 +9,8 @@ namespace vk {
 std::string program_name();  // the running executable's file name
 std::string program_dir();   // the folder it lives in
 
+// A program of the suite that nobody starts by hand (the window): beside
+// this one in the build tree, in <prefix>/libexec/vesk/ once installed.
+std::string helper_path(const std::string& name);
+
 }  // namespace vk
