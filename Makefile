@@ -37,26 +37,21 @@ test: build
 test-sanitize: sanitize
 	ctest --preset sanitize -j $(JOBS)
 
-# Playing needs only the programs, the window and the default data (the RPG
-# family's too, since play/rpg/ is laid out with play/); the tests and the
-# benchmark are built by `make test` and `make bench`.
-DATA_TARGETS := vkview default_data item_data chartab_cast
-PLAY_TARGETS := vk_menu vesk vk_chp $(DATA_TARGETS)
-
-# Builds the targets given, quietly: the output goes to build/play.log.
-play_build = cmake --preset default >/dev/null && \
-	echo "Building the programs (log: build/play.log) ..." && \
-	{ cmake --build --preset default -j $(JOBS) --target $(1) >build/play.log 2>&1 || \
-		{ tail -n 30 build/play.log; echo "The build failed; the whole log is build/play.log." >&2; exit 1; }; }
+# Playing needs only the programs, the window, vkchip and the default data
+# (the RPG family's too, since play/rpg/ is laid out with play/): the CMake
+# target play_programs, built all at once with the build's progress on one
+# line (the output goes to build/play.log). The tests and the benchmark are
+# built by `make test` and `make bench`.
+play_build = tools/build_progress.sh $(JOBS) play_programs
 
 play: setup
-	@$(call play_build,$(PLAY_TARGETS))
+	@$(play_build)
 	@tools/play.sh
 
 # The character editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: chartab
 chartab: setup
-	@$(call play_build,chartab $(DATA_TARGETS))
+	@$(play_build)
 	@tools/play.sh rpg chartab
 
 # The pictures in docs/, the same from every run of the same build.
@@ -69,7 +64,7 @@ bench: build
 # The item editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: itemtab
 itemtab: setup
-	@$(call play_build,itemtab $(DATA_TARGETS))
+	@$(play_build)
 	@tools/play.sh rpg itemtab
 
 # Builds every libFuzzer harness and runs each on its corpus for
