@@ -3,6 +3,8 @@
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
             libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
+# The installation's tests: menu entries, AppStream metadata, the package.
+PACKAGES += desktop-file-utils appstream lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
@@ -11,7 +13,7 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb
 
 all: build
 
@@ -66,6 +68,24 @@ bench: build
 itemtab: setup
 	@$(play_build)
 	@tools/play.sh rpg itemtab
+
+# Installing, as a desktop application: `make install` (PREFIX=/usr/local,
+# DESTDIR as usual) builds what is installed and copies it; `make uninstall`
+# removes it again; `make deb` builds the Debian package in build/package/.
+PREFIX ?= /usr/local
+
+install: setup
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target installed
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=build -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
+
+deb: setup
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target installed
+	cd build && cpack -G DEB
 
 # Builds every libFuzzer harness and runs each on its corpus for
 # FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);

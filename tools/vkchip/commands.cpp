@@ -80,6 +80,11 @@ LAYOUTS
     Cells that hold no chip are colour 0 on export; import checks their
     colours like any others but stores nothing from them.
 
+ENVIRONMENT
+    XDG_RUNTIME_DIR, TMPDIR
+            where the screen the chips are drawn on, off-screen, is made,
+            in a folder of its own (else /tmp); no window is opened.
+
 EXIT STATUS
     0 done; 1 failed, with a message, and nothing written; 2 a wrong
     command line.
