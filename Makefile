@@ -85,7 +85,7 @@ uninstall:
 deb: setup
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target installed
-	cd build && cpack -G DEB
+	cd build && cpack -G DEB -B package
 
 # Builds every libFuzzer harness and runs each on its corpus for
 # FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);

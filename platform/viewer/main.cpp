@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && first == "--help") {
         std::printf(
             "Usage: vkview SCREEN\n"
+            "       vkview --help | --version\n"
             "The window of the Vesk suite: it shows the screen file SCREEN, feeds it the\n"
             "keyboard and plays its beeper. The programs start it themselves; nobody\n"
             "needs to. More: man vkview\n");

@@ -164,7 +164,11 @@ int icon_command(const std::vector<std::string>& args, std::ostream& err) {
         }
         if (files.size() != 5) throw UsageError("icon takes a bank, a palette, the chips, a size and a file");
         spec.size = number<UsageError>(files[3], 16, 1024, "the size");
-        spec.chips = parse_chips(files[2]);
+        try {
+            spec.chips = parse_chips(files[2]);
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
         const std::string bank = contents(files[0]);
         const int chips = bank_chips(bank.size());
         if (chips == 0) throw Error(files[0] + ": is no chip bank of 100 or 256 chips");
