@@ -72,15 +72,18 @@ itemtab: setup
 # Installing, as a desktop application: `make install` (PREFIX=/usr/local,
 # DESTDIR as usual) builds what is installed and copies it; `make uninstall`
 # removes it again; `make deb` builds the Debian package in build/package/.
+# The build runs as you; only the copying asks for sudo, and only when it
+# goes to the system's folders.
 PREFIX ?= /usr/local
+INSTALL_SUDO := $(if $(DESTDIR),,$(SUDO))
 
 install: setup
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target installed
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DBUILD=build -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake -DBUILD=build -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
 
 deb: setup
 	cmake --preset default >/dev/null

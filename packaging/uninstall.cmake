@@ -2,6 +2,7 @@
 # (and $DESTDIR) put there. What that is, is found by installing the same
 # build into a scratch folder; the suite's own folders go too once empty.
 #   cmake -DBUILD=DIR -DPREFIX=DIR -P uninstall.cmake
+get_filename_component(BUILD "${BUILD}" ABSOLUTE)
 set(stage ${BUILD}/uninstall-stage)
 file(REMOVE_RECURSE ${stage})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}

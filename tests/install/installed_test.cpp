@@ -224,10 +224,11 @@ TEST(Uninstall, RemovesWhatTheInstallPutThereAndNothingElse) {
     const fs::path apps = root.path() / "usr/local/share/applications";
     vk_test::write_file(apps / "someone-else.desktop", "theirs");
 
-    const Ran r =
-        sh("DESTDIR='" + root.path().string() + "' cmake -DBUILD='" VK_BUILD_DIR "' -DPREFIX=/usr/local -P '" +
-               VK_SOURCE_DIR "/packaging/uninstall.cmake'",
-           root.path());
+    // As make uninstall runs it: in the source folder, the build named relative to it.
+    const std::string build = fs::relative(VK_BUILD_DIR, VK_SOURCE_DIR).string();
+    const Ran r = sh("DESTDIR='" + root.path().string() + "' cmake -DBUILD='" + build +
+                         "' -DPREFIX=/usr/local -P packaging/uninstall.cmake",
+                     VK_SOURCE_DIR);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(root.path())) {
