@@ -23,9 +23,11 @@ struct Outcome {
     std::string err;
 };
 
-// Runs vkrun with `args` and `script` on its standard input.
-Outcome vkrun(const std::string& args, const std::string& script) {
+// Runs vkrun with `args` and `script` on its standard input, in a folder
+// holding copies of `files`.
+Outcome vkrun(const std::string& args, const std::string& script, const std::vector<fs::path>& files = {}) {
     const vk_test::ScratchDir dir;
+    for (const fs::path& f : files) fs::copy_file(f, dir.path() / f.filename());
     dir.write("script", script);
     const std::string cmd = "cd " + dir.path().string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
     const int rc = std::system(cmd.c_str());
@@ -83,6 +85,27 @@ TEST(Vkrun, ChildProgramsDrawOnTheSameScreen) {
         vkrun("platform_probe", "keys child{Enter}\nwait\nrow 20\nrow 3\nkeys missing{Enter}\nwait\nrow 3\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "child was here\nchild said 4\nBad command or file name\n");
+}
+
+// Typed through the input method at a program's key loop, a character
+// whose trail byte is the program's quit key ('a', 'e') quits nothing.
+TEST(Vkrun, KanjiTypedAtAProgramsKeyLoopIsNoCommand) {
+    const std::string rpg = VK_DATA_DIR "/rpg/";
+    struct Case {
+        const char* program;
+        std::vector<fs::path> files;
+        std::string script;
+    } cases[] = {
+        {"itemtab", {rpg + "al_item1.dat", rpg + "al_item2.dat"},
+         utf8(u8"wait\nkeys {Space}EDIT{Enter}\nwait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
+        {"chartab", {rpg + "chrpara.dat"}, utf8(u8"wait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
+        {"vesk", {VK_DATA_DIR "/veskchip.c16"}, utf8(u8"wait\nkeys テ影\nwait\nstatus\nkeys e\nwait\nstatus\n")},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = vkrun(std::string(VK_BIN_DIR "/") + c.program, c.script, c.files);
+        EXPECT_EQ(r.status, 0) << c.program << ": " << r.err;
+        EXPECT_EQ(r.out, "waiting\nexited 0\n") << c.program;
+    }
 }
 
 TEST(System, AChildKilledOnTheScreenLeavesItsParentInnermostAgain) {
