@@ -16,12 +16,12 @@ struct Spelling {
 };
 
 constexpr Spelling spellings[] = {
-    {Verb::keys, "keys", Takes::text},       {Verb::burst, "burst", Takes::text},
-    {Verb::wait, "wait", Takes::nothing},    {Verb::idle, "idle", Takes::number},
-    {Verb::text, "text", Takes::nothing},    {Verb::row, "row", Takes::number},
+    {Verb::keys, "keys", Takes::text},        {Verb::burst, "burst", Takes::text},
+    {Verb::wait, "wait", Takes::nothing},     {Verb::idle, "idle", Takes::number},
+    {Verb::text, "text", Takes::nothing},     {Verb::row, "row", Takes::number},
     {Verb::pixels, "pixels", Takes::nothing}, {Verb::palette, "palette", Takes::nothing},
     {Verb::cursor, "cursor", Takes::nothing}, {Verb::trace, "trace", Takes::nothing},
-    {Verb::png, "png", Takes::file},         {Verb::status, "status", Takes::nothing},
+    {Verb::png, "png", Takes::file},          {Verb::status, "status", Takes::nothing},
 };
 
 // The whole text as a whole number: "4x" and "" are none.

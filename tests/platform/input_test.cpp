@@ -33,7 +33,8 @@ TEST(Keys, ATypedDoubleByteCharacterIsOneKeyThatHidesItsTrailByte) {
     struct Case {
         const char8_t* typed;
         uint8_t lead, trail;
-    } cases[] = {{u8"Ｂ", 0x82, 'a'}, {u8"ヂ", 0x83, 'a'}, {u8"和", 0x98, 'a'}, {u8"テ", 0x83, 'e'}, {u8"影", 0x89, 'e'}};
+    } cases[] = {
+        {u8"Ｂ", 0x82, 'a'}, {u8"ヂ", 0x83, 'a'}, {u8"和", 0x98, 'a'}, {u8"テ", 0x83, 'e'}, {u8"影", 0x89, 'e'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.typed));
         vk::TestScreen s;

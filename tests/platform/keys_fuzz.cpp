@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (k.trail != 0)
             check(k.code == k.ch && vk::sjis::is_lead(k.ch) && vk::sjis::is_trail(k.trail),
                   "a double-byte character is a key of no scan code: its lead byte, carrying its trail byte");
-        else
-            check(!vk::sjis::is_lead(k.ch), "a lead byte never comes without its trail byte");
+        else check(!vk::sjis::is_lead(k.ch), "a lead byte never comes without its trail byte");
     }
     for (const vk::Key& k : keys)
         if (k.ch == '{') return 0;

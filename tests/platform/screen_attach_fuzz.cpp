@@ -6,8 +6,8 @@
 // records of a field number and the field's new bytes.
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,16 +56,14 @@ Field field(const vk::Device& d, const T& f) {
 // The fields a record may overwrite; the arrays by one element, its index
 // from the record's first bytes.
 std::vector<Field> fields(const vk::Device& d) {
-    return {field(d, d.magic),        field(d, d.version),       field(d, d.size),
-            field(d, d.lock.word),    field(d, d.key_cv),        field(d, d.state_cv),
-            field(d, d.cursor_col),   field(d, d.cursor_row),    field(d, d.shown_col),
-            field(d, d.shown_row),    field(d, d.cursor_shown),  field(d, d.active_page),
-            field(d, d.visual_page),  field(d, d.key_head),      field(d, d.key_tail),
-            field(d, d.waiting),      field(d, d.blocked),       field(d, d.idle_ms),
-            field(d, d.virtual_time), field(d, d.driver),        field(d, d.viewer_state),
-            field(d, d.driver_pid),   field(d, d.creator_pid),   field(d, d.program_depth),
-            field(d, d.closed),       field(d, d.seq),           field(d, d.viewer_asleep),
-            field(d, d.event_head),   field(d, d.program_pids)};
+    return {field(d, d.magic),        field(d, d.version),    field(d, d.size),          field(d, d.lock.word),
+            field(d, d.key_cv),       field(d, d.state_cv),   field(d, d.cursor_col),    field(d, d.cursor_row),
+            field(d, d.shown_col),    field(d, d.shown_row),  field(d, d.cursor_shown),  field(d, d.active_page),
+            field(d, d.visual_page),  field(d, d.key_head),   field(d, d.key_tail),      field(d, d.waiting),
+            field(d, d.blocked),      field(d, d.idle_ms),    field(d, d.virtual_time),  field(d, d.driver),
+            field(d, d.viewer_state), field(d, d.driver_pid), field(d, d.creator_pid),   field(d, d.program_depth),
+            field(d, d.closed),       field(d, d.seq),        field(d, d.viewer_asleep), field(d, d.event_head),
+            field(d, d.program_pids)};
 }
 
 void apply(vk::Device& d, const uint8_t* data, std::size_t size) {

@@ -116,7 +116,8 @@ TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
         const std::vector<vk::Key> keys = vk::parse_keys("quit{Enter}");
         ASSERT_TRUE(vk::push_keys(d, keys.data(), keys.size()));
         d.lock.word.store(c.word);
-        const std::string cmd = "VK_SCREEN=" + made.path() + " timeout 20 " VK_BIN_DIR "/platform_probe < /dev/null 2> " +
+        const std::string cmd = "VK_SCREEN=" + made.path() +
+                                " timeout 20 " VK_BIN_DIR "/platform_probe < /dev/null 2> " +
                                 (dir.path() / "err").string();
         const int rc = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << dir.read("err");

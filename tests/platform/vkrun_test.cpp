@@ -96,7 +96,8 @@ TEST(Vkrun, KanjiTypedAtAProgramsKeyLoopIsNoCommand) {
         std::vector<fs::path> files;
         std::string script;
     } cases[] = {
-        {"itemtab", {rpg + "al_item1.dat", rpg + "al_item2.dat"},
+        {"itemtab",
+         {rpg + "al_item1.dat", rpg + "al_item2.dat"},
          utf8(u8"wait\nkeys {Space}EDIT{Enter}\nwait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
         {"chartab", {rpg + "chrpara.dat"}, utf8(u8"wait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
         {"vesk", {VK_DATA_DIR "/veskchip.c16"}, utf8(u8"wait\nkeys テ影\nwait\nstatus\nkeys e\nwait\nstatus\n")},

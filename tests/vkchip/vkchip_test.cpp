@@ -401,7 +401,8 @@ TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
         {{"text.png", "game.c16"}, "text.png: is not a PNG file"},
         {{"short.png", "game.c16"}, "wrong sheet size 160x150"},
         {{"good.png", "game.c16", "--layout", "sheet"}, "wrong sheet size 160x160"},
-        {{"seventeen.png", "game.c16"}, "seventeen.png: its palette may no longer be in the order of the colour numbers"},
+        {{"seventeen.png", "game.c16"},
+         "seventeen.png: its palette may no longer be in the order of the colour numbers"},
         {{"rgb.png", "game.c16"}, "--palette"},
         {{"missing.png", "game.c16"}, "missing.png: No such file"},
     };

@@ -216,7 +216,8 @@ auto read_as(const std::string& name, Read read) {
 
 // A palette file or a GIMP palette, as its text tells.
 Palette load_palette(const std::string& name) {
-    return read_as(name, [](const std::string& text) { return is_gpl(text) ? read_gpl(text) : read_palette_text(text); });
+    return read_as(name,
+                   [](const std::string& text) { return is_gpl(text) ? read_gpl(text) : read_palette_text(text); });
 }
 
 // The palette file of a bank's own family in the bank's folder, if there is
@@ -281,9 +282,10 @@ void import_sheet(const Command& c, std::ostream& err) {
             err << "vkchip: note: the colours are those of " << *palette_file
                 << ", beside the bank (--palette PALETTE to give another)\n";
         else if (pic.indexed && !pic.palette_as_written)
-            fail(png_file, "its palette may no longer be in the order of the colour numbers (an editor may have "
-                           "sorted it), and no paleet.dat or palett.plt is beside " +
-                               bank_file + "; give the palette its colours come from with --palette PALETTE");
+            fail(png_file,
+                 "its palette may no longer be in the order of the colour numbers (an editor may have "
+                 "sorted it), and no paleet.dat or palett.plt is beside " +
+                     bank_file + "; give the palette its colours come from with --palette PALETTE");
     }
     std::optional<Palette> palette;
     if (palette_file) {
