@@ -53,7 +53,7 @@ Command parse_command(std::string_view line) {
                 break;
             case Takes::number:
                 if (s.verb == Verb::idle) {
-                    if (!whole(arg, c.number) || c.number < 0)
+                    if (!whole(arg, c.number) || arg[0] == '-')  // "-0" too: time only passes
                         throw CommandError("idle needs a number of milliseconds, 0 or more" + quoted);
                 } else {
                     if (!whole(arg, c.number)) throw CommandError("row needs a number" + quoted);

@@ -36,16 +36,14 @@ bool in_range(const Palette& p) {
 
 // The first 48 numbers as sscanf's %d reads them one after another, up to
 // the first NUL as a C string ends; false when there are fewer, or one is
-// outside 0-15 (a long run of digits is outside, whatever sscanf makes of it).
+// outside 0-15.
 bool scanned(const std::string& text, Palette& out) {
     const char* p = text.c_str();
     int v[48];
     for (int& n : v) {
         int used = 0;
-        long long big = 0;
-        if (std::sscanf(p, "%lld%n", &big, &used) != 1) return false;
-        const std::string_view digits(p, static_cast<std::size_t>(used));
-        if (digits.size() > 12 || big < 0 || big > 15) return false;
+        long long big = 0;  // glibc holds a number too large for it at the largest, out of range too
+        if (std::sscanf(p, "%lld%n", &big, &used) != 1 || big < 0 || big > 15) return false;
         n = static_cast<int>(big);
         p += used;
     }
