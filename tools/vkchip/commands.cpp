@@ -32,7 +32,8 @@ DESCRIPTION
     (veskchip.c16, and veskchip.dat of the chip editor) or 256 for the RPG
     family (c_chip.c16). A palette file (palett.plt, paleet.dat) holds the
     16 colours as red, green and blue intensities 0-15. Wherever a
-    PALETTE is read, a GIMP palette of 16 colours (.gpl) does as well.
+    PALETTE is read, a GIMP palette of 16 colours does as well (known by
+    its first line, "GIMP Palette", after a byte-order mark if any).
 
     export  writes the bank as an indexed-colour PNG sheet, one 16x16 cell
             a chip, whose palette is PALETTE's 16 colours (each intensity
