@@ -1,6 +1,7 @@
 #include "tools/vkchip/commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -33,20 +34,28 @@ DESCRIPTION
     A chip bank is a file of 16x16 chips: 100 of them for the game
     (veskchip.c16, and veskchip.dat of the chip editor) or 256 for the RPG
     family (c_chip.c16). A palette file (palett.plt, paleet.dat) holds the
-    16 colours as red, green and blue intensities 0-15.
+    16 colours as red, green and blue intensities 0-15. Wherever a
+    PALETTE is read, a GIMP palette of 16 colours does as well (known by
+    its first line, "GIMP Palette", after a byte-order mark if any).
 
     export  writes the bank as an indexed-colour PNG sheet, one 16x16 cell
             a chip, whose palette is PALETTE's 16 colours (each intensity
-            v shown as v x 17). Draw on it in any pixel editor.
+            v shown as v x 17). Draw on it in any pixel editor. The sheet
+            also keeps a note of its palette that an editor drops when it
+            changes the palette, so an import can tell that the palette's
+            order is still that of the colour numbers.
 
     import  reads a sheet back into BANK. With --palette (best: give the
             PALETTE the sheet was exported with), every pixel must be
             exactly one of its 16 colours, and becomes that colour's
             number; an indexed PNG whose palette is PALETTE's in the same
-            order gives its indexes. Without --palette, an indexed PNG
-            gives its indexes as the colour numbers, which holds only while
-            the editor kept the palette's order; an RGB or RGBA PNG needs
-            --palette.
+            order gives its indexes. Without --palette, the palette file
+            of the bank's family beside BANK is taken so: paleet.dat for
+            veskchip.dat, palett.plt for veskchip.c16 and c_chip.c16
+            (for another name, paleet.dat or else palett.plt for 100
+            chips, palett.plt for 256). Without such a file, only an
+            indexed sheet that vkchip exported, its palette untouched,
+            gives its indexes; any other sheet needs --palette.
 
             The sheet's size tells the layout and the number of chips; an
             existing BANK must hold as many chips, and is replaced only
@@ -176,7 +185,18 @@ bool exists(const std::string& name) {
     return stat(name.c_str(), &st) == 0;
 }
 
+// Whether an existing file may not be written. For root, who may write
+// anything, one with no write bit at all, as the suite's savers count it.
+bool read_only(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (geteuid() == 0) return (st.st_mode & 0222) == 0;
+    return access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
 void write_file(const std::string& name, std::string_view contents) {
+    // The safe replacement refuses such a file without a reason to tell.
+    if (read_only(name)) fail(name, "is read-only; make it writable or give another name");
     errno = 0;
     if (vk::replace_file(name, contents)) return;
     fail(name, errno ? std::string("cannot be written: ") + std::strerror(errno) : "cannot be written");
@@ -201,8 +221,6 @@ bool is_palette(const std::string& text) {
     }
 }
 
-bool is_gpl(const std::string& text) { return text.starts_with("GIMP Palette"); }
-
 // Runs `f`, telling its errors with the file's name in front.
 template <class F>
 auto about(const std::string& name, F f) {
@@ -219,7 +237,28 @@ auto read_as(const std::string& name, Read read) {
     return about(name, [&] { return read(text); });
 }
 
-Palette load_palette(const std::string& name) { return read_as(name, read_palette_text); }
+// A palette file or a GIMP palette, as its text tells.
+Palette load_palette(const std::string& name) {
+    return read_as(name,
+                   [](const std::string& text) { return is_gpl(text) ? read_gpl(text) : read_palette_text(text); });
+}
+
+// The palette file of a bank's own family in the bank's folder, if there is
+// one: the chip editor's paleet.dat beside its veskchip.dat, the game's and
+// the RPG family's palett.plt beside their .c16 banks; for a bank of
+// another name, that of its family (paleet.dat first for 100 chips).
+std::optional<std::string> family_palette(const std::string& bank_file, int chips) {
+    const std::size_t slash = bank_file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : bank_file.substr(0, slash + 1);
+    const std::string base = bank_file.substr(folder.size());
+    std::vector<const char*> names;
+    if (base == "veskchip.dat") names = {"paleet.dat"};
+    else if (base == "veskchip.c16" || base == "c_chip.c16" || chips == rpg_chips) names = {"palett.plt"};
+    else names = {"paleet.dat", "palett.plt"};
+    for (const char* n : names)
+        if (exists(folder + n)) return folder + n;
+    return std::nullopt;
+}
 
 bool ends_with_gpl(const std::string& name) {
     if (name.size() < 4) return false;
@@ -256,20 +295,35 @@ void import_sheet(const Command& c, std::ostream& err) {
             fail(bank_file, "holds " + std::to_string(old.size()) + " bytes, not a bank of " + std::to_string(chips) +
                                 " chips as " + png_file + " is; import into a new file or remove it first");
     }
+    // Without --palette, the family's palette beside the bank tells the
+    // colours; without that, only an untouched export's indexes can be
+    // trusted to be the colour numbers.
+    std::optional<std::string> palette_file = c.palette;
+    if (!palette_file) {
+        palette_file = family_palette(bank_file, chips);
+        if (palette_file)
+            err << "vkchip: note: the colours are those of " << *palette_file
+                << ", beside the bank (--palette PALETTE to give another)\n";
+        else if (pic.indexed && !pic.palette_as_written)
+            fail(png_file,
+                 "its palette may no longer be in the order of the colour numbers (an editor may have "
+                 "sorted it), and no paleet.dat or palett.plt is beside " +
+                     bank_file + "; give the palette its colours come from with --palette PALETTE");
+    }
     std::optional<Palette> palette;
-    if (c.palette) {
-        palette = load_palette(*c.palette);
+    if (palette_file) {
+        palette = load_palette(*palette_file);
         const bool by_colour = !pic.indexed || !indexes_agree(pic, *palette);
         if (pic.indexed && by_colour)
-            err << "vkchip: note: the palette of " << png_file << " is not that of " << *c.palette
+            err << "vkchip: note: the palette of " << png_file << " is not that of " << *palette_file
                 << " in its order; its pixels are taken by their colours\n";
         if (by_colour)
             for (const auto& [m, n] : same_colours(*palette))
-                err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
+                err << "vkchip: note: colours " << m << " and " << n << " of " << *palette_file
                     << " are the same; pixels of that colour become colour " << m << "\n";
     }
     const Sheet sheet =
-        about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, c.palette.value_or("")); });
+        about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, palette_file.value_or("")); });
     write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
 }
 
