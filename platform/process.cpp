@@ -31,6 +31,12 @@ std::string program_dir() {
     return slash == 0 ? "/" : p.substr(0, slash);
 }
 
+std::string helper_path(const std::string& name) {
+    const std::string beside = program_dir() + "/" + name;
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    return program_dir() + "/../libexec/vesk/" + name;
+}
+
 bool running(int pid) {
     if (pid <= 0) return false;
     char path[32];

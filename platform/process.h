@@ -12,4 +12,8 @@ std::string program_dir();   // the folder it lives in
 // waited for (a zombie) does not.
 bool running(int pid);
 
+// A program of the suite that nobody starts by hand (the window): beside
+// this one in the build tree, in <prefix>/libexec/vesk/ once installed.
+std::string helper_path(const std::string& name);
+
 }  // namespace vk

@@ -84,7 +84,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
         viewer_failed(d, "no display to open a window on (DISPLAY is not set)");
         return;
     }
-    const std::string viewer = program_dir() + "/vkview";
+    const std::string viewer = helper_path("vkview");
     if (access(viewer.c_str(), X_OK) != 0) {
         viewer_failed(d, "the window program " + viewer + " is missing");
         return;

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "harness.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -17,6 +18,35 @@ namespace {
     std::fprintf(stderr, "usage: vkrun [--seed N] [--real-time] [--timeout SECONDS] PROGRAM [ARGS...]\n");
     std::exit(2);
 }
+
+const char* const help_text = R"(Usage: vkrun [--seed N] [--real-time] [--timeout SECONDS] PROGRAM [ARGS...]
+Runs PROGRAM, a program of the Vesk suite (a path, or a name in vkrun's own
+folder), on a screen without a window, and drives it with commands read from
+standard input, one a line:
+
+  keys TEXT    types the keys, each when the program waits for one; {Up}
+               {Down} {Left} {Right} {Enter} {Esc} {BS} {Space} {Tab} name
+               keys, {KP0}-{KP9} {KP-} {KP/} {KP*} {KP+} {KP=} {KP,} {KP.}
+               the keypad's
+  burst TEXT   queues all the keys at once
+  wait         until the program waits for a key, or has ended
+  idle MS      lets MS milliseconds pass with no key, then waits
+  text, row N  prints the text screen, or one row (1-25), as UTF-8
+  pixels, palette, cursor, trace
+               prints the shown page, the colours, the text cursor, the
+               tones and pauses since the last trace
+  png FILE     writes the screen as the window shows it
+  status       prints running, waiting or exited N
+
+  --seed N            the programs' random seed
+  --real-time         pauses take their real time (else time is virtual)
+  --timeout SECONDS   how long wait waits (10; inf for ever)
+  --help, --version   show this, or the version, and end
+
+Exit status: 0 when every command ran; 2 with a message when one is unknown
+or wrong, wait times out, the program ended before keys, or it cannot be
+started. More: man vkrun
+)";
 
 struct NotANumber {};
 
@@ -63,6 +93,10 @@ int main(int argc, char** argv) {
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string opt = argv[i];
         try {
+            if (opt == "--help" || opt == "--version") {
+                std::printf("%s", opt == "--help" ? help_text : (vk::version_line("vkrun") + "\n").c_str());
+                return 0;
+            }
             if (opt == "--real-time") options.real_time = true;
             else if (opt == "--seed" && i + 1 < argc) options.seed = whole<unsigned>(argv[++i]);
             else if (opt == "--timeout" && i + 1 < argc) options.timeout_s = seconds(argv[++i]);

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "tools/vkchip/chips.h"
+#include "tools/vkchip/icon.h"
 #include "tools/vkchip/palette.h"
 #include "tools/vkchip/sheet_import.h"
 #include "tools/vkchip/sheet_png.h"
@@ -25,7 +27,8 @@ SYNOPSIS
     vkchip import SHEET.png BANK [--layout rows|sheet] [--palette PALETTE]
     vkchip palette PALETTE OUT.gpl
     vkchip palette IN.gpl PALETTE
-    vkchip --help
+    vkchip icon BANK PALETTE CHIPS SIZE OUT.png [--see-through COLOURS] [--grid COLOUR]
+    vkchip --help | --version
 
 DESCRIPTION
     A chip bank is a file of 16x16 chips: 100 of them for the game
@@ -66,6 +69,16 @@ DESCRIPTION
             written as the suite writes its own: "%2d %2d %2d" lines ending
             in CR LF, which every program of the suite reads.
 
+    icon    draws chips of BANK as a square RGBA PNG icon of SIZE pixels
+            (16 to 1024): CHIPS is a chip number, or rows of them joined by
+            '/' and chips in a row by ',' ("100/101" is a chip above
+            another). The picture is centred, enlarged by the largest whole
+            number that fits and then scaled to the exact size by area, so
+            its pixels stay sharp. --see-through leaves the colours listed
+            (such as "1,2") transparent; --grid COLOUR draws each chip pixel
+            as a cell of an editing grid with lines of that colour, where
+            the cells are 4 pixels or more.
+
 LAYOUTS
     rows    ten chips to a row in number order: chip n in column n mod 10,
             row n / 10. 160x160 pixels for 100 chips, 160x416 for 256.
@@ -76,6 +89,11 @@ LAYOUTS
     Cells that hold no chip are colour 0 on export; import checks their
     colours like any others but stores nothing from them.
 
+ENVIRONMENT
+    XDG_RUNTIME_DIR, TMPDIR
+            where the screen the chips are drawn on, off-screen, is made,
+            in a folder of its own (else /tmp); no window is opened.
+
 EXIT STATUS
     0 done; 1 failed, with a message, and nothing written; 2 a wrong
     command line.
@@ -85,6 +103,7 @@ EXAMPLES
     vkchip import chips.png veskchip.dat --palette paleet.dat
     vkchip export c_chip.c16 palett.plt sheet.png
     vkchip import sheet.png c_chip.c16 --palette palett.plt
+    vkchip icon c_chip.c16 palett.plt 100/101 48 hero.png --see-through 0
 )";
 
 namespace {
@@ -99,6 +118,7 @@ struct Command {
     std::optional<Layout> layout;
     std::optional<std::string> palette;
     bool help = false;
+    bool version = false;
 };
 
 Layout parse_layout(const std::string& s) {
@@ -119,6 +139,8 @@ Command parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--layout" || a.starts_with("--layout=")) {
             c.layout = parse_layout(value("--layout"));
         } else if (a == "--palette" || a.starts_with("--palette=")) {
@@ -131,7 +153,7 @@ Command parse(const std::vector<std::string>& args) {
             c.files.push_back(a);
         }
     }
-    if (c.help) return c;
+    if (c.help || c.version) return c;
     if (c.name != "export" && c.name != "import" && c.name != "palette")
         throw UsageError(c.name.empty() ? "no command given" : "unknown command " + c.name);
     const std::size_t wanted = c.name == "export" ? 3 : 2;
@@ -324,10 +346,15 @@ void convert_palette(const Command& c) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "icon") return icon_command(args, err);
     try {
         const Command c = parse(args);
         if (c.help) {
             out << usage_text;
+            return 0;
+        }
+        if (c.version) {
+            out << vk::version_line("vkchip") << "\n";
             return 0;
         }
         if (c.name == "export") export_bank(c);
@@ -335,7 +362,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         else convert_palette(c);
         return 0;
     } catch (const UsageError& e) {
-        err << "vkchip: " << e.what() << "\nTry 'vkchip --help'.\n";
+        err << "vkchip: " << e.what()
+            << "; usage: vkchip export|import|palette|icon FILES... (vkchip --help tells more)\n";
         return 2;
     } catch (const Error& e) {
         err << "vkchip: " << e.what() << "; nothing written\n";
