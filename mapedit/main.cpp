@@ -1,0 +1,3 @@
+#include "mapedit/mapedit.h"
+
+int main() { return mapedit::main(); }
