@@ -94,7 +94,10 @@ extern int16_t vx, vy;  // the map cell in the view's top left corner
 
 bool placed(const data& d);  // a slot in use: its name is not empty
 int standing(int a, int b);  // the slot of the character on the cell, or -1
-int warp_on(int a, int b);   // the first warp point marked on the cell, or -1
+// A warp point is marked on its cell when its first two numbers are a cell
+// of the map, unless all five are 0 (an entry not in use).
+bool marked(int e);
+int warp_on(int a, int b);  // the first warp point marked on the cell, or -1
 bool on_map(int a, int b);
 // Map cell (a, b) at grid cell (gx, gy): its chip opaque, the warp mark,
 // the character standing on it, the head of one standing below it.

@@ -45,13 +45,15 @@ int standing(int a, int b) {
     return -1;
 }
 
+bool marked(int e) {
+    const uint16_t* w = kit::warp[e];
+    // An entry of five zeros is one not in use, not a warp point on cell (0, 0).
+    return (w[0] | w[1] | w[2] | w[3] | w[4]) != 0 && on_map(w[0], w[1]);
+}
+
 int warp_on(int a, int b) {
-    for (int e = 0; e < kit::warp_count; ++e) {
-        const uint16_t* w = kit::warp[e];
-        // An entry of five zeros is one not in use, not a warp point on cell (0, 0).
-        if ((w[0] | w[1] | w[2] | w[3] | w[4]) == 0) continue;
-        if (w[0] == a && w[1] == b) return e;
-    }
+    for (int e = 0; e < kit::warp_count; ++e)
+        if (marked(e) && kit::warp[e][0] == a && kit::warp[e][1] == b) return e;
     return -1;
 }
 
