@@ -40,7 +40,7 @@ test-sanitize: sanitize
 # Playing needs only the programs, the window and the default data (the RPG
 # family's too, since play/rpg/ is laid out with play/); the tests and the
 # benchmark are built by `make test` and `make bench`.
-DATA_TARGETS := vkview default_data item_data chartab_cast
+DATA_TARGETS := vkview default_data item_data chartab_cast map_data
 PLAY_TARGETS := vk_menu vesk vk_chp $(DATA_TARGETS)
 
 # Builds the targets given, quietly: the output goes to build/play.log.
@@ -71,6 +71,12 @@ bench: build
 itemtab: setup
 	@$(call play_build,itemtab $(DATA_TARGETS))
 	@tools/play.sh rpg itemtab
+
+# The map editor in play/rpg/, on the sample map map0.dat.
+.PHONY: mapedit
+mapedit: setup
+	@$(call play_build,mapedit $(DATA_TARGETS))
+	@tools/play.sh rpg mapedit
 
 # Builds every libFuzzer harness and runs each on its corpus for
 # FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);
