@@ -2,7 +2,7 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
