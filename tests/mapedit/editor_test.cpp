@@ -139,7 +139,16 @@ TEST_F(MapEditor, AThousandStepsCanBeUndone) {
 
 TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
     write_file("chrpara.dat", read_file(fixtures + "chrpara.dat"));
+    // Slot 9 holds someone else, with things in `get`.
+    me::put(me::empty_map());
+    std::strcpy(kit::ch[9].name, "old");
+    kit::ch[9].chr = 150;
+    kit::ch[9].x = 30;
+    kit::ch[9].y = 5;
+    kit::ch[9].get[3] = 7;
+    kit::m_save(0);
     start();
+    EXPECT_EQ(chip(30, 5), 151);
     press("6662");
     screen.type("7{Enter}0{Enter}");
     press("c");
@@ -156,6 +165,9 @@ TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
     press("6c");  // a one-cell character: its chip alone on its cell
     EXPECT_EQ(chip(4, 1), 33);
     EXPECT_EQ(chip(4, 0), 10);
+    EXPECT_EQ(chip(30, 5), 10) << "the one slot 9 held is gone";
+    EXPECT_EQ(chip(30, 4), 10);
+    EXPECT_EQ(kit::ch[9].get[3], 0) << "nothing of it stays in the slot";
     screen.trace();
     screen.type("5{Enter}1{Enter}");
     press("c");
