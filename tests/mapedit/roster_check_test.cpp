@@ -1,5 +1,7 @@
 // chr_check: a roster line looked at as chr_pload reads it, every line up
 // to it checked, without ending the program.
+#include <sys/stat.h>
+
 #include "rpgkit/roster_check.h"
 #include "tests/mapedit/mapedit_test.h"
 
@@ -50,6 +52,9 @@ TEST(RosterCheck, TellsWhetherChrPloadWouldTakeTheLine) {
     std::filesystem::remove("chrpara.dat");
     EXPECT_EQ(kit::chr_check(0).result, kit::Check::no_file);
     std::filesystem::create_directory("chrpara.dat");
+    EXPECT_EQ(kit::chr_check(0).result, kit::Check::no_file);
+    std::filesystem::remove("chrpara.dat");
+    ASSERT_EQ(mkfifo("chrpara.dat", 0600), 0);  // opened, its read would wait for a writer
     EXPECT_EQ(kit::chr_check(0).result, kit::Check::no_file);
 }
 

@@ -1,5 +1,7 @@
 // A map file read back: whole, broken off where it breaks off, or not read
 // at all; and the items by their names.
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "tests/mapedit/mapedit_test.h"
@@ -106,13 +108,15 @@ TEST_F(MapReading, NothingReadLeavesTheTablesAsTheyWere) {
     std::filesystem::create_directory("map2.dat");
     write_file("map3.dat", "");
     write_file("map5.dat", "here is no map\n");
+    ASSERT_EQ(mkfifo("map6.dat", 0600), 0);  // opened, its read would wait for a writer
     const struct {
         int16_t number;
         me::Reading how;
     } cases[] = {{1, me::Reading::missing},
                  {2, me::Reading::unreadable},
                  {3, me::Reading::unreadable},
-                 {5, me::Reading::unreadable}};
+                 {5, me::Reading::unreadable},
+                 {6, me::Reading::unreadable}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(me::load_map(c.number).how, c.how);
