@@ -132,10 +132,13 @@ void nozoku() {
     message("[%d]%s を除きました", s, name);
 }
 
-void undo_key() {
-    if (!undo()) {
+namespace {
+
+// A step back or on, or the refusal when there is none.
+void step_key(bool stepped, const char* none) {
+    if (!stepped) {
         oto(cue_error);
-        message("もう戻せません");
+        message("%s", none);
         return;
     }
     follow();
@@ -143,15 +146,9 @@ void undo_key() {
     oto(cue_edit);
 }
 
-void redo_key() {
-    if (!redo()) {
-        oto(cue_error);
-        message("やり直すものがありません");
-        return;
-    }
-    follow();
-    gamen();
-    oto(cue_edit);
-}
+}  // namespace
+
+void undo_key() { step_key(undo(), "もう戻せません"); }
+void redo_key() { step_key(redo(), "やり直すものがありません"); }
 
 }  // namespace mapedit

@@ -153,7 +153,7 @@ TEST_F(MapPicture, TmxDrawnFromItsLayersAndTilesetIsThePicture) {
     EXPECT_EQ(background, "#" + attribute(tmx, "image", "trans"));
     EXPECT_EQ(background, "#00ff00") << "colour 0 of the palette: 0, 15, 0";
 
-    const std::vector<int> layers[] = {layer(tmx, "map"), layer(tmx, "characters"), layer(tmx, "heads")};
+    const std::vector<int> layers[] = {layer(tmx, "map"), layer(tmx, "feet"), layer(tmx, "heads")};
     for (const auto& l : layers) ASSERT_EQ(l.size(), 2500u);
     const Picture want = read_png(at("map4.png"));
     for (int b = 0; b < 50; ++b)

@@ -69,10 +69,11 @@ DESCRIPTION
     tmx     writes the map for the Tiled map editor: OUT.tmx, and beside it
             its tileset OUT-chips.png, the chip sheet (chip n in column
             n / 16, row n mod 16, so chip n is tile (n mod 16) x 16 + n / 16).
-            The layers "map", "characters" (their feet, or a one-cell
-            character) and "heads" (on the cell above) hold the chips, with
-            colour 0 see-through as the editor draws them; the object
-            layers "characters" (name, slot, the 22 numbers of the record
+            The tile layers "map", "feet" (a character's lower chip, or a
+            one-cell character's chip) and "heads" (its upper chip, on the
+            cell above) hold the chips, with colour 0 see-through as the
+            editor draws them; the object layers "characters" (name, slot,
+            the 22 numbers of the record
             and the 20 of get, in the map file's order) and "warps" (the
             five numbers of each warp point marked on a cell) and the map's
             properties "map_cr" and "mono" hold the rest. For a look and

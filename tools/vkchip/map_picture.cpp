@@ -198,7 +198,7 @@ std::string tmx_text(const std::string& tileset, const std::string& background) 
     s += tile_layer(1, "map", [](int a, int b) { return gid(kit::map[a][b]); });
     int feet[map_cells][map_cells] = {}, heads[map_cells][map_cells] = {};
     figures(feet, heads);
-    s += tile_layer(2, "characters", [&](int a, int b) { return feet[a][b]; });
+    s += tile_layer(2, "feet", [&](int a, int b) { return feet[a][b]; });
     s += tile_layer(3, "heads", [&](int a, int b) { return heads[a][b]; });
 
     int id = 1;
