@@ -151,6 +151,25 @@ TEST_F(Run, RefusesWhatItCannotDoAndGoesOn) {
     type(h, "c24{Enter}0{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"chrpara.dat がありません"));
     EXPECT_FALSE(fs::exists("map1.dat") || fs::exists("map40000.dat"));
+
+    // A save that cannot be written is not taken for one.
+    fs::create_directory("map7.dat");
+    h.trace();
+    type(h, " s7{Enter}y");
+    EXPECT_EQ(h.row(25), utf8(u8"map7.dat に保存できませんでした"));
+    EXPECT_EQ(cues(h.trace()), (std::vector<int>{1, 0, 4})) << "the paint, m_save's beep, the refusal";
+    EXPECT_EQ(h.row(24).substr(0, 8), "map   0*") << "still map 0, and still unsaved";
+}
+
+TEST_F(Run, WithoutTheChipBankItSaysSoAndDrawsPlainCells) {
+    fs::remove("c_chip.c16");
+    vk::Harness h(VK_BIN_DIR "/mapedit");
+    h.wait();
+    EXPECT_EQ(h.row(25), utf8(u8"c_chip.c16 がありません: チップは描けません"));
+    EXPECT_EQ(cues(h.trace()), std::vector<int>{0}) << "c_load's beep";
+    EXPECT_EQ(chip(h, 5, 5), 0);
+    type(h, "a");
+    EXPECT_EQ(h.status(), "exited 0");
 }
 
 TEST_F(Run, AMapThatBreaksOffLoadsWhatItHoldsAndSaysWhere) {
