@@ -75,16 +75,17 @@ void draw() {
     markers(true);
 }
 
+// Text that is no number keeps the old value; a number is taken as its low
+// 16 bits, so 40000 is a warp point's 40000 and a thing's -25536.
 void edit() {
-    const chizu before = take();
-    int16_t v = static_cast<int16_t>(value(top + sol, doko));
-    printf("\x1b[>5l");
     gotoxy(column(doko), 2 * sol + 2);
     printf("%*s", field_width, "");
     gotoxy(column(doko), 2 * sol + 2);
-    vk::scanf("%d", &v);  // text that is no number keeps the old value
-    printf("\x1b[>5h");
-    set(top + sol, doko, v);
+    char word[16];
+    long v = 0;
+    if (!read_number(word, v)) return;
+    const chizu before = take();
+    set(top + sol, doko, static_cast<int16_t>(static_cast<uint16_t>(v)));
     if (first_difference(take(), before) >= 0) remember(before);
 }
 

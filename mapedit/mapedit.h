@@ -141,6 +141,10 @@ void lists();       // things, warp points and the six numbers
 
 // --- program.cpp: start, prompts, files, the key loop, the end -----------
 
+// A word typed at the text position, the text cursor shown meanwhile;
+// true when it is a whole number ("12x" is text). A line of several words
+// gives its first: the rest never answers a later prompt.
+bool read_number(char (&word)[16], long& value);
 // A number typed on the status line; false (with the error cue and a
 // message) when text was typed or it lies outside lo-hi.
 bool ask_number(const char* question, int lo, int hi, int& value);

@@ -13,14 +13,6 @@ namespace mapedit {
 
 namespace {
 
-// A whole word of digits, with a minus sign perhaps: "12x" is text.
-bool whole_number(const char* word, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(word, &end, 10);
-    return end != word && *end == '\0' && errno == 0;
-}
-
 bool exists(const std::string& name) {
     std::error_code ec;
     return std::filesystem::exists(name, ec);
@@ -58,17 +50,26 @@ void page(int step) {
 
 }  // namespace
 
+bool read_number(char (&word)[16], long& value) {
+    printf("\x1b[>5l");
+    word[0] = '\0';
+    vk::scanf("%s", word);  // one word; the rest of its line goes with it
+    printf("\x1b[>5h");
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(word, &end, 10);
+    return end != word && *end == '\0' && errno == 0;
+}
+
 bool ask_number(const char* question, int lo, int hi, int& value) {
     gotoxy(1, status_row);
     printf("%-79s", question);
     gotoxy(1 + static_cast<int>(std::string(question).size()), status_row);
-    printf("\x1b[>5l");
-    char word[16] = "";
-    vk::scanf("%s", word);  // one word; the rest of its line goes with it
-    printf("\x1b[>5h");
-    text_again();  // the Enter took the line editor to the next row, or past the last one
+    char word[16];
     long v = 0;
-    if (!whole_number(word, v)) {
+    const bool number = read_number(word, v);
+    text_again();  // the Enter took the line editor to the next row, or past the last one
+    if (!number) {
         oto(cue_error);
         message("%s は数ではありません: やめました", word);
         return false;

@@ -80,7 +80,8 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
 
     // The lists: a thing, the first warp point (its cell 15 16 gets the
     // mark), the last of the six numbers.
-    type(h, "t -5{Enter}t 15{Enter}6 16{Enter}6 1{Enter}6 40000{Enter}");
+    // A line's first word answers: "9" never reaches the next prompt.
+    type(h, "t -5{Enter}t 15 9{Enter}6 16{Enter}6 1{Enter}6 40000{Enter}");
     EXPECT_EQ(h.row(2), "  [  0]       15      16       1   40000       0");
     type(h, "t22222 7{Enter}");
     EXPECT_EQ(h.row(12), "  [  5]        7");
@@ -89,7 +90,7 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
     EXPECT_EQ(chip(h, 0, 0), 13) << "the view is back";
 
     h.trace();
-    type(h, "s4{Enter}");
+    type(h, "s4 x{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"map4.dat に保存しました"));
     EXPECT_EQ(cues(h.trace()), save_cue);
     EXPECT_TRUE(vk_test::same_bytes(read_file("map4.dat"), read_file(fixtures + "map4.dat")));
