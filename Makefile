@@ -2,7 +2,7 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -68,6 +68,12 @@ bench: build
 itemtab: setup
 	@$(play_build)
 	@tools/play.sh rpg itemtab
+
+# The map editor in play/rpg/, on the sample map map0.dat.
+.PHONY: mapedit
+mapedit: setup
+	@$(play_build)
+	@tools/play.sh rpg mapedit
 
 # Installing, as a desktop application: `make install` (PREFIX=/usr/local,
 # DESTDIR as usual) builds what is installed and copies it; `make uninstall`

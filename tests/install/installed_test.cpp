@@ -74,7 +74,7 @@ TEST_F(Installed, EveryProgramAndToolAnswersHelpAndVersionAndAWrongOptionAndHasA
     std::vector<fs::path> programs;
     for (const fs::path& dir : {usr() / "bin", usr() / "libexec/vesk"})
         for (const auto& e : fs::directory_iterator(dir)) programs.push_back(e.path());
-    ASSERT_EQ(programs.size(), 8u);  // the five programs, vkrun, vkchip and the window
+    ASSERT_EQ(programs.size(), 9u);  // the six programs, vkrun, vkchip and the window
 
     for (const fs::path& p : programs) {
         const std::string name = p.filename().string();
@@ -116,6 +116,7 @@ const Entry entries[] = {
     {"io.github.vesk.ChipEditor", "", "paleet.dat", ""},
     {"io.github.vesk.ItemEditor", "rpg/", "palett.plt", ""},
     {"io.github.vesk.CharacterEditor", "rpg/", "palett.plt", ""},
+    {"io.github.vesk.MapEditor", "rpg/", "palett.plt", ""},
 };
 
 TEST_F(Installed, EachMenuEntryStartsItsProgramInTheUsersDataFolderLaidOutWithoutReplacingTheirFiles) {

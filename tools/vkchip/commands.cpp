@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "tools/vkchip/chips.h"
 #include "tools/vkchip/icon.h"
+#include "tools/vkchip/map_picture.h"
 #include "tools/vkchip/palette.h"
 #include "tools/vkchip/sheet_import.h"
 #include "tools/vkchip/sheet_png.h"
@@ -28,6 +29,8 @@ SYNOPSIS
     vkchip palette PALETTE OUT.gpl
     vkchip palette IN.gpl PALETTE
     vkchip icon BANK PALETTE CHIPS SIZE OUT.png [--see-through COLOURS] [--grid COLOUR]
+    vkchip map MAP BANK PALETTE OUT.png
+    vkchip tmx MAP BANK PALETTE OUT.tmx
     vkchip --help | --version
 
 DESCRIPTION
@@ -79,6 +82,25 @@ DESCRIPTION
             as a cell of an editing grid with lines of that colour, where
             the cells are 4 pixels or more.
 
+    map     draws a map of the RPG family (map0.dat, map1.dat, ...) with
+            the 256 chips of BANK in the colours of PALETTE, as the map
+            editor draws it, characters included (its warp marks are not):
+            an indexed-colour PNG of 800x800 pixels, a 16x16 cell a map
+            cell.
+
+    tmx     writes the map for the Tiled map editor: OUT.tmx, and beside it
+            its tileset OUT-chips.png, the chip sheet (chip n in column
+            n / 16, row n mod 16, so chip n is tile (n mod 16) x 16 + n / 16).
+            The tile layers "map", "feet" (a character's lower chip, or a
+            one-cell character's chip) and "heads" (its upper chip, on the
+            cell above) hold the chips, with colour 0 see-through as the
+            editor draws them; the object layers "characters" (name, slot,
+            the 22 numbers of the record
+            and the 20 of get, in the map file's order) and "warps" (the
+            five numbers of each warp point marked on a cell) and the map's
+            properties "map_cr" and "mono" hold the rest. For a look and
+            for other tools: nothing reads a TMX back into a map.
+
 LAYOUTS
     rows    ten chips to a row in number order: chip n in column n mod 10,
             row n / 10. 160x160 pixels for 100 chips, 160x416 for 256.
@@ -104,6 +126,8 @@ EXAMPLES
     vkchip export c_chip.c16 palett.plt sheet.png
     vkchip import sheet.png c_chip.c16 --palette palett.plt
     vkchip icon c_chip.c16 palett.plt 100/101 48 hero.png --see-through 0
+    vkchip map map0.dat c_chip.c16 palett.plt map0.png
+    vkchip tmx map0.dat c_chip.c16 palett.plt map0.tmx
 )";
 
 namespace {
@@ -154,11 +178,12 @@ Command parse(const std::vector<std::string>& args) {
         }
     }
     if (c.help || c.version) return c;
-    if (c.name != "export" && c.name != "import" && c.name != "palette")
+    const bool map = c.name == "map" || c.name == "tmx";
+    if (c.name != "export" && c.name != "import" && c.name != "palette" && !map)
         throw UsageError(c.name.empty() ? "no command given" : "unknown command " + c.name);
-    const std::size_t wanted = c.name == "export" ? 3 : 2;
+    const std::size_t wanted = map ? 4 : c.name == "export" ? 3 : 2;
     if (c.files.size() != wanted) throw UsageError(c.name + " takes " + std::to_string(wanted) + " files");
-    if (c.layout && c.name == "palette") throw UsageError("--layout is for export and import");
+    if (c.layout && (c.name == "palette" || map)) throw UsageError("--layout is for export and import");
     if (c.palette && c.name != "import") throw UsageError("--palette is for import");
     return c;
 }
@@ -359,11 +384,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (c.name == "export") export_bank(c);
         else if (c.name == "import") import_sheet(c, err);
+        else if (c.name == "map" || c.name == "tmx") map_command(c.name, c.files);
         else convert_palette(c);
         return 0;
     } catch (const UsageError& e) {
         err << "vkchip: " << e.what()
-            << "; usage: vkchip export|import|palette|icon FILES... (vkchip --help tells more)\n";
+            << "; usage: vkchip export|import|palette|icon|map|tmx FILES... (vkchip --help tells more)\n";
         return 2;
     } catch (const Error& e) {
         err << "vkchip: " << e.what() << "; nothing written\n";
