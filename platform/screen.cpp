@@ -84,7 +84,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
         viewer_failed(d, "no display to open a window on (DISPLAY is not set)");
         return;
     }
-    const std::string viewer = program_dir() + "/vkview";
+    const std::string viewer = helper_path("vkview");
     if (access(viewer.c_str(), X_OK) != 0) {
         viewer_failed(d, "the window program " + viewer + " is missing");
         return;
@@ -123,32 +123,20 @@ void start_viewer(Device& d, const std::string& screen_path) {
                  "%s: no keyboard to read: %s.\n"
                  "Run it in a desktop session, under Xvfb (xvfb-run), or headless with vkrun.\n",
                  program_name().c_str(), why);
-    pthread_mutex_unlock(&d.lock);  // called locked; the exit handlers lock it again
+    unlock_device(d);  // called locked; the exit handlers lock it again
     std::exit(1);
 }
 
 // Ends the program when its window has gone; called with the device locked.
 [[noreturn]] void window_closed(Device& d) {
-    pthread_mutex_unlock(&d.lock);  // the exit handlers lock it again
+    unlock_device(d);  // the exit handlers lock it again
     std::exit(0);
 }
 
 // The window program or the harness died without closing (a display gone,
 // a driver killed): the programs on it end as if the window had been
 // closed. A dead one may linger as a zombie of its parent.
-bool driver_lost(const Device& d) {
-    if (d.driver_pid <= 0) return false;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", d.driver_pid);
-    FILE* f = std::fopen(path, "r");
-    if (!f) return true;
-    char stat[512] = "";
-    const std::size_t n = std::fread(stat, 1, sizeof stat - 1, f);
-    std::fclose(f);
-    stat[n] = '\0';
-    const char* end = std::strrchr(stat, ')');
-    return !end || end[1] == '\0' || end[2] == 'Z' || end[2] == 'X';
-}
+bool driver_lost(const Device& d) { return d.driver_pid > 0 && !running(d.driver_pid); }
 
 void check_window(Device& d) {
     if (d.closed.load() || driver_lost(d)) window_closed(d);
@@ -158,14 +146,14 @@ void check_window(Device& d) {
 void begin_waiting(Device& d) {
     if (d.waiting) return;
     d.waiting = 1;
-    pthread_cond_broadcast(&d.state_cv);
+    give(d.state_cv);
 }
 
 Key pop_key(Device& d) {
     Key k = d.keys[d.key_head % key_capacity];
     ++d.key_head;
     d.waiting = 0;
-    pthread_cond_broadcast(&d.state_cv);
+    give(d.state_cv);
     return k;
 }
 
@@ -177,9 +165,8 @@ void block_for_input(Device& d) {
     if (state().mode == Mode::test) throw OutOfKeys{};
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
-    pthread_cond_broadcast(&d.state_cv);
-    const timespec ts = timespec_of(monotonic_ns() + window_check_ns);
-    if (pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == ETIMEDOUT) check_window(d);
+    give(d.state_cv);
+    if (!wait_locked(d, d.key_cv, monotonic_ns() + window_check_ns)) check_window(d);
     d.blocked = 0;
 }
 
@@ -282,8 +269,7 @@ bool key_hit(Device& d) {
         ps.window_checked_ns = now;
         check_window(d);
     }
-    const timespec ts = timespec_of(deadline);
-    while (!key_queued(d) && pthread_cond_timedwait(&d.key_cv, &d.lock, &ts) == 0) {}
+    while (!key_queued(d) && wait_locked(d, d.key_cv, deadline)) {}
     resumed(d);
     if (!key_queued(d)) return false;
     ps.poll_pace.key(monotonic_ns());

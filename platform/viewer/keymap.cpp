@@ -60,9 +60,7 @@ std::vector<Key> KeyMap::text(const char* utf8) {
     std::string s(utf8);
     if (keypad_text_ && s.size() == 1 && s[0] == keypad_text_) s.clear();
     keypad_text_ = 0;
-    std::vector<Key> keys;
-    for (char c : sjis::from_utf8(s)) keys.push_back(key_of_char(static_cast<uint8_t>(c)));
-    return keys;
+    return keys_of_text(sjis::from_utf8(s));
 }
 
 }  // namespace vk::viewer

@@ -1,7 +1,7 @@
 // The keyboard: SDL's key and text events as the old machine's keys. Named
 // keys and the keypad come from key events (by physical key, so the keypad
 // gives digits whatever NumLock says); everything printable, typed Japanese
-// included, comes from text events as Shift-JIS bytes, one key each.
+// included, comes from text events as Shift-JIS, a key a character (keys_of_text).
 #pragma once
 
 #include <SDL.h>

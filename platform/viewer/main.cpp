@@ -16,6 +16,7 @@
 #include "audio.h"
 #include "event_wait.h"
 #include "keymap.h"
+#include "platform/command_line.h"
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
@@ -267,8 +268,22 @@ int run(Device& d) {
 }  // namespace vk::viewer
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vkview SCREEN\n(the programs start it themselves)\n");
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--help") {
+        std::printf(
+            "Usage: vkview SCREEN\n"
+            "       vkview --help | --version\n"
+            "The window of the Vesk suite: it shows the screen file SCREEN, feeds it the\n"
+            "keyboard and plays its beeper. The programs start it themselves; nobody\n"
+            "needs to. More: man vkview\n");
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        std::printf("%s\n", vk::version_line("vkview").c_str());
+        return 0;
+    }
+    if (argc != 2 || first.starts_with('-')) {
+        std::fprintf(stderr, "usage: vkview SCREEN (the programs start it themselves)\n");
         return 2;
     }
     try {

@@ -208,7 +208,9 @@ TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndSt
         const auto bank = g.dir.path() / "veskchip.c16";
         std::filesystem::remove(bank);
         if (how == std::string("folder")) std::filesystem::create_directory(bank);
-        if (how == std::string("fifo")) ASSERT_EQ(mkfifo(bank.c_str(), 0600), 0);  // never waited on
+        if (how == std::string("fifo")) {
+            ASSERT_EQ(mkfifo(bank.c_str(), 0600), 0);  // never waited on
+        }
         if (how == std::string("unreadable")) {
             if (geteuid() == 0) continue;
             g.dir.write("veskchip.c16", vesk_test::chip_bank());

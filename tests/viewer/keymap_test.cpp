@@ -85,14 +85,15 @@ TEST(KeyMap, KeypadDigitIsOneKeyWhenNumLockAlsoSendsItsText) {
     EXPECT_EQ(map.text("x").size(), 1u);
 }
 
-TEST(KeyMap, TypedJapaneseArrivesAsShiftJisBytesInOrder) {
+TEST(KeyMap, TypedJapaneseArrivesAsAKeyACharacterInOrder) {
     KeyMap map;
     const auto keys = map.text(reinterpret_cast<const char*>(u8"あｱ漢"));
-    const uint8_t want[] = {0x82, 0xA0, 0xB1, 0x8A, 0xBF};
-    ASSERT_EQ(keys.size(), std::size(want));
+    const uint8_t lead[] = {0x82, 0xB1, 0x8A}, trail[] = {0xA0, 0, 0xBF};
+    ASSERT_EQ(keys.size(), std::size(lead));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(keys[i].ch, want[i]) << i;
-        EXPECT_EQ(keys[i].code, want[i]) << i;  // no key of its own: scan code 0
+        EXPECT_EQ(keys[i].ch, lead[i]) << i;
+        EXPECT_EQ(keys[i].code, lead[i]) << i;  // no key of its own: scan code 0
+        EXPECT_EQ(keys[i].trail, trail[i]) << i;
     }
 }
 

@@ -90,8 +90,8 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"),
               0);
-    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);
-    const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082", "00A0"};
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);  // あ: one key, its lead byte
+    const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082"};
     for (const char* code : want) EXPECT_EQ(program->line(3000), std::string("key ") + code);
 
     // The program's reaction, as the window shows it.
