@@ -40,18 +40,17 @@ bool ends_in_lone_lead(std::string_view name) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// A name ending in a lone lead byte is only right when a word of the file,
-// its control bytes dropped, ends there too: had the word gone on, the cut
-// would have split a character.
+// A name ending in a lone lead byte is only right where the file, its
+// control bytes dropped as a name drops them, has those bytes before a
+// blank or its end: had the word gone on, the cut would have split a
+// character. (A word may also begin behind a number that ends it.)
 bool whole_word_somewhere(std::string_view data, std::string_view name) {
-    std::string word;
-    for (std::size_t i = 0; i <= data.size(); ++i) {
-        if (i == data.size() || is_blank(data[i])) {
-            if (word == name) return true;
-            word.clear();
-        } else if (static_cast<unsigned char>(data[i]) >= 0x20 && data[i] != 0x7F) {
-            word += data[i];
-        }
+    std::string text;
+    for (const char c : data)
+        if (is_blank(c) || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) text += c;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if (end == text.size() || is_blank(text[end])) return true;
     }
     return false;
 }

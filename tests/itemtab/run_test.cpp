@@ -9,6 +9,7 @@
 
 #include "tests/itemtab/itemtab_test.h"
 #include "tests/support/save_faults.h"
+#include "tests/support/stderr_to.h"
 #include "tests/support/utf8.h"
 
 namespace {
@@ -18,25 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";
 
-// Standard error of the programs started while the object lives goes to a file.
-class StderrTo {
-public:
-    explicit StderrTo(const std::string& file) : saved_(dup(2)) {
-        std::fflush(stderr);
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrTo() {
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    StderrTo(const StderrTo&) = delete;
-    StderrTo& operator=(const StderrTo&) = delete;
-
-private:
-    int saved_;
-};
+using vk_test::StderrTo;
 
 void copy_defaults() {
     for (const char* f : {"al_item1.dat", "al_item2.dat"}) fs::copy_file(default_dir + "/" + f, f);

@@ -4,15 +4,14 @@
 // no test library.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/stderr_to.h"
 
 namespace vk_fuzz {
 
@@ -28,28 +27,8 @@ inline std::string read_file(const std::string& name) {
 
 // Standard error sent nowhere while one lives: the loaders tell each
 // damaged line there, which would drown the fuzzer's own report.
-class Quiet {
-public:
-    Quiet() : saved_(dup(2)) {
-        std::fflush(stderr);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, 2);
-            close(null);
-        }
-    }
-    ~Quiet() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-    }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    int saved_;
+struct Quiet : vk_test::StderrTo {
+    Quiet() : StderrTo("/dev/null") {}
 };
 
 inline void check(bool holds, const char* property) {
