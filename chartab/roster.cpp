@@ -2,11 +2,11 @@
 // one line a character, the name, 22 numbers and a check number, each
 // line ending in a single line feed.
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "chartab/chartab.h"
 #include "platform/files.h"
+#include "rpgkit/roster.h"
 
 namespace chartab {
 
@@ -70,18 +70,13 @@ void roster_read(vk::ItemReader& in) {
     std::copy(ch, ch + roster_size, copy);
     for (int i = 0; i < roster_size;) {
         data d = ch[i];
-        int16_t check;
-        std::array<int16_t*, rpgkit::field_count + 1> numbers;
-        const auto f = rpgkit::fields(d);
-        std::copy(f.begin(), f.end(), numbers.begin());
-        numbers.back() = &check;
-        const rpgkit::Record r = rpgkit::read_record(in, d.name, sizeof d.name, numbers);
-        if (r == rpgkit::Record::end) break;
-        if (r == rpgkit::Record::damaged_before) {
+        const rpgkit::Line line = rpgkit::chr_read(in, d);
+        if (line == rpgkit::Line::end) break;
+        if (line == rpgkit::Line::damaged_before) {
             copy[i - 1] = ch[i - 1];
             continue;
         }
-        if (r == rpgkit::Record::whole) copy[i] = d;
+        if (line == rpgkit::Line::read || line == rpgkit::Line::bad) copy[i] = d;
         ++i;
     }
     std::copy(copy, copy + roster_size, ch);

@@ -1,5 +1,4 @@
 // The item table, its defaults and kind names, and the two item files.
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -68,11 +67,7 @@ void read_items(vk::ItemReader& in, const aitemu* held, aitemu* into, std::vecto
     for (int n = 0; n < file_items;) {
         aitemu a = held[n];
         int16_t stored = 0;
-        std::array<int16_t*, 7> fields;
-        const auto f = numbers(a);
-        std::copy(f.begin(), f.end(), fields.begin());
-        fields.back() = &stored;
-        const rpgkit::Record r = rpgkit::read_record(in, a.name, sizeof a.name, fields);
+        const rpgkit::Record r = rpgkit::read_record(in, a.name, sizeof a.name, numbers(a), stored);
         if (r == rpgkit::Record::end) break;
         if (r == rpgkit::Record::damaged_before) {
             if (shown_for != n - 1) shown.emplace_back(into[n - 1].name);

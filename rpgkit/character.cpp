@@ -33,7 +33,8 @@ bool scan_number(vk::ItemReader& in, int16_t& value) {
     return true;
 }
 
-Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers) {
+Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers,
+                   int16_t& check) {
     const auto damage = [&](std::string_view why) {
         return in.damaged(why) == vk::ItemReader::Damage::this_record ? Record::damaged : Record::damaged_before;
     };
@@ -44,7 +45,7 @@ Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<i
     if (name[0] == '\0') return damage("its name is empty once its control bytes are dropped");
     for (int16_t* number : numbers)
         if (!scan_number(in, *number)) return damage({});
-    return Record::whole;
+    return scan_number(in, check) ? Record::whole : damage({});
 }
 
 }  // namespace rpgkit

@@ -78,8 +78,9 @@ enum class Record {
 };
 
 // Reads a record of the family's files: a name that is not empty once its
-// control bytes are dropped, then the numbers, each into its field. On
-// damage the reader has gone on to the next line.
-Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers);
+// control bytes are dropped, the numbers, each into its field, and the
+// check number that ends the line. On damage the reader has gone on to
+// the next line.
+Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers, int16_t& check);
 
 }  // namespace rpgkit

@@ -1,7 +1,6 @@
 // The roster loader.
 #include "rpgkit/roster.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,11 +21,7 @@ constexpr const char* roster_file = "chrpara.dat";
 
 Line chr_read(vk::ItemReader& in, data& d) {
     int16_t check = 0;
-    std::array<int16_t*, field_count + 1> numbers;
-    const auto f = fields(d);
-    std::copy(f.begin(), f.end(), numbers.begin());
-    numbers.back() = &check;
-    switch (read_record(in, d.name, sizeof d.name, numbers)) {
+    switch (read_record(in, d.name, sizeof d.name, fields(d), check)) {
         case Record::end: return Line::end;
         case Record::damaged: return Line::damaged;
         case Record::damaged_before: return Line::damaged_before;
