@@ -1,12 +1,15 @@
 // A small program for the window's smoke test: draws a frame of graphics
 // and Japanese text, then reports every key it reads, on the text screen
-// and on standard output, until 'q'; 'b' beeps.
+// and on standard output, until 'q'; 'b' beeps, 'g' fills the page with a
+// checkerboard of single pixels (colours 12 and 13), 'u' holds unsaved
+// edits as an editor does, 's' saves them.
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/device.h"  // the screen_env it reports
+#include "platform/edits.h"
+#include "platform/graphics.h"
 
 int main() {
     int driver = vk::DETECT, mode = 0;
@@ -33,5 +36,13 @@ int main() {
         vk::printf("%04X", k);
         if ((k & 0xFF) == 'q') return 0;
         if ((k & 0xFF) == 'b') vk::printf("\a");
+        if ((k & 0xFF) == 'u') vk::edits_unsaved("probe.dat");
+        if ((k & 0xFF) == 's') vk::edits_saved("probe.dat");
+        if ((k & 0xFF) == 'g') {
+            vk::setrgbpalette(12, 1, 2, 3);
+            vk::setrgbpalette(13, 14, 13, 12);
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 640; ++x) vk::putpixel(x, y, (x + y) % 2 ? 13 : 12);
+        }
     }
 }

@@ -42,13 +42,13 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 // Starts a server on display :n; false when it did not come up (the number
 // was taken, or the server ended).
-bool Xvfb::start(int n) {
+bool Xvfb::start(int n, const std::string& size) {
     // A number in use is passed over, so no other server is ever taken for ours.
     const std::string taken[] = {"/tmp/.X" + std::to_string(n) + "-lock", "/tmp/.X11-unix/X" + std::to_string(n)};
     for (const std::string& f : taken)
         if (access(f.c_str(), F_OK) == 0) return false;
     display_ = ":" + std::to_string(n);
-    std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
     auto args = c_strings(argv);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -77,9 +77,10 @@ bool Xvfb::start(int n) {
 
 // Display numbers spread by process, so parallel tests rarely meet; a
 // number already taken makes its server end at once, and the next is tried.
-Xvfb::Xvfb() {
+Xvfb::Xvfb(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int attempt = 0; attempt < 20; ++attempt)
-        if (start(100 + (getpid() * 7 + attempt * 13) % 800)) return;
+        if (start(100 + (getpid() * 7 + attempt * 13) % 800, size)) return;
     throw std::runtime_error("Xvfb did not start");
 }
 
@@ -160,6 +161,14 @@ int Process::wait(int timeout_ms) {
     return status_;
 }
 
+bool Process::running() {
+    if (status_ >= 0) return false;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+}
+
 int xdotool(const std::string& display, const std::string& args) {
     const std::string cmd = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
@@ -230,13 +239,14 @@ bool XClient::window_manager() {
 
 std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& height) {
     Display* dpy = static_cast<Display*>(dpy_);
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, window, &a);
-    width = a.width;
-    height = a.height;
+    XWindowAttributes a{};
+    width = height = 0;
+    if (!XGetWindowAttributes(dpy, window, &a)) return {};
     XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                             AllPlanes, ZPixmap);
-    if (!img) throw std::runtime_error("no image of the window");
+    if (!img) return {};  // a window on its way, or partly off the screen
+    width = a.width;
+    height = a.height;
     std::vector<uint32_t> out(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y * width + x)] = XGetPixel(img, x, y) & 0xFFFFFF;
@@ -287,6 +297,49 @@ void XClient::close(unsigned long window) {
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     XSendEvent(dpy, window, False, NoEventMask, &e);
     XSync(dpy, False);  // in the server before we go on: a client that ends after a mere flush may lose it
+}
+
+void XClient::resize(unsigned long window, int width, int height) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XResizeWindow(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(dpy, False);
+}
+
+void XClient::move(unsigned long window, int x, int y) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XMoveWindow(dpy, window, x, y);
+    XSync(dpy, False);
+}
+
+void XClient::maximise(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1;  // as a normal application asks
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+
+std::string XClient::title(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &n, &left, &data) == Success &&
+        data) {
+        out.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+    }
+    return out;
 }
 
 }  // namespace vk::xtest
