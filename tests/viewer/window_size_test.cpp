@@ -194,5 +194,50 @@ TEST_F(CloseHold, SigtermAndALogoutAreCloseRequests) {
     EXPECT_EQ(run.program->wait(), 0);
 }
 
+// --- a high-density Wayland desktop --------------------------------------
+
+// Weston at a desktop scale of 2, its output a window on the private X
+// server, whose image is the compositor's own pixels. (Weston's headless
+// backend offers no seat, no keyboard or pointer, and SDL 2.26's Wayland
+// driver ends on a null pointer at start where there is none.)
+TEST(HighDensity, AtADesktopScaleOfTwoThePictureIsAsSharpAsAtOne) {
+    xtest::Xvfb x(2560, 1600);
+    vk_test::ScratchDir scratch;
+    const std::filesystem::path runtime = scratch.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    xtest::Process weston({"/usr/bin/weston", "--backend=x11-backend.so", "--use-pixman", "--width=1280",
+                           "--height=800", "--scale=2", "--socket=vk-test", "--no-config"},
+                          {"DISPLAY=" + x.display(), "XDG_RUNTIME_DIR=" + runtime.string()});
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(runtime / "vk-test"); }, 10000))
+        << "Weston did not start: " << weston.error_text(100);
+    // 960x600 in the desktop's units: 1920x1200 of the screen's pixels, three a dot.
+    std::filesystem::create_directories(scratch.path() / "config/vesk");
+    scratch.write("config/vesk/window.conf", "size 960 600\n");
+    xtest::Process program({probe},
+                           {"DISPLAY=", "WAYLAND_DISPLAY=vk-test", "XDG_RUNTIME_DIR=" + runtime.string(),
+                            "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(), "VK_PROBE_CHECKER=1"},
+                           scratch.path().string());
+    ASSERT_TRUE(program.line().starts_with("screen ")) << program.error_text();
+
+    xtest::XClient xc(x.display());
+    vk_test::PictureReading r;
+    auto sharp = [&] {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> px = xc.pixels(xc.root(), w, h);
+        r = vk_test::read_picture(px, w, h, vk_test::checkerboard);
+        for (const vk_test::Look* l : {&r.across, &r.down})
+            for (const double size : l->sizes)
+                if (size != 3) return false;
+        return r.at.w == 1920 && r.at.h == 1200 && r.across.blended == 0 && r.down.blended == 0;
+    };
+    EXPECT_TRUE(eventually(sharp, 10000))
+        << "the picture is " << r.at.w << "x" << r.at.h << " with " << r.across.blended << " and " << r.down.blended
+        << " blended pixels across and down: " << vk_test::sizes_fault(r.across, screen_width, "columns") << " "
+        << vk_test::sizes_fault(r.down, screen_height, "rows");
+    kill(program.pid(), SIGTERM);  // the window's close, as a logout
+    EXPECT_EQ(program.wait(), 0);
+}
+
 }  // namespace
 }  // namespace vk::window_test
