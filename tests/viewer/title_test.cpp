@@ -47,7 +47,8 @@ TEST(WindowTitle, ACloseIsHeldOnceWhileEditsAreUnsaved) {
         {"a logout, then the button",
          {{By::signal, true, 1 * s, false, false}, {By::button, true, 1 * s + 1000, false, true}}},
         {"SIGTERM again later", {{By::signal, true, 1 * s, false, false}, {By::signal, true, 3 * s, false, true}}},
-        {"the button, then a signal", {{By::button, true, 1 * s, false, false}, {By::signal, true, 2 * s, false, true}}},
+        {"the button, then a signal",
+         {{By::button, true, 1 * s, false, false}, {By::signal, true, 2 * s, false, true}}},
     };
     for (const Case& c : cases) {
         CloseHold hold;
