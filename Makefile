@@ -3,6 +3,8 @@
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
             libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
+# The window on Wayland draws with libwayland-client; its test runs it under Weston.
+PACKAGES += libwayland-dev weston
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 

@@ -47,7 +47,7 @@ std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d
 using vk_test::eventually;
 
 class RealWindow : public ::testing::Test {
-protected:
+public:
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start(std::vector<std::string> env = {}) {
         xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
@@ -98,6 +98,15 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
 }
 
+TEST_F(RealWindow, TheTitleNamesTheProgramFromTheFirstFrame) {
+    xc.watch_mapping();
+    program = std::make_unique<xtest::Process>(
+        std::vector<std::string>{probe},
+        std::vector<std::string>{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (dir / "config").string()},
+        dir.string());
+    EXPECT_EQ(xc.next_mapped_title(), "viewer_probe");
+}
+
 TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start());
     xc.close(win);
@@ -105,26 +114,32 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }));
 }
 
-TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
-    // SDL's disk driver stands for the sound card: what was played, in a file.
-    const std::filesystem::path sound = dir / "sound.raw";
-    program = std::make_unique<xtest::Process>(
+// The probe beeps and ends at once; what the sound card played, sample by
+// sample (SDL's disk driver stands for it: what was played, in a file).
+std::vector<float> beep_and_end(RealWindow& t) {
+    const std::filesystem::path sound = t.dir / "sound.raw";
+    t.program = std::make_unique<xtest::Process>(
         std::vector<std::string>{probe},
-        std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + sound.string(), "XDG_CONFIG_HOME=" + (dir / "config").string()},
-        dir.string());
-    const std::string said = program->line();
-    ASSERT_TRUE(said.starts_with("screen ")) << said;
-    screen_path = said.substr(7);
-    ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }));
-    ASSERT_TRUE(eventually([&] { return xc.focus(win); })) << "the window never took the keyboard";
-    usleep(300'000);                                       // the sound device opens beside the window
-    ASSERT_EQ(xtest::xdotool(x.display(), "key b q"), 0);  // a beep, and the end at once
-    EXPECT_EQ(program->wait(), 0);
-    ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+        std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + sound.string(), "XDG_CONFIG_HOME=" + (t.dir / "config").string()},
+        t.dir.string());
+    const std::string said = t.program->line();
+    EXPECT_TRUE(said.starts_with("screen ")) << said;
+    t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
+    EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
+    EXPECT_TRUE(eventually([&] { return t.xc.focus(t.win); })) << "the window never took the keyboard";
+    usleep(300'000);                                           // the sound device opens beside the window
+    EXPECT_EQ(xtest::xdotool(t.x.display(), "key b q"), 0);  // a beep, and the end at once
+    EXPECT_EQ(t.program->wait(), 0);
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(t.screen_path); })) << "vkview outlived its creator";
     std::ifstream in(sound, std::ios::binary);
     std::vector<float> s;
     for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) s.push_back(v);
+    return s;
+}
+
+TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
+    const std::vector<float> s = beep_and_end(*this);
     std::size_t first = 0, last = 0, crossings = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0 && !first) first = i;
@@ -137,6 +152,21 @@ TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
     ASSERT_GT(first, 0u) << "no sound in " << s.size() << " samples";
     EXPECT_NEAR(static_cast<double>(last - first), 4800, 384);
     EXPECT_NEAR(static_cast<double>(crossings), 400, 32);
+}
+
+// Muted (F9, kept in the settings), the beeper plays silence; at a volume
+// of 40 %, its tone that much quieter.
+TEST_F(RealWindow, TheBeeperKeepsItsVolumeAndMute) {
+    std::filesystem::create_directories(dir / "config/vesk");
+    for (const auto& [setting, loudest] : {std::pair{"mute yes\n", 0.0f}, {"volume 40\n", 0.1f}}) {
+        SCOPED_TRACE(setting);
+        scratch.write("config/vesk/window.conf", setting);
+        const std::vector<float> s = beep_and_end(*this);
+        ASSERT_GT(s.size(), 4800u) << "the sound device played too little";
+        float most = 0;
+        for (const float v : s) most = std::max(most, std::abs(v));
+        EXPECT_NEAR(most, loudest, 0.01f);
+    }
 }
 
 // When its creator ends, the window keeps the last screen (the probe's last

@@ -342,4 +342,27 @@ std::string XClient::title(unsigned long window) {
     return out;
 }
 
+void XClient::watch_mapping() {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+}
+
+std::string XClient::next_mapped_title(int timeout_ms) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    for (int waited = 0; waited < timeout_ms;) {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type != MapNotify) continue;
+            std::string t = title(e.xmap.window);  // at once, before a later title replaces it
+            if (!t.empty()) return t;
+        }
+        poll(&p, 1, 10);
+        waited += 10;
+    }
+    return "";
+}
+
 }  // namespace vk::xtest

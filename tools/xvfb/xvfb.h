@@ -88,6 +88,11 @@ public:
     void maximise(unsigned long window);
     // The window's title as the window manager shows it (UTF-8).
     std::string title(unsigned long window);
+    // From now on, follows the windows mapped on the screen (with no window
+    // manager): next_mapped_title gives the title a window had the moment
+    // it appeared, or "" when none appeared within `timeout_ms`.
+    void watch_mapping();
+    std::string next_mapped_title(int timeout_ms = 10000);
     // Puts the keysym named `name` (an X name such as "U3042") on a free key,
     // so that xdotool types it without remapping the keyboard on the fly, which
     // races a client reading the new map. For clients started after it.
