@@ -11,6 +11,8 @@ Device* screen_of_term = nullptr;
 struct sigaction before_term {};
 volatile sig_atomic_t term_passed_on = 0;
 
+// The window is the creator's child: were it gone, it would linger as the
+// creator's zombie, so its number is never another process's.
 void on_term(int sig) {
     Device* d = screen_of_term;
     if (!term_passed_on && d && d->viewer_state.load() == static_cast<uint32_t>(ViewerState::ready) &&

@@ -190,6 +190,8 @@ TEST_F(CloseHold, SigtermAndALogoutAreCloseRequests) {
     kill(run.program->pid(), SIGTERM);
     kill(run.screen->device().driver_pid, SIGTERM);
     EXPECT_TRUE(held());
+    // The program passes its SIGTERM on to the window too: neither ends it.
+    EXPECT_FALSE(eventually([&] { return !run.program->running(); }, 1500)) << "a logout ended it";
     desk.xc.close(run.win);
     EXPECT_EQ(run.program->wait(), 0);
 }
