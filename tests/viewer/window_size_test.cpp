@@ -108,12 +108,11 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
     ProbeRun first;
     ASSERT_NO_FATAL_FAILURE(first.start(desk, dir));
     desk.xc.resize(first.win, 1001, 657);
+    ASSERT_TRUE(eventually([&] { return size_of(desk.xc, first.win) == "1001x657"; })) << size_of(desk.xc, first.win);
+    const auto centred = desk.xc.position(first.win);
     desk.xc.move(first.win, 123, 77);
     std::pair<int, int> at;
-    ASSERT_TRUE(eventually([&] {
-        at = desk.xc.position(first.win);
-        return size_of(desk.xc, first.win) == "1001x657" && at != std::pair{0, 0};
-    })) << size_of(desk.xc, first.win);
+    ASSERT_TRUE(eventually([&] { return (at = desk.xc.position(first.win)) != centred; })) << "it did not move";
     ASSERT_EQ(xtest::xdotool(desk.x.display(), "key F9"), 0);
     EXPECT_TRUE(eventually([&] { return desk.xc.title(first.win) == "viewer_probe - sound off (F9)"; }))
         << desk.xc.title(first.win);

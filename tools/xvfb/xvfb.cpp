@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 
 extern char** environ;
@@ -287,16 +288,28 @@ bool XClient::focus(unsigned long window) {
     return focused == window;
 }
 
-void XClient::close(unsigned long window) {
-    Display* dpy = static_cast<Display*>(dpy_);
+namespace {
+
+// A client message of `type` about `window`, with its numbers, sent to `to`.
+void send_message(Display* dpy, Window to, long mask, Window window, const char* type,
+                  std::initializer_list<long> data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(dpy, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    XSendEvent(dpy, window, False, NoEventMask, &e);
+    int i = 0;
+    for (const long v : data) e.xclient.data.l[i++] = v;
+    XSendEvent(dpy, to, False, mask, &e);
     XSync(dpy, False);  // in the server before we go on: a client that ends after a mere flush may lose it
+}
+
+}  // namespace
+
+void XClient::close(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    send_message(dpy, window, NoEventMask, window, "WM_PROTOCOLS",
+                 {static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False))});
 }
 
 void XClient::resize(unsigned long window, int width, int height) {
@@ -313,17 +326,11 @@ void XClient::move(unsigned long window, int x, int y) {
 
 void XClient::maximise(unsigned long window) {
     Display* dpy = static_cast<Display*>(dpy_);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // add
-    e.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    e.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    e.xclient.data.l[3] = 1;  // as a normal application asks
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy, False);
+    // Add both states, asked as a normal application asks.
+    send_message(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask | SubstructureNotifyMask, window,
+                 "_NET_WM_STATE",
+                 {1, static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                  static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1});
 }
 
 std::string XClient::title(unsigned long window) {
