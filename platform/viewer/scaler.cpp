@@ -71,8 +71,8 @@ void Scaler::scale_row(const uint32_t* src, uint32_t* out, int x0, int x1) const
 }
 
 Rect Scaler::draw(const uint32_t* frame, Area area, uint32_t* out, int pitch) {
-    const auto [x0, x1] = cols_.reading(area.left, area.right);
-    const auto [y0, y1] = rows_.reading(area.top, area.bottom);
+    const std::pair<int, int> cols = cols_.reading(area.left, area.right), rows = rows_.reading(area.top, area.bottom);
+    const int x0 = cols.first, x1 = cols.second, y0 = rows.first, y1 = rows.second;
     if (x0 >= x1 || y0 >= y1) return {};
     int scaled[2] = {-1, -1};  // the old row each line holds
     auto line = [&](int row) {
