@@ -98,12 +98,12 @@ TEST(KeyMap, TypedJapaneseArrivesAsShiftJisBytesInOrder) {
 
 // The window's own keys, which no program reads.
 TEST(KeyMap, TheWindowKeepsF9F11F12AndAltEnter) {
-    struct Case {
+    struct Own {
         SDL_Scancode sc;
         Uint16 mod;
         WindowKey want;
     };
-    const Case cases[] = {
+    const Own cases[] = {
         {SDL_SCANCODE_F11, KMOD_NONE, WindowKey::full_screen},
         {SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::full_screen},
         {SDL_SCANCODE_KP_ENTER, KMOD_RALT, WindowKey::full_screen},
@@ -114,7 +114,7 @@ TEST(KeyMap, TheWindowKeepsF9F11F12AndAltEnter) {
         {SDL_SCANCODE_A, KMOD_LALT, WindowKey::none},
     };
     KeyMap map;
-    for (const Case& c : cases) {
+    for (const Own& c : cases) {
         const SDL_KeyboardEvent e = key_event(c.sc, c.mod);
         EXPECT_EQ(window_key(e.keysym), c.want) << SDL_GetScancodeName(c.sc) << " with " << c.mod;
         if (c.want != WindowKey::none) {

@@ -102,6 +102,32 @@ TEST_F(WindowSize, AtAnOddSizeOrMaximisedThePictureKeepsItsShapeAndEvenPixels) {
     }
 }
 
+// Whole numbers only: at the same odd size the picture stays at 1, each
+// old pixel one screen pixel, centred, with nothing blended.
+TEST_F(WindowSize, WithWholeNumbersOnlyThePictureIsNeverSmoothed) {
+    std::filesystem::create_directories(dir / "config/vesk");
+    scratch.write("config/vesk/window.conf", "size 1001 657\nscaling whole\n");
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    ProbeRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start(desk, dir));
+    ASSERT_NO_FATAL_FAILURE(run.type(desk, "g"));
+    vk_test::PictureReading r;
+    auto exact = [&] {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> px = desk.xc.pixels(run.win, w, h);
+        r = vk_test::read_picture(px, w, h, vk_test::not_black);
+        for (const vk_test::Look* l : {&r.across, &r.down})
+            for (const double size : l->sizes)
+                if (size != 1) return false;
+        return w == 1001 && h == 657 && r.at == viewer::Rect{180, 128, 640, 400} && r.across.sizes.size() == 640 &&
+               r.down.sizes.size() == 400;
+    };
+    EXPECT_TRUE(eventually(exact)) << "the picture is " << r.at.w << "x" << r.at.h << " at " << r.at.x << "," << r.at.y
+                                   << " with " << r.across.blended << " blended pixels across";
+    ASSERT_NO_FATAL_FAILURE(run.quit(desk));
+}
+
 TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
     Desktop desk(1920, 1080, true);
     ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
