@@ -18,6 +18,16 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
     return opaque | rb | g;
 }
 
+// `n` pixels of a row between two others, `w`/256 of the way to `b`: byte
+// by byte, which the compiler does sixteen at a time.
+void blend(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n) {
+    const auto* pa = reinterpret_cast<const uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(b);
+    auto* po = reinterpret_cast<uint8_t*>(out);
+    const uint16_t wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(256 - w);
+    for (int i = 0; i < 4 * n; ++i) po[i] = static_cast<uint8_t>((pa[i] * wa + pb[i] * wb) >> 8);
+}
+
 }  // namespace
 
 void Scaler::Axis::build(int n, int m, bool smooth) {
@@ -92,9 +102,7 @@ Rect Scaler::draw(const uint32_t* frame, Area area, uint32_t* out, int pitch) {
             std::memcpy(dst + x0, line(row) + x0, bytes);
             continue;
         }
-        const uint32_t* a = line(row);
-        const uint32_t* b = line(row + 1);
-        for (int x = x0; x < x1; ++x) dst[x] = mix(a[x], b[x], w);
+        blend(line(row) + x0, line(row + 1) + x0, w, dst + x0, x1 - x0);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
