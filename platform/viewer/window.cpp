@@ -26,9 +26,10 @@ Window::Window(const std::string& title, const WindowSettings& settings) : setti
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Rect least = smallest_window(settings.proportions);
     Rect at{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height};
-    if (at.w <= 0 || at.h <= 0) {
-        SDL_Rect usable{0, 0, 1280, 800};
-        SDL_GetDisplayUsableBounds(0, &usable);
+    SDL_Rect usable{0, 0, 1280, 800};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // The first time, or left larger than this screen (another, since unplugged).
+    if (at.w <= 0 || at.h <= 0 || at.w > usable.w || at.h > usable.h) {
         const Rect first = first_size(usable.w, usable.h, settings.proportions, settings.whole_scaling);
         at.w = first.w;
         at.h = first.h;

@@ -156,12 +156,14 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
         << at.first << "," << at.second;
     ASSERT_NO_FATAL_FAILURE(second.quit(desk));
 
-    // A place on a screen no longer there is not used.
-    scratch.write("config/vesk/window.conf", "size 1001 657\nplace 4000 3000\n");
+    // A size and place left on a larger screen, no longer there, are not
+    // used: the window opens at its first size, on this screen.
+    scratch.write("config/vesk/window.conf", "size 3000 2000\nplace 4000 3000\n");
     ProbeRun third;
     ASSERT_NO_FATAL_FAILURE(third.start(desk, dir));
     const auto [x, y] = desk.xc.position(third.win);
-    EXPECT_TRUE(x >= 0 && y >= 0 && x + 1001 <= 1920 && y + 657 <= 1080) << "at " << x << "," << y;
+    EXPECT_EQ(size_of(desk.xc, third.win), "1280x800");
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + 1280 <= 1920 && y + 800 <= 1080) << "at " << x << "," << y;
     ASSERT_NO_FATAL_FAILURE(third.quit(desk));
 }
 
