@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "chartab/chartab.h"
+#include "platform/edits.h"
 #include "platform/files.h"
 
 namespace chartab {
 
 data ch[roster_size + 1];
-
-namespace {
-
-constexpr const char* roster_file = "chrpara.dat";
-
-}  // namespace
 
 // mapb, get and all of the spare record 100 are not set.
 void ch_default() {
@@ -83,6 +78,7 @@ void chr_save() {
     printf("ｓａｖｅ中");
     // The old file stays when the new one cannot be written.
     if (!vk::save_file(roster_file, roster_text())) printf("\a");
+    else vk::edits_saved(roster_file);
     gotoxy(20, 24);
     printf("            ");
 }
@@ -93,6 +89,7 @@ void chr_load() {
     // Missing or unreadable: one beep, and the table stays as it was.
     std::FILE* f = std::fopen(roster_file, "rb");
     if (f == nullptr || !roster_read(f)) printf("\a");
+    else vk::edits_saved(roster_file);
     if (f != nullptr) std::fclose(f);
     gotoxy(20, 24);
     printf("                  ");

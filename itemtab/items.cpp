@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "itemtab/itemtab.h"
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/sjis.h"
 #include "rpgkit/character.h"
@@ -140,6 +141,7 @@ bool write_items() {
 void i_save() {
     status_text("save ﾁｭｳ");
     if (!write_items()) printf("\a");
+    else vk::edits_saved(item_files);
     status_text("        ");
 }
 
@@ -159,6 +161,7 @@ bool i_load(std::string* why) {
         }
     }
     std::memcpy(item, copy, sizeof copy);
+    vk::edits_saved(item_files);
     // The names go on behind the status text; those that would scroll the
     // screen are left out.
     int col = 28, row = 24;

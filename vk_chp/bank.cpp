@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "vk_chp/vk_chp.h"
 
@@ -18,8 +19,6 @@ int16_t x = 1, y = 1;
 std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 namespace {
-
-constexpr const char* chip_file = "veskchip.dat";
 
 std::vector<uint8_t> blank_chip() {
     std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
@@ -86,6 +85,7 @@ bool c_load() {
     }
     for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
     c_hyouzi(c_b);
+    vk::edits_saved(chip_file);
     return true;
 }
 
@@ -101,6 +101,7 @@ void c_save() {
     std::string bytes;
     for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
     if (!vk::save_file(chip_file, bytes)) printf("\a");
+    else vk::edits_saved(chip_file);
 }
 
 void hyouzi_a() {
