@@ -5,6 +5,8 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
             libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
+# The window on Wayland draws with libwayland-client; its test runs it under Weston.
+PACKAGES += libwayland-dev weston
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 

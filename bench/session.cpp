@@ -24,6 +24,8 @@ std::vector<std::string> cmdline_of(pid_t pid) {
 std::vector<std::string> with(std::vector<std::string> env, const vk::xtest::Xvfb& x, const fs::path& log) {
     env.push_back("DISPLAY=" + x.display());
     env.push_back("VK_VIEWER_LOG=" + log.string());
+    // The window at its first size, its settings kept apart from the user's.
+    env.push_back("XDG_CONFIG_HOME=" + (log.parent_path() / "config").string());
     return env;
 }
 

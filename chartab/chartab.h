@@ -36,6 +36,7 @@ using rpgkit::image_alloc;
 using rpgkit::image_free;
 
 constexpr int roster_size = 100;  // records 0-99; record 100 is the sort's spare
+constexpr const char* roster_file = "chrpara.dat";
 using rpgkit::list_rows;
 constexpr int ban_max = roster_size - list_rows;
 constexpr int doko_max = 12;

@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "chartab/chartab.h"
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "rpgkit/roster.h"
 
 namespace chartab {
 
 data ch[roster_size + 1];
-
-namespace {
-
-constexpr const char* roster_file = "chrpara.dat";
-
-}  // namespace
 
 // mapb, get and all of the spare record 100 are not set.
 void ch_default() {
@@ -87,6 +82,7 @@ void chr_save() {
     printf("ｓａｖｅ中");
     // The old file stays when the new one cannot be written.
     if (!vk::save_file(roster_file, roster_text())) printf("\a");
+    else vk::edits_saved(roster_file);
     gotoxy(20, 24);
     printf("            ");
 }
@@ -101,6 +97,7 @@ void chr_load() {
         vk::ItemReader in(file.bytes);
         roster_read(in);
         if (vk::tell_damaged(roster_file, in)) printf("\a");
+        vk::edits_saved(roster_file);
     } else {
         printf("\a");
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "itemtab/itemtab.h"
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/sjis.h"
@@ -125,6 +126,7 @@ bool write_items() {
 void i_save() {
     status_text("save ﾁｭｳ");
     if (!write_items()) printf("\a");
+    else vk::edits_saved(item_files);
     status_text("        ");
 }
 
@@ -154,6 +156,7 @@ bool i_load(std::string* why) {
     }
     std::memcpy(item, copy, sizeof copy);
     if (damaged) printf("\a");
+    vk::edits_saved(item_files);
     // The names go on behind the status text; those that would scroll the
     // screen are left out.
     int col = 28, row = 24;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "mapedit/mapedit.h"
+#include "platform/edits.h"
 
 namespace mapedit {
 
@@ -212,6 +213,9 @@ bool pass(int16_t k) {
     cursor(true);
     status();
     if (!noted) hints();
+    // The window holds a close once while the map differs from its file.
+    if (changed()) vk::edits_unsaved("map");
+    else vk::edits_saved("map");
     return true;
 }
 

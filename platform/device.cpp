@@ -458,6 +458,14 @@ std::string innermost_program(const Device& d) {
     return std::string(name, strnlen(name, sizeof d.program_names[0]));
 }
 
+bool edits_unsaved(const Device& d) {
+    const int32_t pid = d.unsaved_pid.load();
+    const uint32_t depth = std::min(d.program_depth, static_cast<uint32_t>(max_programs));
+    for (uint32_t i = 0; pid > 0 && i < depth; ++i)
+        if (d.program_pids[i] == pid) return true;
+    return false;
+}
+
 // --- clocks -------------------------------------------------------------------
 
 uint64_t monotonic_ns() {

@@ -28,7 +28,7 @@ constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 5;
+constexpr uint32_t device_version = 6;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
@@ -140,6 +140,10 @@ struct Device {
     int32_t program_pids[max_programs];  // the programs on the screen, innermost last
     char program_names[max_programs][32];
     uint32_t program_depth;
+
+    // The program on the screen that holds edits it has not saved (an
+    // editor says so through edits.h), or 0: the window holds a close then.
+    std::atomic<int32_t> unsaved_pid;
 };
 
 // A mapped screen device. The creator owns the file and removes it when the
@@ -277,6 +281,8 @@ void creator_ended(Device& d);
 inline bool creator_has_ended(const Device& d) { return d.creator_done.load() != 0; }
 // The innermost program's name, "" when none is on the screen.
 std::string innermost_program(const Device& d);
+// Whether a program still on the screen holds edits it has not saved.
+bool edits_unsaved(const Device& d);
 
 // --- clocks -------------------------------------------------------------------
 

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "close_request.h"
+#include "edits.h"
 #include "poll_pace.h"
 #include "process.h"
 
@@ -41,6 +44,7 @@ struct ProgramScreen {
     PollPace poll_pace;              // pace of empty key polls
     uint64_t window_checked_ns = 0;  // when a poll last looked for a lost window
     std::string typed_ahead;         // the rest of a line a formatted read left
+    std::set<std::string> unsaved;   // the files whose edits are not saved (edits.h)
 };
 
 ProgramScreen& state() {
@@ -188,13 +192,14 @@ Device& screen() {
         std::fprintf(stderr, "%s: %s\n", program_name().c_str(), e.what());
         std::exit(1);
     }
+    ps.dev = &ps.file->device();
+    join_screen(*ps.dev);  // named before the window opens, so its title is right from the first frame
     if (ps.creator) {
         setenv(screen_env, ps.file->path().c_str(), 1);
         start_viewer(ps.file->device(), ps.file->path());
     }
-    ps.dev = &ps.file->device();
-    join_screen(*ps.dev);
     std::atexit(leave_screen);
+    if (ps.dev->driver == Driver::viewer) close_on_terminate(*ps.dev);
     return *ps.dev;
 }
 
@@ -327,6 +332,22 @@ void pause_ms(Device& d, int ms) {
     const timespec ts = timespec_of(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
     resumed(d);
+}
+
+// --- unsaved edits (edits.h) -------------------------------------------------
+
+namespace {
+void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
+}  // namespace
+
+void edits_unsaved(const char* file) {
+    state().unsaved.insert(file);
+    publish_unsaved();
+}
+
+void edits_saved(const char* file) {
+    state().unsaved.erase(file);
+    publish_unsaved();
 }
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "vk_chp/vk_chp.h"
 
@@ -18,8 +19,6 @@ int16_t x = 1, y = 1;
 std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 namespace {
-
-constexpr const char* chip_file = "veskchip.dat";
 
 std::vector<uint8_t> blank_chip() {
     std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
@@ -80,6 +79,7 @@ bool c_load() {
             .assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(n * size),
                     file.bytes.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
     c_hyouzi(c_b);
+    vk::edits_saved(chip_file);
     return true;
 }
 
@@ -95,6 +95,7 @@ void c_save() {
     std::string bytes;
     for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
     if (!vk::save_file(chip_file, bytes)) printf("\a");
+    else vk::edits_saved(chip_file);
 }
 
 void hyouzi_a() {

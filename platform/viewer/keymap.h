@@ -12,6 +12,11 @@
 
 namespace vk::viewer {
 
+// The keys the window keeps for itself; the programs never see them.
+enum class WindowKey { none, full_screen, mute, screenshot };
+// Alt+Enter and F11 full screen, F9 the beeper off and on, F12 a screenshot.
+WindowKey window_key(const SDL_Keysym& k);
+
 class KeyMap {
 public:
     std::vector<Key> key_down(const SDL_KeyboardEvent& e);

@@ -20,8 +20,10 @@
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
+#include "settings.h"
 #include "shown_screen.h"
 #include "timing_log.h"
+#include "title.h"
 #include "window.h"
 
 namespace vk::viewer {
@@ -40,8 +42,9 @@ std::string title_of(const Device& d) {
     return name.empty() ? "vkview" : name;
 }
 
-// F12: the frame as a PNG in the current folder, named after the program and the time.
-void screenshot(const Device& d) {
+// F12: the frame as a PNG in the current folder, named after the program
+// and the time; what became of it, for the title.
+std::string screenshot(const Device& d) {
     char stamp[32];
     const std::time_t t = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
@@ -50,8 +53,10 @@ void screenshot(const Device& d) {
         name = title_of(d) + "-" + stamp + "-" + std::to_string(n) + ".png";
     try {
         write_png(d, name);
+        return "saved " + name;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkview: %s\n", e.what());
+        return "no screenshot: " + std::string(e.what());
     }
 }
 
@@ -63,8 +68,12 @@ public:
     explicit SdlVideo(Device& d) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* x11 = std::getenv("DISPLAY");
+        // A Wayland desktop's own driver, for its scale factor: through
+        // XWayland the compositor would enlarge a scaled desktop's window.
         if (!std::getenv("SDL_VIDEODRIVER"))
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+        // The close button is a request the viewer may hold, not an end.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             viewer_failed(d, std::string("no window could be opened on the display \"") +
                                  (x11 && *x11 ? x11
@@ -91,8 +100,14 @@ private:
 // beeper play out.
 class Viewer {
 public:
-    Viewer(Device& d, std::unique_ptr<Window> window)
-        : d_(d), parent_(getppid()), window_(std::move(window)), audio_(d), frame_(screen_width * screen_height) {}
+    Viewer(Device& d, std::unique_ptr<Window> window, std::string settings_file)
+        : d_(d), parent_(getppid()), window_(std::move(window)), settings_file_(std::move(settings_file)), audio_(d),
+          frame_(screen_width * screen_height) {
+        const WindowSettings s = window_->settings();
+        muted_ = s.muted;
+        volume_ = static_cast<float>(s.volume) / 100;
+        audio_.set_volume(muted_ ? 0 : volume_);
+    }
 
     void run() {
         SDL_StartTextInput();
@@ -109,7 +124,9 @@ public:
             wait_for_events();
             if (!running_) break;
             const uint64_t now = monotonic_ns();
+            if (hold_.held() && !edits_unsaved(d_)) hold_.release();  // saved meanwhile
             if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + last_screen_stay();
+            show_title(now);
             if (finish_by_) {
                 if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);  // as the creator left it
                 // Dismissed early, a beep still sounding may finish within the stay.
@@ -123,6 +140,7 @@ public:
             }
             if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
         }
+        remember();
         // The sound libraries can take seconds to answer, or never (a sound
         // server that does not respond): an ended window does not stay up
         // for them. Ending the process takes the window off the display.
@@ -147,6 +165,7 @@ private:
             wait_ns = static_cast<int64_t>(last_present_ + window_->frame_ns()) - static_cast<int64_t>(now);
         else if (d_.cursor_shown)
             wait_ns = std::min(wait_ns, static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now));
+        if (const uint64_t t = title_.next_change(now)) wait_ns = std::min(wait_ns, static_cast<int64_t>(t - now));
         if (dirty() && !dirty_since_) dirty_since_ = now;
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
@@ -174,18 +193,69 @@ private:
     }
 
     // The time and screen state as the key goes in: a frame with a later
-    // state shows the program's reaction.
+    // state shows the program's reaction. A person typing is back at work:
+    // a held close is let go.
     void type(const Key& key) {
         log_.note("key", monotonic_ns(), change_count(d_));
         push_key(d_, key);
+        hold_.release();
+    }
+
+    // The close button (by), or SIGTERM or a logout (signal): the programs
+    // end, unless an editor holds unsaved edits and this is the first.
+    void close_requested(CloseHold::By by) {
+        const bool ended = finish_by_ || creator_has_ended(d_);
+        if (ended || hold_.request(by, edits_unsaved(d_), monotonic_ns())) {
+            close_screen(d_);  // the programs on it end
+            running_ = false;
+        }
+    }
+
+    // The program's name, and what a key did or a held close; the last
+    // screen keeps its program's name.
+    void show_title(uint64_t now) {
+        const std::string program = innermost_program(d_);
+        if (!finish_by_ && !program.empty()) window_->set_title(title_.text(program, hold_.held(), now));
+    }
+
+    // F9, F11 or Alt+Enter, F12.
+    void window_key_down(WindowKey k) {
+        const uint64_t now = monotonic_ns();
+        if (k == WindowKey::full_screen) window_->toggle_fullscreen();
+        if (k == WindowKey::screenshot) title_.notice(screenshot(d_), now);
+        if (k == WindowKey::mute) {
+            muted_ = !muted_;
+            audio_.set_volume(muted_ ? 0 : volume_);
+            title_.notice(muted_ ? "sound off (F9)" : "sound on (F9)", now);
+        }
+    }
+
+    // What the next window of the suite opens with: this one's size, place
+    // and mute; the rest as the file has it now, so a setting edited there
+    // meanwhile stays.
+    void remember() {
+        if (settings_file_.empty()) return;
+        const WindowSettings was = load_settings(settings_file_), mine = window_->settings();
+        WindowSettings s = was;
+        s.width = mine.width;
+        s.height = mine.height;
+        s.placed = mine.placed;
+        s.x = mine.x;
+        s.y = mine.y;
+        s.maximised = mine.maximised;
+        s.full_screen = mine.full_screen;
+        s.muted = muted_;
+        if (!(s == was) && !save_settings(settings_file_, s))
+            std::fprintf(stderr, "vkview: the window's settings could not be kept in %s\n", settings_file_.c_str());
     }
 
     void handle(const SDL_Event& e) {
         if (e.type == SDL_QUIT) {
-            close_screen(d_);  // the programs on it end
-            running_ = false;
+            close_requested(CloseHold::By::signal);
         } else if (e.type == SDL_WINDOWEVENT) {
             const auto w = e.window.event;
+            if (w == SDL_WINDOWEVENT_CLOSE) close_requested(CloseHold::By::button);
+            if (w == SDL_WINDOWEVENT_MOVED || w == SDL_WINDOWEVENT_SIZE_CHANGED) window_->moved_or_resized();
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
         } else if (finish_by_ || creator_has_ended(d_)) {
@@ -194,11 +264,8 @@ private:
             // repeat of one held since) takes the last screen away.
             dismissed_ |= e.type == SDL_KEYDOWN && e.key.repeat == 0;
         } else if (e.type == SDL_KEYDOWN) {
-            const SDL_Keysym& k = e.key.keysym;
-            if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT)) {
-                window_->toggle_fullscreen();
-            } else if (k.scancode == SDL_SCANCODE_F12) {
-                screenshot(d_);
+            if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
+                if (!e.key.repeat) window_key_down(k);
             } else {
                 for (const Key& key : keymap_.key_down(e.key)) type(key);
             }
@@ -217,7 +284,6 @@ private:
         const uint32_t seq = change_count(d_);
         const bool written = seq != drawn_seq_;
         drawn_seq_ = seq;
-        if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
         // Only what changed is composed and sent; a write that changed
         // nothing visible is not drawn again.
         Area a = shown_.take(d_, written, cursor_on_);
@@ -238,6 +304,11 @@ private:
     Device& d_;
     const pid_t parent_;
     std::unique_ptr<Window> window_;
+    const std::string settings_file_;
+    Title title_;
+    CloseHold hold_;
+    bool muted_ = false;
+    float volume_ = 1;
     TimingLog log_;
     Audio audio_;
     KeyMap keymap_;
@@ -254,13 +325,14 @@ int run(Device& d) {
     SdlVideo video(d);
     if (!video.started()) return 1;
     std::unique_ptr<Window> window;
+    const std::string settings_file = settings_path();
     try {
-        window = std::make_unique<Window>(title_of(d));
+        window = std::make_unique<Window>(title_of(d), load_settings(settings_file));
     } catch (const std::exception& e) {
         viewer_failed(d, std::string("no window could be opened: ") + e.what());
         return 1;
     }
-    Viewer(d, std::move(window)).run();
+    Viewer(d, std::move(window), settings_file).run();
     return 0;
 }
 

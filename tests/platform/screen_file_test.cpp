@@ -218,4 +218,25 @@ TEST_F(ScreenFiles, AChangeWakesTheSleepingWindowOnce) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The window holds a close for unsaved edits only of a program still on the
+// screen: one that ended (or was killed) holds nothing back.
+TEST_F(ScreenFiles, UnsavedEditsCountOnlyForAProgramStillOnTheScreen) {
+    vk::ScreenFile file = vk::ScreenFile::create(vk::Driver::harness, true);
+    vk::Device& d = file.device();
+    d.program_pids[0] = 100;
+    d.program_pids[1] = getpid();
+    d.program_depth = 2;
+    EXPECT_FALSE(vk::edits_unsaved(d)) << "no one said so";
+    d.unsaved_pid = getpid();
+    EXPECT_TRUE(vk::edits_unsaved(d));
+    d.unsaved_pid = 100;  // the launcher below it
+    EXPECT_TRUE(vk::edits_unsaved(d));
+    d.unsaved_pid = getpid();
+    d.program_depth = 1;  // it has ended
+    EXPECT_FALSE(vk::edits_unsaved(d));
+    d.unsaved_pid = gone_pid();
+    d.program_depth = 2;
+    EXPECT_FALSE(vk::edits_unsaved(d)) << "a pid never on the screen";
+}
+
 }  // namespace

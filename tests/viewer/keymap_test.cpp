@@ -97,5 +97,32 @@ TEST(KeyMap, TypedJapaneseArrivesAsAKeyACharacterInOrder) {
     }
 }
 
+// The window's own keys, which no program reads.
+TEST(KeyMap, TheWindowKeepsF9F11F12AndAltEnter) {
+    struct Own {
+        SDL_Scancode sc;
+        Uint16 mod;
+        WindowKey want;
+    };
+    const Own cases[] = {
+        {SDL_SCANCODE_F11, KMOD_NONE, WindowKey::full_screen},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::full_screen},
+        {SDL_SCANCODE_KP_ENTER, KMOD_RALT, WindowKey::full_screen},
+        {SDL_SCANCODE_F9, KMOD_NONE, WindowKey::mute},
+        {SDL_SCANCODE_F12, KMOD_NONE, WindowKey::screenshot},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::none},
+        {SDL_SCANCODE_F10, KMOD_NONE, WindowKey::none},
+        {SDL_SCANCODE_A, KMOD_LALT, WindowKey::none},
+    };
+    KeyMap map;
+    for (const Own& c : cases) {
+        const SDL_KeyboardEvent e = key_event(c.sc, c.mod);
+        EXPECT_EQ(window_key(e.keysym), c.want) << SDL_GetScancodeName(c.sc) << " with " << c.mod;
+        if (c.want != WindowKey::none) {
+            EXPECT_TRUE(map.key_down(e).empty()) << "the program gets it too";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vk::viewer

@@ -1,5 +1,6 @@
 // The bank, its file, the screen and the key loop's own commands.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/save_faults.h"
 #include "tests/vk_chp/vk_chp_test.h"
@@ -231,6 +232,45 @@ TEST_F(ChipBank, BothSavesHoldUnderEveryFault) {
     }
     EXPECT_TRUE(vk_test::holds_under_faults({{"paleet.dat", vk_test::fixture("paleet.dat"), palette}},
                                             [] { vk_chp::p_save(); }, false, {"veskchip.dat"}));
+}
+
+// The window holds a close while the editor holds unsaved edits: each kind
+// of edit of the chips or the palette says so, and only a save or load of
+// that file that succeeded says they are kept. Run in turn.
+TEST_F(ChipBank, EditsCountAsUnsavedUntilTheirFileIsSavedOrLoaded) {
+    start();
+    auto unsaved = [&] { return screen.device().unsaved_pid.load() == getpid(); };
+    EXPECT_FALSE(unsaved()) << "at start";
+    struct Case {
+        const char* keys;
+        bool unsaved;
+    };
+    // clang-format off: a line a step
+    const Case cases[] = {
+        {"62", false},                                                           // the cursor moves
+        {" ", true},                                                             // a pixel painted
+        {"s", false},   {"-", true},                                             // filled
+        {"l", false},                                                            // loaded again
+        {"/", true},    {"s", false},   {"{Right}", true},                       // shifted
+        {"s", false},   {"n", true},    {"s", false},      {"c7{Enter}", true},  // copied into the table
+        {"s", false},   {"p6e", true},                                           // a colour changed
+        {"s", true},                                                             // the chips saved, not the palette
+        {"pse", false},                                                          // the palette saved
+        {"p4e", true},  {"ple", false},                                          // the palette loaded again
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        run(c.keys);
+        EXPECT_EQ(unsaved(), c.unsaved) << "after " << c.keys;
+    }
+    // A save or a load that fails keeps them unsaved.
+    run(" ");
+    std::filesystem::remove("veskchip.dat");
+    std::filesystem::create_directory("veskchip.dat");
+    run("s");
+    EXPECT_TRUE(unsaved()) << "after a failed save";
+    run("l");
+    EXPECT_TRUE(unsaved()) << "after a failed load";
 }
 
 }  // namespace
