@@ -65,7 +65,9 @@ void midasi();  // the column titles
 void itiran();  // the ten list rows from ban
 void marker(bool shown);
 void hyouzi();  // the hint line, then the status line
-void settei(int16_t sol, int16_t dare, int16_t doko);
+// settei ("setting"): field `column` (main's doko) of character `dare`
+// ("who", main's dore), shown on list row `row` (sol), typed in.
+void settei(int16_t row, int16_t dare, int16_t column);
 void seiri();       // the sort by experience
 void chip_sheet();  // shows page 1 until a key
 

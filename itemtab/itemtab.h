@@ -85,11 +85,15 @@ bool i_load(std::string* why = nullptr);
 extern char ni[kind_count][kind_size];  // main's copy of the kind names
 extern char itcpy[rpgkit::list_rows][80];  // the ten list lines
 
-void title();                                         // the column titles
-void list(int16_t ban);                               // ten rows from item ban
-void markers(int16_t sol, int16_t doko, bool shown);  // chips 98 and 54, or chip 10 over them
-void status(int16_t dore, int16_t ban, int16_t sol);  // status and hint lines
-void settei(int16_t sol, int16_t dore, int16_t doko);
+// The routines below are passed main's ban, sol, doko and dore; their
+// parameters are named for what they hold, apart from those globals.
+void title();                                           // the column titles
+void list(int16_t top);                                 // ten rows from item `top` (ban)
+void markers(int16_t row, int16_t column, bool shown);  // at sol, doko: chips 98 and 54, or chip 10 over them
+void status(int16_t item_no, int16_t top, int16_t row);  // "dore ban sol" and the hint line
+// settei ("setting"): field `column` (doko) of item `item_no` (dore), shown
+// on list row `row` (sol), typed in or stepped on.
+void settei(int16_t row, int16_t item_no, int16_t column);
 void sort_by_price();  // items 0-99 by nedan
 
 // --- program.cpp: start, the key loop, the end ------------------------------

@@ -46,15 +46,20 @@ void c_free() {
     for (auto& chip : image) chip = {};
 }
 
-// Chip pixel (x, y), 1-based: one pixel of the preview and one 15x15 block
-// of the grid, so the two always agree.
-void nuri(int x, int y, int p) {
-    putpixel(300 + x, 20 + y, p);
+// Chip pixel (px, py), 1-based: one pixel of the preview and one 15x15
+// block of the grid, so the two always agree. The old nuri(x, y, p) named
+// them x and y like the grid cursor's globals; here they are px and py, so
+// those stay in sight.
+void nuri(int px, int py, int p) {
+    putpixel(300 + px, 20 + py, p);
     setcolor(p);
-    for (int i = 0; i <= 14; ++i) line(16 * x + 1, 16 * y + i, 16 * x + 15, 16 * y + i);
+    for (int i = 0; i <= 14; ++i) line(16 * px + 1, 16 * py + i, 16 * px + 15, 16 * py + i);
 }
 
-void cput(int x, int y, const std::vector<uint8_t>& chip) { putimage(16 * x, 16 * y, drawn(chip), vk::COPY_PUT); }
+// The old cput(x, y, ...): a cell of the 16-pixel grid, named apart from the cursor.
+void cput(int cx, int cy, const std::vector<uint8_t>& chip) {
+    putimage(16 * cx, 16 * cy, drawn(chip), vk::COPY_PUT);
+}
 
 // The stored picture of chip n goes into the preview; the grid is rebuilt
 // from the preview.

@@ -48,8 +48,8 @@ extern int16_t pban;        // in the flood fill, the colour being replaced
 std::vector<uint8_t>& entry(int n);  // chip n of the bank in use
 void c_alloc();
 void c_free();
-void nuri(int x, int y, int p);
-void cput(int x, int y, const std::vector<uint8_t>& chip);
+void nuri(int px, int py, int p);
+void cput(int cx, int cy, const std::vector<uint8_t>& chip);
 void c_hyouzi(int n);
 bool c_load();
 void c_save();

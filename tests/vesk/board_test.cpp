@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Files, VeskPalette,
                                          PaletteCase{"first triple skipped", full.c_str(), 1, 15},
                                          PaletteCase{"nine triples", short_file.c_str(), 0, 9},
                                          PaletteCase{"no file", nullptr, 0, 0}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& case_info) { return std::to_string(case_info.index); });
 
 TEST(VeskPalette, TheGoldenPaletteSetsAllSixteenColours) {
     GameScreen g;
