@@ -87,9 +87,9 @@ extern char itcpy[rpgkit::list_rows][80];  // the ten list lines
 
 // The routines below are passed main's ban, sol, doko and dore; their
 // parameters are named for what they hold, apart from those globals.
-void title();                                           // the column titles
-void list(int16_t top);                                 // ten rows from item `top` (ban)
-void markers(int16_t row, int16_t column, bool shown);  // at sol, doko: chips 98 and 54, or chip 10 over them
+void title();                                            // the column titles
+void list(int16_t top);                                  // ten rows from item `top` (ban)
+void markers(int16_t row, int16_t column, bool shown);   // at sol, doko: chips 98 and 54, or chip 10 over them
 void status(int16_t item_no, int16_t top, int16_t row);  // "dore ban sol" and the hint line
 // settei ("setting"): field `column` (doko) of item `item_no` (dore), shown
 // on list row `row` (sol), typed in or stepped on.

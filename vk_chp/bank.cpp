@@ -57,9 +57,7 @@ void nuri(int px, int py, int p) {
 }
 
 // The old cput(x, y, ...): a cell of the 16-pixel grid, named apart from the cursor.
-void cput(int cx, int cy, const std::vector<uint8_t>& chip) {
-    putimage(16 * cx, 16 * cy, drawn(chip), vk::COPY_PUT);
-}
+void cput(int cx, int cy, const std::vector<uint8_t>& chip) { putimage(16 * cx, 16 * cy, drawn(chip), vk::COPY_PUT); }
 
 // The stored picture of chip n goes into the preview; the grid is rebuilt
 // from the preview.

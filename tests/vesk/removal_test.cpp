@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, VeskRemoval,
                          testing::Values(ScoreCase{2, 20}, ScoreCase{3, 5}, ScoreCase{4, 35}, ScoreCase{5, 50},
                                          ScoreCase{10, 65}, ScoreCase{20, 80}),
                          [](const auto& case_info) {
-                             return "n" + std::to_string(case_info.param.n) + "_base" + std::to_string(case_info.param.base);
+                             return "n" + std::to_string(case_info.param.n) + "_base" +
+                                    std::to_string(case_info.param.base);
                          });
 
 TEST(VeskRemoval, ALonePieceOrAnEmptyCellChangesNothingButTheRemovableCount) {
