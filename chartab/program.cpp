@@ -27,13 +27,13 @@ bool start() {
 
 void key_pass(int code) {
     k = static_cast<int16_t>(code);
-    if (code != vk::KEY_UP && code != vk::KEY_DOWN) k = static_cast<int16_t>(code & 0xFF);
+    if (code != vk::key_up.code && code != vk::key_down.code) k = static_cast<int16_t>(code & 0xFF);
     marker(false);
     switch (k) {
         case '8': rpgkit::row_up(sol, ban); break;
         case '2': rpgkit::row_down(sol, ban, ban_max); break;
-        case static_cast<int16_t>(vk::KEY_UP): rpgkit::page_up(ban); break;
-        case static_cast<int16_t>(vk::KEY_DOWN): rpgkit::page_down(ban, ban_max); break;
+        case vk::key_up.code: rpgkit::page_up(ban); break;
+        case vk::key_down.code: rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < doko_max) ++doko;
             break;

@@ -106,6 +106,6 @@ int start();       // 0 when the editor is up, else the exit status to end with
 void pass(int k);  // one pass of the key loop for key k
 void key_loop();   // until the key a
 void finish();
-int itemtab_main();
+int main();
 
 }  // namespace itemtab

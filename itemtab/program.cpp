@@ -51,8 +51,8 @@ void pass(int k) {
     switch (k) {
         case '8': rpgkit::row_up(sol, ban); break;
         case '2': rpgkit::row_down(sol, ban, ban_max); break;
-        case vk::CH_UP: rpgkit::page_up(ban); break;
-        case vk::CH_DOWN: rpgkit::page_down(ban, ban_max); break;
+        case vk::key_up.ch: rpgkit::page_up(ban); break;
+        case vk::key_down.ch: rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < 6) ++doko;
             break;
@@ -92,7 +92,7 @@ void finish() {
     clrscr();
 }
 
-int itemtab_main() {
+int main() {
     if (const int status = start(); status != 0) return status;
     key_loop();
     finish();

@@ -106,8 +106,8 @@ void lists() {
             case '2':
                 if (top + sol + 1 < h.rows) kit::row_down(sol, top, last_top);
                 break;
-            case static_cast<int16_t>(vk::KEY_UP): kit::page_up(top); break;
-            case static_cast<int16_t>(vk::KEY_DOWN): kit::page_down(top, last_top); break;
+            case vk::key_up.code: kit::page_up(top); break;
+            case vk::key_down.code: kit::page_down(top, last_top); break;
             case '4':
                 if (doko > 0) --doko;
                 break;

@@ -189,8 +189,8 @@ bool pass(int16_t k) {
         case '2': cy = static_cast<int16_t>(std::min(cy + 1, map_size - 1)); break;
         case '4': cx = static_cast<int16_t>(std::max(cx - 1, 0)); break;
         case '6': cx = static_cast<int16_t>(std::min(cx + 1, map_size - 1)); break;
-        case static_cast<int16_t>(vk::KEY_UP): page(-view_h); break;
-        case static_cast<int16_t>(vk::KEY_DOWN): page(view_h); break;
+        case vk::key_up.code: page(-view_h); break;
+        case vk::key_down.code: page(view_h); break;
         case ' ': nuru(); break;
         case '7': next_pen(-1); break;
         case '9': next_pen(1); break;
