@@ -20,17 +20,10 @@ std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 namespace {
 
-std::vector<uint8_t> blank_chip() {
-    std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
-    chip[0] = 15;  // width - 1, little-endian
-    chip[2] = 15;  // height - 1
-    return chip;
-}
-
 // A record that cannot be drawn (its header larger than a 16x16 cell) is
 // shown as a blank chip, and kept as it was read.
 const uint8_t* drawn(const std::vector<uint8_t>& chip) {
-    static const std::vector<uint8_t> blank = blank_chip();
+    static const std::vector<uint8_t> blank = vk::blank_chip();
     return vk::image_fits(chip.data(), chip.size()) ? chip.data() : blank.data();
 }
 
@@ -39,7 +32,7 @@ const uint8_t* drawn(const std::vector<uint8_t>& chip) {
 // Every buffer starts as a chip of colour 0, so a bank without a file
 // draws as blank chips.
 void c_alloc() {
-    for (auto& chip : image) chip = blank_chip();
+    for (auto& chip : image) chip = vk::blank_chip();
 }
 
 void c_free() {
@@ -91,7 +84,7 @@ bool c_load() {
 void c_save() {
     std::vector<uint8_t> work = entry(c_b);
     getimage(301, 21, 316, 36, work.data());
-    const std::vector<uint8_t>& blank = blank_chip();
+    const std::vector<uint8_t>& blank = vk::blank_chip();
     const bool unedited = !vk::image_fits(entry(c_b).data(), entry(c_b).size()) &&
                           std::equal(blank.begin(), blank.end() - 2, work.begin());
     if (!unedited) entry(c_b) = work;
