@@ -22,18 +22,12 @@ using vk::pc98key;
 using vk::printf;
 using vk::scanf;
 
-using vk::cleardevice;
-using vk::closegraph;
-using vk::grapherrormsg;
-using vk::graphresult;
-using vk::initgraph;
 using vk::setvisualpage;
 
 using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::data;
 using rpgkit::image_alloc;
-using rpgkit::image_free;
 
 constexpr int roster_size = 100;  // records 0-99; record 100 is the sort's spare
 constexpr const char* roster_file = "chrpara.dat";

@@ -78,16 +78,9 @@ void settei(int16_t row, int16_t dare, int16_t column) {
     }
 }
 
-// Whole records are exchanged through the spare record 100, only when the
-// first has the greater experience; the order of equals may still change.
+// Through the spare record 100.
 void seiri() {
-    for (int i = 0; i < roster_size; ++i)
-        for (int j = i; j < roster_size; ++j)
-            if (ch[i].exp > ch[j].exp) {
-                ch[roster_size] = ch[i];
-                ch[i] = ch[j];
-                ch[j] = ch[roster_size];
-            }
+    rpgkit::sort_through_spare(ch, roster_size, ch[roster_size], [](const data& d) { return d.exp; });
 }
 
 void chip_sheet() {

@@ -2,17 +2,12 @@
 // old program.
 #include "chartab/chartab.h"
 #include "platform/edits.h"
+#include "rpgkit/screen.h"
 
 namespace chartab {
 
 bool start() {
-    int driver = vk::DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    if (const int error = graphresult(); error != vk::grOk) {
-        printf("Graphicds error : %s", grapherrormsg(error));
-        getch();
-        return false;
-    }
+    if (!rpgkit::graphics_start()) return false;
     image_alloc();
     rpgkit::p_load_with0();
     printf("\x1b[2J");
@@ -72,9 +67,7 @@ void key_loop() {
 
 void finish() {
     printf("\x1b[>5l");
-    image_free();
-    cleardevice();
-    closegraph();
+    rpgkit::graphics_end();
     clrscr();
 }
 

@@ -106,15 +106,9 @@ void settei(int16_t row, int16_t item_no, int16_t column) {
     }
 }
 
-// Exchanges go through the spare record 200, as they always did.
+// Items 0-99 only, through the spare record 200, as they always were.
 void sort_by_price() {
-    for (int i = 0; i < file_items; ++i)
-        for (int j = i; j < file_items; ++j)
-            if (item[i].nedan > item[j].nedan) {
-                item[item_count] = item[i];
-                item[i] = item[j];
-                item[j] = item[item_count];
-            }
+    rpgkit::sort_through_spare(item, file_items, item[item_count], [](const aitemu& a) { return a.nedan; });
 }
 
 }  // namespace itemtab

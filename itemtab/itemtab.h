@@ -21,16 +21,9 @@ using vk::kbhit;
 using vk::printf;
 using vk::scanf;
 
-using vk::cleardevice;
-using vk::closegraph;
-using vk::grapherrormsg;
-using vk::graphresult;
-using vk::initgraph;
-
 using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::image_alloc;
-using rpgkit::image_free;
 
 using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare

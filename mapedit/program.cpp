@@ -9,6 +9,7 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/edits.h"
+#include "rpgkit/screen.h"
 
 namespace mapedit {
 
@@ -149,13 +150,7 @@ bool quit() {
 }
 
 bool start() {
-    int driver = vk::DETECT, mode = 0;
-    vk::initgraph(&driver, &mode, "");
-    if (const int error = vk::graphresult(); error != vk::grOk) {
-        printf("Graphics error : %s", vk::grapherrormsg(error));
-        vk::getch();
-        return false;
-    }
+    if (!rpgkit::graphics_start("Graphics error")) return false;
     rpgkit::image_alloc();
     rpgkit::p_load_with0();
     printf("\x1b[2J");
@@ -225,9 +220,7 @@ void key_loop() {
 
 void finish() {
     printf("\x1b[>5l");
-    rpgkit::image_free();
-    vk::cleardevice();
-    vk::closegraph();
+    rpgkit::graphics_end();
     clrscr();
 }
 
