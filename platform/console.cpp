@@ -340,8 +340,7 @@ int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     std::size_t e = b;
     while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
     // A name as a file's word becomes one: no control bytes, cut to fit.
-    const std::string w = sjis::name_of(std::string_view(line.data() + b, e - b), size - 1);
-    std::memcpy(word, w.c_str(), w.size() + 1);
+    sjis::name_into(std::string_view(line.data() + b, e - b), word, size);
     return 1;
 }
 

@@ -30,9 +30,8 @@ void built_in(int32_t ten[], char name[][name_size]) {
 // (a NUL would end it early, an escape would act on the screen) and cut to
 // the entry on a character boundary. Nothing left: the built-in name.
 void take_name(std::string_view word, char name[name_size]) {
-    std::string kept = vk::sjis::name_of(word, name_size - 1);
-    if (kept.empty()) kept = built_in_name;
-    std::memcpy(name, kept.c_str(), kept.size() + 1);
+    vk::sjis::name_into(word, name, name_size);
+    if (name[0] == '\0') std::strcpy(name, built_in_name);
 }
 
 }  // namespace
