@@ -34,14 +34,15 @@ constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
 // Both item files, saved and loaded together: what the window is told holds unsaved edits.
 constexpr const char* item_files = "al_item1.dat al_item2.dat";
 
-// The item record, fields in the order every item file holds them.
+// The item record ("aitemu", item), fields in the order every item file
+// holds them.
 struct aitemu {
     char name[name_size];
-    int16_t ban;    // chip of the item's picture
-    int16_t hani;   // range
-    int16_t riki;   // power
-    int16_t nedan;  // price
-    int16_t syu;    // kind, 0-15: an index into the kind names
+    int16_t ban;    // "number": chip of the item's picture
+    int16_t hani;   // "range"
+    int16_t riki;   // "power"
+    int16_t nedan;  // "price"
+    int16_t syu;    // "kind", 0-15: an index into the kind names
     int16_t tban;   // the second picture's chip
 };
 
@@ -91,8 +92,9 @@ void sort_by_price();  // items 0-99 by nedan
 
 // --- program.cpp: start, the key loop, the end ------------------------------
 
-// main's state: the item in the top row (0-190), the cursor's row (0-9) and
-// column (0-6), and the selected item ban + sol as of the last key.
+// main's state: ban ("number"), the item in the top row (0-190); sol and
+// doko ("where"), the cursor's row (0-9) and column (0-6); dore ("which"),
+// the selected item ban + sol as of the last key.
 extern int16_t ban, sol, doko, dore;
 
 int start();       // 0 when the editor is up, else the exit status to end with

@@ -78,6 +78,7 @@ bool tokuten_save(const int32_t ten[], const char name[][name_size]) {
 
 namespace {
 
+// "display": the table under its header, ten (the points) beside each name.
 void hyouzi(const char* header, const int32_t ten[], const char name[][name_size]) {
     gotoxy(25, 2);
     printf("%s", header);
@@ -90,7 +91,7 @@ void hyouzi(const char* header, const int32_t ten[], const char name[][name_size
 }  // namespace
 
 void top_ten(int32_t tensuu) {
-    int32_t ten[11];
+    int32_t ten[11];  // the points of the ten, and the new score as the 11th while it is placed
     char name[11][name_size];
     built_in(ten, name);
     std::strcpy(name[10], built_in_name);
