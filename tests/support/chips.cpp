@@ -27,6 +27,10 @@ std::string chip_bank(int records, const std::function<Picture(int)>& picture,
     return bank;
 }
 
+Picture golden_chip(int n) {
+    return [n](int c, int r) { return (n * 7 + c + 3 * r + (c * r + n) % 5) % 16; };
+}
+
 Picture numbered(int n) {
     return [n](int c, int) { return c < 8 ? n % 16 : n / 16; };
 }
