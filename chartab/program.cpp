@@ -65,11 +65,7 @@ void key_loop() {
     } while (k != 'a');
 }
 
-void finish() {
-    printf("\x1b[>5l");
-    rpgkit::graphics_end();
-    clrscr();
-}
+void finish() { rpgkit::screen_end(); }
 
 int main() {
     if (!start()) return 1;

@@ -218,11 +218,7 @@ void key_loop() {
     while (pass(c_key(0))) {}
 }
 
-void finish() {
-    printf("\x1b[>5l");
-    rpgkit::graphics_end();
-    clrscr();
-}
+void finish() { rpgkit::screen_end(); }
 
 int main() {
     if (!start()) return 1;

@@ -23,4 +23,10 @@ void graphics_end() {
     vk::closegraph();
 }
 
+void screen_end() {
+    vk::printf("\x1b[>5l");
+    graphics_end();
+    vk::clrscr();
+}
+
 }  // namespace rpgkit

@@ -11,5 +11,8 @@ bool graphics_start(const char* what = "Graphicds error");
 
 // The chip buffers freed, then the graphics screen cleared and closed.
 void graphics_end();
+// chartab's and mapedit's end: the text cursor shown again, graphics_end,
+// the text screen cleared.
+void screen_end();
 
 }  // namespace rpgkit
