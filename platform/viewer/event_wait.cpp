@@ -13,7 +13,7 @@ void woken(int) {}  // ending the sleep is all the signal does
 }  // namespace
 
 void block_wake_signal() {
-    struct sigaction sa {};
+    struct sigaction sa{};
     sa.sa_handler = woken;
     sigemptyset(&sa.sa_mask);
     sigaction(wake_signal, &sa, nullptr);
