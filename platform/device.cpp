@@ -22,8 +22,6 @@
 namespace vk {
 namespace {
 
-constexpr uint64_t frame_ns = 16'000'000;
-
 void init_device(Device& d, Driver driver, bool virtual_time) {
     d.magic = device_magic;
     d.version = device_version;
@@ -40,7 +38,6 @@ void init_device(Device& d, Driver driver, bool virtual_time) {
     pthread_condattr_init(&ca);
     pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
     pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-    pthread_cond_init(&d.key_cv, &ca);
     pthread_cond_init(&d.state_cv, &ca);
     pthread_condattr_destroy(&ca);
 
@@ -284,36 +281,49 @@ namespace {
 void wake_viewer(Device& d) {
     if (d.viewer_asleep.exchange(0) != 0 && d.driver_pid > 0) kill(d.driver_pid, wake_signal);
 }
-}  // namespace
 
-void notify(Device& d) {
-    const uint32_t seq = d.seq.load();
-    if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
-    d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed);
-    wake_viewer(d);
+uint64_t thread_cpu_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
+
+// The program's changes so far are shown, and it counts as busy from now.
+void show_changes(Device& d) {
+    const uint32_t seq = d.seq.load();
+    if (d.rested_seq.exchange(seq, std::memory_order_acq_rel) != seq) wake_viewer(d);
+}
+}  // namespace
 
 void changed(Device& d) {
     d.seq.fetch_add(1);
-    if (d.viewer_asleep.load() != 0 && monotonic_ns() - d.notified_ns.load(std::memory_order_relaxed) > frame_ns)
-        notify(d);
+    // Only a sleeping viewer needs the look at the clocks; the CPU clock,
+    // not free to read, only once the monotonic one says it may be time.
+    if (d.viewer_asleep.load() == 0 || monotonic_ns() - d.busy_since_ns.load(std::memory_order_relaxed) < progress_ns)
+        return;
+    if (thread_cpu_ns() - d.busy_since_cpu_ns.load(std::memory_order_relaxed) < progress_ns) return;
+    show_changes(d);
+    resumed(d);  // the next progress a while later
 }
 
-void resumed(Device& d) { d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed); }
-
-void publish_cursor(Device& d) {
+void rested(Device& d) {
     if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
         d.shown_col = d.cursor_col;
         d.shown_row = d.cursor_row;
         if (d.cursor_shown) d.seq.fetch_add(1);
     }
-    notify(d);
+    show_changes(d);
+}
+
+void resumed(Device& d) {
+    d.busy_since_ns.store(monotonic_ns(), std::memory_order_relaxed);
+    d.busy_since_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
 }
 
 bool viewer_may_sleep(Device& d, uint32_t seen) {
-    // Flag first, then look: a change either comes before the look, or sees the flag.
+    // Flag first, then look: a rest either comes before the look, or sees the flag.
     d.viewer_asleep.store(1);
-    if (d.seq.load() == seen) return true;
+    if (d.rested_seq.load() == seen) return true;
     d.viewer_asleep.store(0);
     return false;
 }
@@ -324,8 +334,12 @@ bool push_keys(Device& d, const Key* keys, std::size_t n) {
     DeviceLock l(d);
     if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
     for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
-    pthread_cond_broadcast(&d.key_cv);
+    wake_sleeper(d);
     return true;
+}
+
+void wake_sleeper(Device& d) {
+    if (d.sleeper_pid > 0) kill(d.sleeper_pid, wake_signal);
 }
 
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns) {
@@ -356,7 +370,7 @@ void grant_idle(Device& d, int ms) {
     if (ms <= 0) return;
     DeviceLock l(d);
     d.idle_ms += static_cast<uint32_t>(ms);
-    pthread_cond_broadcast(&d.key_cv);
+    wake_sleeper(d);
 }
 
 bool program_waits(Device& d) {
@@ -374,7 +388,7 @@ void wait_program_state(Device& d, int timeout_ms) {
 void close_screen(Device& d) {
     d.closed.store(1);
     DeviceLock l(d);
-    pthread_cond_broadcast(&d.key_cv);
+    wake_sleeper(d);
 }
 
 void viewer_ready(Device& d) { d.viewer_state.store(static_cast<uint32_t>(ViewerState::ready)); }

@@ -32,13 +32,8 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         clock_ns_ += prepaid_ * poll_ns;
         return clock_ns_;
     }
-    // After a second of polls that did nothing, each next second is paid
-    // at its start, as a cycle is.
-    if (polls_ * poll_ns > max_block_ns) {
-        prepaid_ = max_block_ns / poll_ns - 1;
-        clock_ns_ += prepaid_ * poll_ns;
-        return clock_ns_;
-    }
+    // After a second of polls that did nothing, the next key ends the wait.
+    if (polls_ * poll_ns > max_block_ns) return until_key;
     // A cycle too short to save wake-ups, or one that has run out without
     // the doing it foretold, is paid in the shortest blocks.
     const uint64_t owed = clock_ns_ > now_ns ? clock_ns_ - now_ns : 0;

@@ -29,7 +29,7 @@ void sleep_for_events(int fd, int64_t timeout_ns) {
     sigdelset(&during, wake_signal);
     pollfd p{fd, POLLIN, 0};
     const timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
-    ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &t, &during);
+    ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, timeout_ns < 0 ? nullptr : &t, &during);
 }
 
 }  // namespace vk::viewer

@@ -1,6 +1,6 @@
 // The pace of empty key polls, on a clock of the test's own: the game's
 // blink keeps its pace with one wait a blink, a loop that does nothing
-// waits in long blocks, and a key teaches no false cycle.
+// waits for its key, and a key teaches no false cycle.
 #include "platform/poll_pace.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +64,22 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
         EXPECT_EQ(later[i] - later[i - 1], 281 * ms) << "blink " << i << ": 251 polls and the pass's pause";
 }
 
-TEST(PollPace, ALoopThatDoesNothingWaitsInBlocksOfASecondAfterItsFirst) {
+// Nothing foretold, the passing of time changes nothing it shows: after a
+// second of polls, the loop sleeps until its key. Its next doing starts the
+// count again.
+TEST(PollPace, ALoopThatDoesNothingWaitsForItsKeyAfterASecond) {
     Loop g;
-    for (int p = 0; p < 1000; ++p) g.poll();
-    EXPECT_NEAR(g.waits, 50, 1) << "the first second in blocks of 20 ms";
-    const uint64_t start = g.now;
-    g.waits = 0;
-    for (int p = 0; p < 5000; ++p) g.poll();
-    EXPECT_EQ(g.waits, 5);
-    EXPECT_EQ(g.now - start, 5000 * ms) << "still a millisecond a poll";
+    for (int round = 0; round < 2; ++round) {
+        g.waits = 0;
+        const uint64_t start = g.now;
+        for (int p = 0; p < 1000; ++p) g.poll();
+        EXPECT_NEAR(g.waits, 50, 1) << round << ": the first second in blocks of 20 ms";
+        EXPECT_EQ(g.now - start, 1000 * ms) << round << ": a millisecond a poll";
+        EXPECT_EQ(g.pace.empty_poll(g.now, g.doings), PollPace::until_key) << round;
+        g.now += 5000 * ms;  // the key comes
+        g.pace.key(g.now);
+        ++g.doings;  // and is acted on
+    }
 }
 
 TEST(PollPace, AKeyForgivesTheDebtAndTheCycleItCutShortTeachesNothing) {
