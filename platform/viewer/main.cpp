@@ -3,6 +3,7 @@
 // plays the beeper until the window is closed or that program ends.
 #include <SDL.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,12 +56,26 @@ void screenshot(const Device& d) {
     }
 }
 
+// With no session bus named, the D-Bus library that SDL asks for the input
+// method would start one (dbus-launch --autolaunch) and leave it running
+// after the window. A bus the session runs is still found where the
+// library looks by itself, in the runtime folder.
+void start_no_session_bus() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus) return;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (run && *run && stat((std::string(run) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);  // refused at once
+}
+
 // SDL's video, started for the viewer's life. A window on a desktop, not
 // SDL's off-screen fallback: with no display the programs must hear that
 // there is none.
 class SdlVideo {
 public:
     explicit SdlVideo(Device& d) {
+        start_no_session_bus();
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* x11 = std::getenv("DISPLAY");
         if (!std::getenv("SDL_VIDEODRIVER"))
