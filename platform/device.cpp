@@ -297,10 +297,16 @@ void show_changes(Device& d) {
 
 void changed(Device& d) {
     d.seq.fetch_add(1);
-    // Only a sleeping viewer needs the look at the clocks; the CPU clock,
-    // not free to read, only once the monotonic one says it may be time.
-    if (d.viewer_asleep.load() == 0 || monotonic_ns() - d.busy_since_ns.load(std::memory_order_relaxed) < progress_ns)
+    // Only a sleeping viewer needs the look at the clocks. The CPU clock is
+    // not free to read: its count starts at the first change of a
+    // reaction, and is looked at again only once the monotonic clock says
+    // it may be time.
+    if (d.viewer_asleep.load() == 0) return;
+    if (d.busy_since_cpu_ns.load(std::memory_order_relaxed) == 0) {
+        d.busy_since_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
         return;
+    }
+    if (monotonic_ns() - d.busy_since_ns.load(std::memory_order_relaxed) < progress_ns) return;
     if (thread_cpu_ns() - d.busy_since_cpu_ns.load(std::memory_order_relaxed) < progress_ns) return;
     show_changes(d);
     resumed(d);  // the next progress a while later
@@ -317,7 +323,7 @@ void rested(Device& d) {
 
 void resumed(Device& d) {
     d.busy_since_ns.store(monotonic_ns(), std::memory_order_relaxed);
-    d.busy_since_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
+    d.busy_since_cpu_ns.store(0, std::memory_order_relaxed);  // read at its first change
 }
 
 bool viewer_may_sleep(Device& d, uint32_t seen) {

@@ -72,7 +72,8 @@ struct Device {
     std::atomic<uint32_t> rested_seq;
     std::atomic<uint32_t> viewer_asleep;
     // When the program last came back from a wait (or showed its progress),
-    // on the monotonic clock and on its own thread's CPU clock.
+    // on the monotonic clock, and on its own thread's CPU clock when it
+    // first changed the screen since (0 before).
     std::atomic<uint64_t> busy_since_ns;
     std::atomic<uint64_t> busy_since_cpu_ns;
 

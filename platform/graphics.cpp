@@ -222,32 +222,30 @@ void putimage(int left, int top, const void* buf, int op) {
     const auto* in = static_cast<const uint8_t*>(buf);
     const int w = get16(in) + 1, h = get16(in + 2) + 1;
     const int slice = (w + 7) / 8;
+    // The part of the image on the screen.
+    const int x0 = std::max(0, -left), x1 = std::min(w, screen_width - left);
+    const int y0 = std::max(0, -top), y1 = std::min(h, screen_height - top);
     uint8_t* page = active(d);
     bool any = false;
     int first = screen_height, last = -1;  // the rows changed
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = in + 4 + y * 4 * slice;
-        for (int x = 0; x < w; ++x) {
-            const int sx = left + x, sy = top + y;
-            if (!on_screen(sx, sy)) continue;
-            int c = 0;
-            for (int plane = 3; plane >= 0; --plane) {
-                const uint8_t byte = row[(3 - plane) * slice + x / 8];
-                if (byte & (0x80 >> (x % 8))) c |= 1 << plane;
-            }
-            uint8_t& p = page[sy * screen_width + sx];
-            uint8_t v = p;
-            switch (op) {
-                case OR_PUT: v = static_cast<uint8_t>(p | c); break;
-                case AND_PUT: v = static_cast<uint8_t>(p & c); break;
-                default: v = static_cast<uint8_t>(c); break;
-            }
-            if (v != p) {
-                p = v;
-                any = true;
-                first = std::min(first, sy);
-                last = sy;
-            }
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* planes = in + 4 + y * 4 * slice;  // colour bits 3, 2, 1, 0
+        uint8_t* dots = page + (top + y) * screen_width + left;
+        bool row_changed = false;
+        for (int x = x0; x < x1; ++x) {
+            const int b = x / 8, bit = 7 - x % 8;
+            const auto c = static_cast<uint8_t>((planes[b] >> bit & 1) << 3 | (planes[slice + b] >> bit & 1) << 2 |
+                                                (planes[2 * slice + b] >> bit & 1) << 1 |
+                                                (planes[3 * slice + b] >> bit & 1));
+            const uint8_t p = dots[x];
+            const uint8_t v = op == OR_PUT ? static_cast<uint8_t>(p | c) : op == AND_PUT ? static_cast<uint8_t>(p & c) : c;
+            row_changed |= v != p;
+            dots[x] = v;
+        }
+        if (row_changed) {
+            any = true;
+            first = std::min(first, top + y);
+            last = top + y;
         }
     }
     mark_rows(d, static_cast<int>(d.active_page), first, last + 1);

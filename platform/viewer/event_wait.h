@@ -11,7 +11,8 @@ namespace vk::viewer {
 // Call before any other thread starts: they inherit the blocked signal.
 void block_wake_signal();
 // Sleeps up to `timeout_ns` (negative: no limit) until `fd` (-1: none) is
-// readable or the signal comes.
-void sleep_for_events(int fd, int64_t timeout_ns);
+// readable or the signal comes. False when it woke and `fd` is not readable:
+// nothing came through the connection.
+bool sleep_for_events(int fd, int64_t timeout_ns);
 
 }  // namespace vk::viewer
