@@ -119,6 +119,7 @@ public:
         window_->present(frame_.data(), whole);
         const uint64_t now = monotonic_ns();
         schedule_.presented(now, seq, true);
+        log_.note("display", window_->frame_ns());
         log_.note("frame", now, seq);
         log_.frame(frame_.data(), &whole, 1);
         viewer_ready(d_);
@@ -158,14 +159,21 @@ private:
         // through the connection, which the sleep watches.
         SDL_Event e;
         if (drained_ || !SDL_PollEvent(&e)) {
+            bool through_connection = true;  // unless the sleep says otherwise
             if (wait_ns != 0 && !window_->events_read() && (!plan.wake_on_rest || viewer_may_sleep(d_, rested))) {
                 const int fd = window_->event_fd();
                 if (fd < 0 && (wait_ns < 0 || wait_ns > blind_sleep_ns)) wait_ns = blind_sleep_ns;
-                sleep_for_events(fd, wait_ns);
+                through_connection = sleep_for_events(fd, wait_ns);
                 viewer_woke(d_);
             }
             // It died without ending its screen.
             if (getppid() != d_.creator_pid) creator_ended(d_);
+            // Woken by the program or the clock alone, SDL's queue is still
+            // empty: it is not pumped for nothing.
+            if (!through_connection && !window_->events_read()) {
+                drained_ = true;
+                return;
+            }
             drained_ = !SDL_PollEvent(&e);
             if (drained_) return;
         }

@@ -27,6 +27,10 @@ public:
     TimingLog(const TimingLog&) = delete;
     TimingLog& operator=(const TimingLog&) = delete;
 
+    void flush() {
+        if (file_) std::fflush(file_);
+    }
+
     // One line: a word and up to three numbers.
     void note(const char* what, uint64_t a, uint64_t b = 0, uint64_t c = 0) {
         if (file_) std::fprintf(file_, "%s %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", what, a, b, c);

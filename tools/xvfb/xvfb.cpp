@@ -231,6 +231,12 @@ std::pair<int, int> XClient::position(unsigned long window) {
     return {x, y};
 }
 
+std::pair<int, int> XClient::size(unsigned long window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(static_cast<Display*>(dpy_), window, &a)) return {0, 0};
+    return {a.width, a.height};
+}
+
 bool XClient::window_manager() {
     Display* dpy = static_cast<Display*>(dpy_);
     if (XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) == None) return false;

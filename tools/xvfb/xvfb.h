@@ -67,8 +67,9 @@ public:
     // window of an ended process that the server still lists is not taken.
     unsigned long find_window(const std::string& title, pid_t pid = 0);
     unsigned long root();
-    // Where the window's top left lies on the screen.
+    // Where the window's top left lies on the screen, and its size.
     std::pair<int, int> position(unsigned long window);
+    std::pair<int, int> size(unsigned long window);
     // A window manager has taken the screen and manages windows.
     bool window_manager();
     // The window's pixels, 0xRRGGBB row by row, and its size.
