@@ -279,6 +279,9 @@ void take_marked_rows(Device& d, int page, uint32_t (&rows)[row_words]) {
 
 namespace {
 void wake_viewer(Device& d) {
+    if (d.viewer_asleep.load() == 0) return;
+    const uint64_t wakes = d.viewer_wakes_ns.load(), now = monotonic_ns();
+    if (wakes >= now && wakes - now <= doing_slack_ns) return;  // it wakes by itself in a moment
     if (d.viewer_asleep.exchange(0) != 0 && d.driver_pid > 0) kill(d.driver_pid, wake_signal);
 }
 
@@ -326,8 +329,9 @@ void resumed(Device& d) {
     d.busy_since_cpu_ns.store(0, std::memory_order_relaxed);  // read at its first change
 }
 
-bool viewer_may_sleep(Device& d, uint32_t seen) {
+bool viewer_may_sleep(Device& d, uint32_t seen, uint64_t until_ns) {
     // Flag first, then look: a rest either comes before the look, or sees the flag.
+    d.viewer_wakes_ns.store(until_ns);
     d.viewer_asleep.store(1);
     if (d.rested_seq.load() == seen) return true;
     d.viewer_asleep.store(0);

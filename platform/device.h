@@ -71,6 +71,10 @@ struct Device {
     std::atomic<uint32_t> seq;
     std::atomic<uint32_t> rested_seq;
     std::atomic<uint32_t> viewer_asleep;
+    std::atomic<uint64_t> viewer_wakes_ns;  // when the sleeping viewer wakes by itself; 0 not before an event
+    // When the program's next doing is due, foretold by its poll cycle (it
+    // wakes then to draw, as the game's blink does); 0 when none is.
+    std::atomic<uint64_t> doing_due_ns;
     // When the program last came back from a wait (or showed its progress),
     // on the monotonic clock, and on its own thread's CPU clock when it
     // first changed the screen since (0 before).
@@ -206,6 +210,9 @@ void set_default_palette(Device& d);
 // long drawing is seen as it goes but a program that the machine keeps
 // from running is not shown half-way through a reaction.
 constexpr uint64_t progress_ns = 33'000'000;
+// A foretold doing is shown this long after it falls due at the latest: the
+// viewer wakes by itself then, so the program's rest need not wake it.
+constexpr uint64_t doing_slack_ns = 2'000'000;
 
 // Marks a visible change, after the write. It is shown once the program
 // rests, or on the way when it has drawn for longer than progress_ns.
@@ -221,10 +228,12 @@ inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_or
 // The change count at which the program last rested; equal to
 // change_count while it rests, behind it while it is in mid-reaction.
 inline uint32_t rested_count(const Device& d) { return d.rested_seq.load(std::memory_order_acquire); }
-// The viewer is about to sleep, the program's rest at `seen` handled:
-// whether it may (the program did not rest again meanwhile). From then on
-// the program's next rest sends it wake_signal once.
-bool viewer_may_sleep(Device& d, uint32_t seen);
+// The viewer is about to sleep until `until_ns` (0: until an event), the
+// program's rest at `seen` handled: whether it may (the program did not
+// rest again meanwhile). From then on the program's next rest sends it
+// wake_signal once, unless it comes within doing_slack_ns before the viewer
+// wakes by itself.
+bool viewer_may_sleep(Device& d, uint32_t seen, uint64_t until_ns);
 // The viewer woke: rests need not signal it.
 inline void viewer_woke(Device& d) { d.viewer_asleep.store(0); }
 

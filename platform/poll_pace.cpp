@@ -21,6 +21,7 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         doings_ = doings;
     }
     ++polls_;
+    foretold_ = false;
     // Time the program spent elsewhere is its own, not paid for its polls.
     if (clock_ns_ + min_block_ns < now_ns) clock_ns_ = now_ns;
     clock_ns_ += poll_ns;
@@ -29,6 +30,7 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
     // at the start of its cycle, not at the edge of its next doing.
     if (cycle_ * poll_ns >= min_block_ns && polls_ < cycle_) {
         prepaid_ = std::min<uint64_t>(cycle_ - polls_, max_block_ns / poll_ns);
+        foretold_ = prepaid_ == cycle_ - polls_;  // the wait reaches the cycle's end
         clock_ns_ += prepaid_ * poll_ns;
         return clock_ns_;
     }

@@ -30,6 +30,9 @@ public:
     // A key came, to a poll or during its wait: the debt is forgiven, and
     // the polls cut short by it teach nothing.
     void key(uint64_t now_ns);
+    // Whether the wait empty_poll last asked for ends where the program's
+    // next doing is foretold.
+    bool foretold() const { return foretold_; }
 
 private:
     uint64_t clock_ns_ = 0;  // the time up to which the polls so far are paid
@@ -38,6 +41,7 @@ private:
     uint32_t polls_ = 0;     // empty polls since the program last did something
     uint32_t cycle_ = 0;     // polls between its last two doings; 0 while unknown
     uint64_t prepaid_ = 0;   // polls of this cycle already waited for
+    bool foretold_ = false;
 };
 
 }  // namespace vk

@@ -322,6 +322,8 @@ bool key_hit(Device& d) {
     ps.owed_until_ns = 0;
     uint64_t deadline = paused_to;  // with a key there (come just now), only the pause
     if (!key_queued(d)) deadline = std::max(ps.poll_pace.empty_poll(std::max(now, paused_to), doings(d)), paused_to);
+    // The window may wake by itself for the doing its cycle foretells.
+    d.doing_due_ns.store(!key_queued(d) && ps.poll_pace.foretold() ? deadline : 0);
     // A key ends the wait, but not before the pause is over.
     bool waited = false;
     for (uint64_t t = now; t < deadline; t = monotonic_ns()) {
@@ -332,6 +334,7 @@ bool key_hit(Device& d) {
     }
     if (waited) resumed(d);
     if (!key_queued(d)) return false;
+    d.doing_due_ns.store(0);  // a key came first
     ps.poll_pace.key(monotonic_ns());
     return true;
 }

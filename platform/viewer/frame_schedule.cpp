@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/device.h"
+
 namespace vk::viewer {
 
 FrameSchedule::Plan FrameSchedule::plan(uint64_t now, const Look& s) {
@@ -31,10 +33,9 @@ FrameSchedule::Plan FrameSchedule::plan(uint64_t now, const Look& s) {
     }
     if (may) return {false, next_frame, false};  // a change the program's rest would not bring sooner
     uint64_t until = s.blinking && !blink ? latest : 0;
-    if (want) {  // in mid-reaction: until the program rests, or the limit
-        const uint64_t limit = unrested_since_ + unrested_limit_ns;
-        until = until ? std::min(until, limit) : limit;
-    }
+    auto sooner = [&until](uint64_t t) { until = until ? std::min(until, t) : t; };
+    if (want) sooner(unrested_since_ + unrested_limit_ns);  // in mid-reaction: until the program rests, or the limit
+    if (s.doing_due && s.doing_due + doing_slack_ns > now) sooner(s.doing_due + doing_slack_ns);
     return {false, until, true};
 }
 

@@ -7,7 +7,9 @@
 // The text cursor blinks every 500 ms. While the program draws, a blink
 // waits up to 100 ms for the program's next frame and is drawn in it, so
 // the two share one wake-up: the game's board, drawn every 281 ms, then
-// blinks it every 562 ms, as regularly.
+// blinks it every 562 ms, as regularly. A doing of the program that its
+// poll cycle foretells (the game's blink) is drawn when the window wakes by
+// itself just after it falls due, so the program need not wake it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
         uint32_t rested;  // the change count at the program's last rest
         bool blinking;    // the text cursor is shown and blinks
         bool exposed;     // the window lost its picture and needs it whole
+        uint64_t doing_due = 0;  // the program's next doing foretold, or 0 (Device::doing_due_ns)
     };
     // What to do: draw now, or sleep until `until` (0: until an event
     // comes), woken by the program's next rest when `wake_on_rest`.

@@ -131,7 +131,7 @@ public:
             if (finish_by_ && (t >= finish_by_ || (dismissed_ && audio_.played_out()))) break;
             // The last screen stays as the creator left it, its cursor lit.
             const FrameSchedule::Look look{change_count(d_), rested_count(d_), d_.cursor_shown != 0 && !finish_by_,
-                                           exposed_};
+                                           exposed_, d_.doing_due_ns.load()};
             const FrameSchedule::Plan plan = schedule_.plan(t, look);
             if (plan.draw) draw(t, look.seq);
             else wait_for_events(plan, look.rested, t);
@@ -160,7 +160,8 @@ private:
         SDL_Event e;
         if (drained_ || !SDL_PollEvent(&e)) {
             bool through_connection = true;  // unless the sleep says otherwise
-            if (wait_ns != 0 && !window_->events_read() && (!plan.wake_on_rest || viewer_may_sleep(d_, rested))) {
+            if (wait_ns != 0 && !window_->events_read() &&
+                (!plan.wake_on_rest || viewer_may_sleep(d_, rested, wait_ns < 0 ? 0 : now + wait_ns))) {
                 const int fd = window_->event_fd();
                 if (fd < 0 && (wait_ns < 0 || wait_ns > blind_sleep_ns)) wait_ns = blind_sleep_ns;
                 through_connection = sleep_for_events(fd, wait_ns);

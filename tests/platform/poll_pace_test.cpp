@@ -19,13 +19,14 @@ struct Loop {
     PollPace pace;
     uint64_t now = 1000 * ms;
     uint64_t doings = 0;
-    int waits = 0;
+    int waits = 0, foretold = 0;  // waits, and those that end where a doing is foretold
     // Whether it waited.
     bool poll() {
         const uint64_t deadline = pace.empty_poll(now, doings);
         if (!deadline) return false;
         now = std::max(now, deadline);
         ++waits;
+        foretold += pace.foretold() ? 1 : 0;
         return true;
     }
     // The game's blink pass: it draws, then pauses 30 ms.
@@ -53,10 +54,12 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
     g.pass();  // the board is drawn before the first poll
     blink(g, 1);
     EXPECT_GE(g.waits, 12) << "the first blink, still unforetold, pays in short blocks";
+    EXPECT_EQ(g.foretold, 0);
     g.waits = 0;
     std::vector<int> waited_at;
     const auto later = blink(g, 10, &waited_at);
     EXPECT_EQ(g.waits, 10) << "one wait for each blink";
+    EXPECT_EQ(g.foretold, 10) << "each ends where the blink falls due";
     // At the cycle's first poll: a key typed during the wait is read at once,
     // not left behind a blink pass.
     EXPECT_EQ(waited_at, std::vector<int>(10, 0));
@@ -105,6 +108,7 @@ TEST(PollPace, ACycleTooShortToForetellPaysInTwentyMillisecondBlocks) {
         ++g.doings;  // something drawn every five polls
     }
     EXPECT_EQ(g.waits, 500 / 20) << "never a wait for each poll";
+    EXPECT_EQ(g.foretold, 0);
 }
 
 }  // namespace

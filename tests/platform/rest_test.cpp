@@ -36,7 +36,7 @@ public:
     // It lies down with the program's last rest handled.
     void lie_down() {
         while (take()) {}
-        ASSERT_TRUE(vk::viewer_may_sleep(d_, vk::rested_count(d_)));
+        ASSERT_TRUE(vk::viewer_may_sleep(d_, vk::rested_count(d_), 0));
     }
 
 private:

@@ -3,6 +3,8 @@
 // on a still screen, and riding the program's frames while it draws.
 #include "platform/viewer/frame_schedule.h"
 
+#include "platform/device.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,22 @@ TEST(FrameSchedule, AReactionIsDrawnWholeOnceItIsOver) {
     EXPECT_EQ(p.until, w.now + FrameSchedule::unrested_limit_ns);
     EXPECT_FALSE(w.schedule.plan(w.now + 10 * ms, w.look).draw);
     EXPECT_TRUE(w.schedule.plan(w.now + FrameSchedule::unrested_limit_ns, w.look).draw);
+}
+
+// The game's blink falls due at the end of its poll cycle: the window wakes
+// by itself just after, and finds it drawn, so the game need not wake it.
+TEST(FrameSchedule, AForetoldDoingIsAwaitedByTheWindowItself) {
+    Loop w;
+    w.look.blinking = false;
+    w.look.doing_due = w.now + 281 * ms;
+    FrameSchedule::Plan p = w.schedule.plan(w.now, w.look);
+    EXPECT_FALSE(p.draw);
+    EXPECT_EQ(p.until, w.look.doing_due + doing_slack_ns);
+    EXPECT_TRUE(p.wake_on_rest) << "a rest before it still wakes the window";
+    w.look.rested = w.look.seq = 1;  // the blink, drawn as it fell due
+    EXPECT_TRUE(w.schedule.plan(p.until, w.look).draw);
+    w.schedule.presented(p.until, 1, true);
+    EXPECT_EQ(w.schedule.plan(p.until, w.look).until, 0u) << "a doing that is past is awaited no more";
 }
 
 TEST(FrameSchedule, OnAStillScreenTheCursorBlinksAloneEveryHalfSecond) {
