@@ -19,6 +19,20 @@ void woken(int) {}  // ending the sleep is all the signal does
 
 }  // namespace
 
+sigset_t block_wake_signal() {
+    struct sigaction sa{};
+    sa.sa_handler = woken;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(wake_signal, &sa, nullptr);
+    sigset_t wake, during;
+    sigemptyset(&wake);
+    sigaddset(&wake, wake_signal);
+    pthread_sigmask(SIG_BLOCK, &wake, &during);
+    sigdelset(&during, wake_signal);
+    return during;
+}
+
 KeySleep::~KeySleep() {
     if (driver_fd_ >= 0) close(driver_fd_);
 }
@@ -40,16 +54,7 @@ KeySleep& KeySleep::operator=(KeySleep&& o) noexcept {
 
 void KeySleep::prepare() {
     if (prepared_) return;
-    struct sigaction sa{};
-    sa.sa_handler = woken;
-    sa.sa_flags = SA_RESTART;
-    sigemptyset(&sa.sa_mask);
-    sigaction(wake_signal, &sa, nullptr);
-    sigset_t wake;
-    sigemptyset(&wake);
-    sigaddset(&wake, wake_signal);
-    pthread_sigmask(SIG_BLOCK, &wake, &during_);
-    sigdelset(&during_, wake_signal);
+    during_ = block_wake_signal();
     prepared_ = true;
 }
 

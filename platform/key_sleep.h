@@ -14,6 +14,11 @@
 
 namespace vk {
 
+// Blocks wake_signal in the calling thread (and the threads it starts), with
+// a handler that does nothing but end a sleep; the window's sleep uses it
+// too. The mask to sleep with: the one before, the signal let through.
+sigset_t block_wake_signal();
+
 class KeySleep {
 public:
     KeySleep() = default;

@@ -3,25 +3,9 @@
 #include <poll.h>
 #include <pthread.h>
 
-#include <csignal>
-
 #include "platform/device.h"
 
 namespace vk::viewer {
-namespace {
-void woken(int) {}  // ending the sleep is all the signal does
-}  // namespace
-
-void block_wake_signal() {
-    struct sigaction sa{};
-    sa.sa_handler = woken;
-    sigemptyset(&sa.sa_mask);
-    sigaction(wake_signal, &sa, nullptr);
-    sigset_t wake;
-    sigemptyset(&wake);
-    sigaddset(&wake, wake_signal);
-    pthread_sigmask(SIG_BLOCK, &wake, nullptr);
-}
 
 bool sleep_for_events(int fd, int64_t timeout_ns) {
     sigset_t during;

@@ -1,15 +1,14 @@
-// The window's sleep: until the display sends events, a program's change
+// The window's sleep: until the display sends events, a program's rest
 // sends wake_signal, or a timeout passes. The signal is blocked in every
-// thread but during the sleep, so one sent between the look at the screen
-// and the sleep ends the sleep at once instead of being lost.
+// thread but during the sleep (vk::block_wake_signal, called before any
+// other thread starts), so one sent between the look at the screen and the
+// sleep ends the sleep at once instead of being lost.
 #pragma once
 
 #include <cstdint>
 
 namespace vk::viewer {
 
-// Call before any other thread starts: they inherit the blocked signal.
-void block_wake_signal();
 // Sleeps up to `timeout_ns` (negative: no limit) until `fd` (-1: none) is
 // readable or the signal comes. False when it woke and `fd` is not readable:
 // nothing came through the connection.

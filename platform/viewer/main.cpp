@@ -22,6 +22,7 @@
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
+#include "platform/key_sleep.h"
 #include "shown_screen.h"
 #include "timing_log.h"
 #include "window.h"
