@@ -69,8 +69,13 @@ std::string machine() {
 }
 
 bool is_game(const ProgramFigures& f) { return f.name == "vesk"; }
+// Each run against the bare window's run just before it, so a load that
+// comes and goes between runs does not weigh on one side only.
 double startup_ratio(const ProgramFigures& f) {
-    return quantile(f.startup_ms, 0.5) / quantile(f.reference_ms, 0.5);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < f.startup_ms.size() && i < f.reference_ms.size(); ++i)
+        ratios.push_back(f.startup_ms[i] / f.reference_ms[i]);
+    return quantile(ratios, 0.5);
 }
 double window_wakeups(const vkbench::Idle& i) { return i.wakeups - i.program_wakeups; }
 
@@ -119,7 +124,7 @@ bool report(const ProgramFigures& f) {
     const double ratio = startup_ratio(f);
     std::printf(
         "  start-up to the first frame of its own screen: median %.1f ms over %zu runs, a bare SDL window's %.1f ms "
-        "beside them: %.2f times  (target <= %.1f times: %s)\n",
+        "beside them; run by run, median %.2f times  (target <= %.1f times: %s)\n",
         quantile(f.startup_ms, 0.5), f.startup_ms.size(), quantile(f.reference_ms, 0.5), ratio, startup_ratio_target,
         verdict(ratio <= startup_ratio_target));
     std::printf("  memory of its processes (PSS): %.1f MB  (target < %.0f MB: %s)\n", f.pss_mb, memory_target_mb,

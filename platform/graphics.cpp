@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,26 @@ bool image_fits(const void* buf, std::size_t size) {
     return 4 + h * 4 * ((w + 7) / 8) <= size;
 }
 
+namespace {
+
+// A plane byte's bits, each spread to its own byte in memory order, the
+// leftmost first: one colour bit of 8 dots side by side.
+const std::array<uint64_t, 256> spread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        uint8_t lanes[8];
+        for (int i = 0; i < 8; ++i) lanes[i] = static_cast<uint8_t>(v >> (7 - i) & 1);
+        std::memcpy(&t[static_cast<std::size_t>(v)], lanes, sizeof lanes);
+    }
+    return t;
+}();
+
+uint8_t apply(int op, uint8_t dot, uint8_t colour) {
+    return op == OR_PUT ? static_cast<uint8_t>(dot | colour) : op == AND_PUT ? static_cast<uint8_t>(dot & colour) : colour;
+}
+
+}  // namespace
+
 void putimage(int left, int top, const void* buf, int op) {
     Device& d = screen();
     const auto* in = static_cast<const uint8_t*>(buf);
@@ -228,19 +249,21 @@ void putimage(int left, int top, const void* buf, int op) {
     uint8_t* page = active(d);
     bool any = false;
     int first = screen_height, last = -1;  // the rows changed
-    for (int y = y0; y < y1; ++y) {
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint8_t* planes = in + 4 + y * 4 * slice;  // colour bits 3, 2, 1, 0
         uint8_t* dots = page + (top + y) * screen_width + left;
         bool row_changed = false;
-        for (int x = x0; x < x1; ++x) {
-            const int b = x / 8, bit = 7 - x % 8;
-            const auto c = static_cast<uint8_t>((planes[b] >> bit & 1) << 3 | (planes[slice + b] >> bit & 1) << 2 |
-                                                (planes[2 * slice + b] >> bit & 1) << 1 |
-                                                (planes[3 * slice + b] >> bit & 1));
-            const uint8_t p = dots[x];
-            const uint8_t v = op == OR_PUT ? static_cast<uint8_t>(p | c) : op == AND_PUT ? static_cast<uint8_t>(p & c) : c;
-            row_changed |= v != p;
-            dots[x] = v;
+        for (int b = x0 / 8; b * 8 < x1; ++b) {
+            const int from = std::max(b * 8, x0), to = std::min(b * 8 + 8, x1);
+            const uint64_t colours = spread[planes[b]] << 3 | spread[planes[slice + b]] << 2 |
+                                     spread[planes[2 * slice + b]] << 1 | spread[planes[3 * slice + b]];
+            uint8_t c[8];
+            std::memcpy(c, &colours, sizeof c);
+            for (int x = from; x < to; ++x) {
+                const uint8_t v = apply(op, dots[x], c[x - b * 8]);
+                row_changed |= v != dots[x];
+                dots[x] = v;
+            }
         }
         if (row_changed) {
             any = true;
