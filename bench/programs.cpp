@@ -118,8 +118,7 @@ std::vector<Step> walk(Session& s, const Walk& w, std::mt19937& rng) {
     for (int i = 0; i < walk_keys; ++i) {
         std::vector<const Move*> fit;
         for (const Move& m : moves)
-            if (at.x + m.dx >= w.low.x && at.x + m.dx <= w.high.x && at.y + m.dy >= w.low.y &&
-                at.y + m.dy <= w.high.y)
+            if (at.x + m.dx >= w.low.x && at.x + m.dx <= w.high.x && at.y + m.dy >= w.low.y && at.y + m.dy <= w.high.y)
                 fit.push_back(&m);
         const Move& m = *fit[std::uniform_int_distribution<std::size_t>(0, fit.size() - 1)(rng)];
         const Pos to{at.x + m.dx, at.y + m.dy};
@@ -171,7 +170,8 @@ std::vector<double> latencies(const std::vector<LogLine>& log, const std::vector
 // it stands.
 class SentFrames {
 public:
-    explicit SentFrames(const fs::path& file) : in_(file, std::ios::binary), frame_(vk::screen_width * vk::screen_height) {}
+    explicit SentFrames(const fs::path& file)
+        : in_(file, std::ios::binary), frame_(vk::screen_width * vk::screen_height) {}
     // Applies the next frame; false when the dump has no more.
     bool next() {
         int32_t n = 0;

@@ -16,15 +16,15 @@ namespace vkbench {
 struct WalkFigures {
     std::vector<double> latency_ms;  // key to the first frame showing all its effect
     int typed = 0, lost = 0;
-    int holes = 0;         // frames that showed neither the old cursor nor the new
-    double frame_ms = 0;   // the display's frame, as the window took it
-    double pss_mb = 0;     // the program's memory at the walk's end
+    int holes = 0;        // frames that showed neither the old cursor nor the new
+    double frame_ms = 0;  // the display's frame, as the window took it
+    double pss_mb = 0;    // the program's memory at the walk's end
 };
 
 struct ProgramFigures {
     std::string name;
     Idle idle_sound, idle_silent;
-    bool sound_opened = false;  // the window found the sound device
+    bool sound_opened = false;                     // the window found the sound device
     std::vector<double> startup_ms, reference_ms;  // the program's, and the bare window's beside it
     double pss_mb = 0;
     bool keyed = false;  // only for programs with a cursor walk

@@ -170,7 +170,8 @@ std::string walk_cell(const ProgramFigures& f, const WalkFigures& w) {
 void table(const std::vector<ProgramFigures>& all, const vkbench::ToneFigures& t) {
     std::printf(
         "\nFor the README:\n\n| program | waiting, sound open / without | wake-ups a second, program / all | "
-        "start-up, × a bare SDL window | memory (PSS) | key to screen, median / p90 / p99: in a window | at full screen "
+        "start-up, × a bare SDL window | memory (PSS) | key to screen, median / p90 / p99: in a window | at full "
+        "screen "
         "| keys lost | frames without a cursor |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const ProgramFigures& f : all) {
         char lost[32] = "—", holes[32] = "—";

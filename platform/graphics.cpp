@@ -233,7 +233,9 @@ const std::array<uint64_t, 256> spread = [] {
 }();
 
 uint8_t apply(int op, uint8_t dot, uint8_t colour) {
-    return op == OR_PUT ? static_cast<uint8_t>(dot | colour) : op == AND_PUT ? static_cast<uint8_t>(dot & colour) : colour;
+    return op == OR_PUT    ? static_cast<uint8_t>(dot | colour)
+           : op == AND_PUT ? static_cast<uint8_t>(dot & colour)
+                           : colour;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void woken(int) {}  // ending the sleep is all the signal does
 }  // namespace
 
 sigset_t block_wake_signal() {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = woken;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
@@ -38,8 +38,7 @@ KeySleep::~KeySleep() {
 }
 
 KeySleep::KeySleep(KeySleep&& o) noexcept
-    : prepared_(o.prepared_), during_(o.during_), driver_fd_(std::exchange(o.driver_fd_, -1)),
-      driver_(o.driver_) {}
+    : prepared_(o.prepared_), during_(o.during_), driver_fd_(std::exchange(o.driver_fd_, -1)), driver_(o.driver_) {}
 
 KeySleep& KeySleep::operator=(KeySleep&& o) noexcept {
     if (this != &o) {

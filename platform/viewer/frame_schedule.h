@@ -24,10 +24,10 @@ public:
 
     // What the window reads of the screen for a plan.
     struct Look {
-        uint32_t seq;     // the change count
-        uint32_t rested;  // the change count at the program's last rest
-        bool blinking;    // the text cursor is shown and blinks
-        bool exposed;     // the window lost its picture and needs it whole
+        uint32_t seq;            // the change count
+        uint32_t rested;         // the change count at the program's last rest
+        bool blinking;           // the text cursor is shown and blinks
+        bool exposed;            // the window lost its picture and needs it whole
         uint64_t doing_due = 0;  // the program's next doing foretold, or 0 (Device::doing_due_ns)
     };
     // What to do: draw now, or sleep until `until` (0: until an event
@@ -52,8 +52,8 @@ private:
     uint64_t frame_ns_;
     uint64_t last_present_ = 0;
     uint32_t drawn_seq_ = 0;
-    uint64_t unrested_since_ = 0;  // since when the screen is in mid-reaction; 0 at rest
-    uint64_t phase_start_ = 0;     // of the cursor's blink phase
+    uint64_t unrested_since_ = 0;    // since when the screen is in mid-reaction; 0 at rest
+    uint64_t phase_start_ = 0;       // of the cursor's blink phase
     bool program_in_phase_ = false;  // a frame of the program came in this phase
     bool cursor_on_ = true;
 };

@@ -31,8 +31,8 @@ namespace vk::viewer {
 namespace {
 
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
-constexpr int64_t blind_sleep_ns = 20'000'000;       // with no display connection to wait on
-constexpr int64_t finishing_sleep_ns = 5'000'000;    // while the last screen stays, the beeper is looked at
+constexpr int64_t blind_sleep_ns = 20'000'000;      // with no display connection to wait on
+constexpr int64_t finishing_sleep_ns = 5'000'000;   // while the last screen stays, the beeper is looked at
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 constexpr Area whole{0, 0, screen_width, screen_height};

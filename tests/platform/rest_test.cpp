@@ -83,8 +83,7 @@ TEST(Rest, AReactionIsShownOnceWhenTheProgramRests) {
              vk::grant_idle(t.device(), 1);
              vk::kbhit();
          }},
-        {"a key read that waits",
-         [](vk::TestScreen&) { EXPECT_THROW(vk::getch(), vk::OutOfKeys); }},
+        {"a key read that waits", [](vk::TestScreen&) { EXPECT_THROW(vk::getch(), vk::OutOfKeys); }},
     };
     for (const Case& c : cases) {
         c.wait(s);

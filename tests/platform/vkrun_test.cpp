@@ -28,7 +28,8 @@ struct Outcome {
     // killer, or another process).
     std::string said() const {
         std::string how = "status " + std::to_string(status);
-        if (status > 128) how += " (ended by signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
+        if (status > 128)
+            how += " (ended by signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
         return how + "; standard error: \"" + err + "\"";
     }
 };

@@ -36,15 +36,13 @@ TEST(ShownScreen, AChangeTouchesOnlyItsOwnArea) {
              d.page[d.visual_page][50][100] = 3;
              mark_rows(d, static_cast<int>(d.visual_page), 50, 51);
          },
-         true,
-         "100,50-101,51"},
+         true, "100,50-101,51"},
         {"the other page in view",
          [](Device& d) {
              d.page[1][20][30] = 5;
              d.visual_page = 1;
          },
-         true,
-         "30,20-31,21"},
+         true, "30,20-31,21"},
         // A two-byte character's glyph spans its partner: a cell each side.
         {"a text cell", [](Device& d) { d.text[2][10] = 'A'; }, true, "72,32-96,48"},
         {"the palette", [](Device& d) { d.palette[1][0] = 9; }, true, "0,0-640,400"},
