@@ -2,7 +2,11 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
+# The installation's tests: menu entries, AppStream metadata, the package.
+PACKAGES += desktop-file-utils appstream lintian
+# The window on Wayland draws with libwayland-client; its test runs it under Weston.
+PACKAGES += libwayland-dev weston
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
@@ -11,7 +15,7 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb
 
 all: build
 
@@ -37,26 +41,21 @@ test: build
 test-sanitize: sanitize
 	ctest --preset sanitize -j $(JOBS)
 
-# Playing needs only the programs, the window and the default data (the RPG
-# family's too, since play/rpg/ is laid out with play/); the tests and the
-# benchmark are built by `make test` and `make bench`.
-DATA_TARGETS := vkview default_data item_data chartab_cast
-PLAY_TARGETS := vk_menu vesk vk_chp $(DATA_TARGETS)
-
-# Builds the targets given, quietly: the output goes to build/play.log.
-play_build = cmake --preset default >/dev/null && \
-	echo "Building the programs (log: build/play.log) ..." && \
-	{ cmake --build --preset default -j $(JOBS) --target $(1) >build/play.log 2>&1 || \
-		{ tail -n 30 build/play.log; echo "The build failed; the whole log is build/play.log." >&2; exit 1; }; }
+# Playing needs only the programs, the window, vkchip and the default data
+# (the RPG family's too, since play/rpg/ is laid out with play/): the CMake
+# target play_programs, built all at once with the build's progress on one
+# line (the output goes to build/play.log). The tests and the benchmark are
+# built by `make test` and `make bench`.
+play_build = tools/build_progress.sh $(JOBS) play_programs
 
 play: setup
-	@$(call play_build,$(PLAY_TARGETS))
+	@$(play_build)
 	@tools/play.sh
 
 # The character editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: chartab
 chartab: setup
-	@$(call play_build,chartab $(DATA_TARGETS))
+	@$(play_build)
 	@tools/play.sh rpg chartab
 
 # The pictures in docs/, the same from every run of the same build.
@@ -69,8 +68,35 @@ bench: build
 # The item editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: itemtab
 itemtab: setup
-	@$(call play_build,itemtab $(DATA_TARGETS))
+	@$(play_build)
 	@tools/play.sh rpg itemtab
+
+# The map editor in play/rpg/, on the sample map map0.dat.
+.PHONY: mapedit
+mapedit: setup
+	@$(play_build)
+	@tools/play.sh rpg mapedit
+
+# Installing, as a desktop application: `make install` (PREFIX=/usr/local,
+# DESTDIR as usual) builds what is installed and copies it; `make uninstall`
+# removes it again; `make deb` builds the Debian package in build/package/.
+# The build runs as you; only the copying asks for sudo, and only when it
+# goes to the system's folders.
+PREFIX ?= /usr/local
+INSTALL_SUDO := $(if $(DESTDIR),,$(SUDO))
+
+install: setup
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target installed
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake -DBUILD=build -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
+
+deb: setup
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target installed
+	cd build && cpack -G DEB -B package
 
 # Builds every libFuzzer harness and runs each on its corpus for
 # FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);

@@ -18,7 +18,7 @@ int main() {
         return 1;
     }
     {
-        vk::viewer::Window window("bench_reference");
+        vk::viewer::Window window("bench_reference", vk::viewer::WindowSettings{});
         vk::viewer::TimingLog log;
         std::vector<uint32_t> frame(vk::screen_width * vk::screen_height, 0xFF000000u);
         window.present(frame.data(), {0, 0, vk::screen_width, vk::screen_height});

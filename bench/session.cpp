@@ -25,6 +25,8 @@ std::vector<std::string> with(std::vector<std::string> env, const vk::xtest::Xvf
                               const fs::path& frames) {
     env.push_back("DISPLAY=" + x.display());
     env.push_back("VK_VIEWER_LOG=" + log.string());
+    // The window at its first size, its settings kept apart from the user's.
+    env.push_back("XDG_CONFIG_HOME=" + (log.parent_path() / "config").string());
     if (!frames.empty()) env.push_back("VK_VIEWER_FRAMES=" + frames.string());
     return env;
 }

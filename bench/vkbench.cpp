@@ -213,11 +213,11 @@ int main(int argc, char** argv) {
     const fs::path data = VK_DATA_DIR;
     struct Program {
         const char* name;
-        const char* quit;  // the key that ends it where it waits; none: a signal
+        const char* quit;  // the key that ends it where it waits (a SIGTERM would close its window first)
         const char* data;  // its folder of the default data set
     };
     const Program programs[] = {
-        {"vesk", "e", ""}, {"vk_chp", "a", ""}, {"vk_menu", "3", ""}, {"itemtab", "a", "rpg"}, {"chartab", "", "rpg"},
+        {"vesk", "e", ""}, {"vk_chp", "a", ""}, {"vk_menu", "3", ""}, {"itemtab", "a", "rpg"}, {"chartab", "a", "rpg"},
     };
     bool met = true;
     try {

@@ -1,6 +1,7 @@
 // The editor's start, its key loop and its end, each in the order of the
 // old program.
 #include "chartab/chartab.h"
+#include "platform/edits.h"
 
 namespace chartab {
 
@@ -40,7 +41,10 @@ void key_pass(int code) {
             if (doko > 0) --doko;
             break;
         case 'k': chip_sheet(); break;
-        case ' ': settei(sol, dore, doko); break;
+        case ' ':
+            settei(sol, dore, doko);
+            vk::edits_unsaved(roster_file);
+            break;
     }
     itiran();
     marker(true);
@@ -49,7 +53,10 @@ void key_pass(int code) {
     // Redrawn before these: a load or a sort shows from the next key on.
     if (k == 's') chr_save();
     if (k == 'l') chr_load();
-    if (k == 'q') seiri();
+    if (k == 'q') {
+        seiri();
+        vk::edits_unsaved(roster_file);
+    }
     pc98key(3);  // keys typed while the pass ran are thrown away
 }
 

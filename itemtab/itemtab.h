@@ -38,6 +38,8 @@ constexpr int file_items = 100;  // records in each item file
 constexpr int ban_max = item_count - rpgkit::list_rows;  // the list's top entry, at the most
 constexpr int kind_count = 16;
 constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
+// Both item files, saved and loaded together: what the window is told holds unsaved edits.
+constexpr const char* item_files = "al_item1.dat al_item2.dat";
 
 // The item record, fields in the order every item file holds them.
 struct aitemu {

@@ -1,3 +1,8 @@
 #include "itemtab/itemtab.h"
+#include "platform/command_line.h"
 
-int main() { return itemtab::itemtab_main(); }
+namespace {
+const vk::About about = {"itemtab", "the item table editor of the role-playing game", vk::Family::rpg};
+}
+
+int main(int argc, char** argv) { return vk::program_main(argc, argv, about, itemtab::itemtab_main); }

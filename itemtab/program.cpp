@@ -4,6 +4,7 @@
 #include <string>
 
 #include "itemtab/itemtab.h"
+#include "platform/edits.h"
 
 namespace itemtab {
 
@@ -58,7 +59,10 @@ void pass(int k) {
         case '4':
             if (doko > 0) --doko;
             break;
-        case ' ': settei(sol, dore, doko); break;
+        case ' ':
+            settei(sol, dore, doko);
+            vk::edits_unsaved(item_files);
+            break;
     }
     // The list is drawn before a load or a sort: what they change shows
     // from the next key on, as it always did.
@@ -68,7 +72,10 @@ void pass(int k) {
     markers(sol, doko, true);
     dore = static_cast<int16_t>(ban + sol);
     status(dore, ban, sol);
-    if (k == 'q') sort_by_price();
+    if (k == 'q') {
+        sort_by_price();
+        vk::edits_unsaved(item_files);
+    }
 }
 
 void key_loop() {

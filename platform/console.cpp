@@ -181,7 +181,6 @@ std::size_t last_char_bytes(const std::string& line) {
 // The line editor: echoes what is typed, takes Backspace, ends on Enter.
 std::string read_line(Device& d) {
     std::string line;
-    int pending_lead = -1;  // a two-byte character arrives as two keys
     for (;;) {
         const Key k = read_key(d);
         const uint8_t c = k.ch;
@@ -191,7 +190,6 @@ std::string read_line(Device& d) {
             return line;
         }
         if (c == '\b') {
-            pending_lead = -1;
             if (line.empty()) continue;
             const std::size_t n = last_char_bytes(line);
             line.resize(line.size() - n);
@@ -199,19 +197,15 @@ std::string read_line(Device& d) {
             echo(d, back + std::string(n, ' ') + back);
             continue;
         }
-        if (pending_lead >= 0) {
-            const char pair[2] = {static_cast<char>(pending_lead), static_cast<char>(c)};
-            pending_lead = -1;
-            if (!sjis::is_trail(c) || line.size() + 2 > line_limit) continue;
+        if (k.trail != 0) {  // a typed double-byte character, whole in one key
+            const char pair[2] = {static_cast<char>(c), static_cast<char>(k.trail)};
+            if (!sjis::is_lead(c) || !sjis::is_trail(k.trail) || line.size() + 2 > line_limit) continue;
             line.append(pair, 2);
             echo(d, std::string_view(pair, 2));
             continue;
         }
-        if (sjis::is_lead(c)) {
-            pending_lead = c;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F || line.size() + 1 > line_limit) continue;
+        // A lead byte without its trail would leave half a character in the line.
+        if (c < 0x20 || c == 0x7F || sjis::is_lead(c) || line.size() + 1 > line_limit) continue;
         line.push_back(static_cast<char>(c));
         echo(d, std::string_view(&line.back(), 1));
     }
@@ -297,10 +291,9 @@ int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     while (std::isspace(static_cast<unsigned char>(line[b]))) ++b;
     std::size_t e = b;
     while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
-    const std::string_view w(line.data() + b, e - b);
-    const std::size_t n = sjis::fit(w, size - 1);
-    std::memcpy(word, w.data(), n);
-    word[n] = '\0';
+    // A name as a file's word becomes one: no control bytes, cut to fit.
+    const std::string w = sjis::name_of(std::string_view(line.data() + b, e - b), size - 1);
+    std::memcpy(word, w.c_str(), w.size() + 1);
     return 1;
 }
 

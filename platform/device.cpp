@@ -19,27 +19,67 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "process.h"
+
 namespace vk {
 namespace {
+
+// The lock word's top bit: someone waits for the lock (process ids stay
+// below 2^22).
+constexpr uint32_t lock_waiters = 1u << 31;
+// How long a taker waits before it looks whether the holder still runs.
+constexpr uint64_t holder_check_ns = 50'000'000;
+
+uint32_t* futex_word(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w); }
+
+void futex_wake(std::atomic<uint32_t>& w) {
+    syscall(SYS_futex, futex_word(w), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps while `w` holds `seen`, up to the monotonic `deadline_ns` (0: no
+// deadline). False once the deadline has passed.
+bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns) {
+    const timespec ts = timespec_of(deadline_ns);
+    const long r = syscall(SYS_futex, futex_word(w), FUTEX_WAIT_BITSET, seen, deadline_ns ? &ts : nullptr, nullptr,
+                           FUTEX_BITSET_MATCH_ANY);
+    return !(r != 0 && errno == ETIMEDOUT);
+}
+
+// Takes the lock by the monotonic `deadline_ns` (0: however long it takes);
+// false when a running holder keeps it past then. A holder that is gone, or
+// a word that names no running process, is taken over: it is looked at
+// whenever the lock stayed held for a while, so a taker never waits on it
+// for longer than that.
+bool take_lock(SharedLock& lock, uint64_t deadline_ns) {
+    const uint32_t me = static_cast<uint32_t>(getpid());
+    uint32_t v = 0;
+    if (lock.word.compare_exchange_strong(v, me, std::memory_order_acquire)) return true;
+    bool look = false;  // whether to look that the holder still runs
+    for (;;) {
+        const uint32_t holder = v & ~lock_waiters;
+        if (holder == 0 || (look && !running(static_cast<int>(holder)))) {
+            // Having waited, it takes the lock with the waiters' bit: others may wait too.
+            if (lock.word.compare_exchange_strong(v, me | lock_waiters, std::memory_order_acquire)) return true;
+            look = false;
+            continue;
+        }
+        if (!(v & lock_waiters) && !lock.word.compare_exchange_strong(v, v | lock_waiters)) continue;
+        const uint64_t now = monotonic_ns();
+        if (deadline_ns && now >= deadline_ns) {
+            if (look) return false;
+            look = true;  // one last look at the holder
+            continue;
+        }
+        const uint64_t until = deadline_ns ? std::min(now + holder_check_ns, deadline_ns) : now + holder_check_ns;
+        look = !futex_wait(lock.word, v | lock_waiters, until);
+        v = lock.word.load(std::memory_order_relaxed);
+    }
+}
 
 void init_device(Device& d, Driver driver, bool virtual_time) {
     d.magic = device_magic;
     d.version = device_version;
     d.size = sizeof(Device);
-
-    pthread_mutexattr_t ma;
-    pthread_mutexattr_init(&ma);
-    pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
-    pthread_mutex_init(&d.lock, &ma);
-    pthread_mutexattr_destroy(&ma);
-
-    pthread_condattr_t ca;
-    pthread_condattr_init(&ca);
-    pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
-    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-    pthread_cond_init(&d.state_cv, &ca);
-    pthread_condattr_destroy(&ca);
 
     d.creator_pid = getpid();
     std::memset(d.text, ' ', sizeof d.text);
@@ -95,8 +135,6 @@ void own(const std::string& file, const std::string& dir) {
         }
 }
 
-bool alive(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
-
 // What makes a mapped screen unusable, or nullptr: every count and index
 // the programs and drivers follow is checked, so a damaged file is refused
 // instead of read out of bounds or waited on for ever.
@@ -125,11 +163,11 @@ const char* damage(const Device& d) {
     if (d.program_depth > static_cast<uint32_t>(max_programs)) return "it counts more programs than it holds";
     if (d.driver != Driver::viewer && d.driver != Driver::harness) return "it has no driver a program can use";
     if (d.viewer_state.load() > static_cast<uint32_t>(ViewerState::failed)) return "its window's state is unknown";
-    if (!alive(d.creator_pid)) return "the program that made it is gone";
+    if (!running(d.creator_pid)) return "the program that made it is gone";
     // A window still starting has no pid yet; one that failed has none.
     const bool driven =
         d.driver == Driver::harness || d.viewer_state.load() == static_cast<uint32_t>(ViewerState::ready);
-    if (driven && !alive(d.driver_pid)) return "its window or driver is gone";
+    if (driven && !running(d.driver_pid)) return "its window or driver is gone";
     return nullptr;
 }
 
@@ -150,7 +188,7 @@ void remove_stale_screens(const std::string& base) {
                           pread(fd, &creator, sizeof creator, offsetof(Device, creator_pid)) == sizeof creator;
         close(fd);
         // A creator of 0 is one still making its screen.
-        if (ours && creator > 0 && !alive(creator) && unlink(file.c_str()) == 0) rmdir(folder.c_str());
+        if (ours && creator > 0 && !running(creator) && unlink(file.c_str()) == 0) rmdir(folder.c_str());
     }
     closedir(dir);
 }
@@ -209,7 +247,7 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
     return ScreenFile(d, path, true);
 }
 
-ScreenFile ScreenFile::attach(const std::string& path) {
+ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
     struct stat st;
@@ -229,6 +267,16 @@ ScreenFile ScreenFile::attach(const std::string& path) {
         munmap(p, sizeof(Device));
         throw std::runtime_error("the screen " + path + " cannot be used: " + why);
     }
+    // A lock that a running program keeps would block this one at its first
+    // key; one whose holder is gone is taken over here.
+    const uint64_t lock_wait_ns = static_cast<uint64_t>(std::max(lock_wait_ms, 0)) * 1'000'000;
+    if (!take_lock(d->lock, monotonic_ns() + lock_wait_ns)) {
+        const uint32_t holder = d->lock.word.load() & ~lock_waiters;
+        munmap(p, sizeof(Device));
+        throw std::runtime_error("the screen " + path + " cannot be used: its lock is held by process " +
+                                 std::to_string(holder) + ", which does not let go");
+    }
+    unlock_device(*d);
     return ScreenFile(d, path, false);
 }
 
@@ -261,11 +309,28 @@ void ScreenFile::remove() {
 
 // --- locking and change ----------------------------------------------------
 
-DeviceLock::DeviceLock(Device& d) : d_(d) {
-    if (pthread_mutex_lock(&d_.lock) == EOWNERDEAD) pthread_mutex_consistent(&d_.lock);
+DeviceLock::DeviceLock(Device& d) : d_(d) { take_lock(d_.lock, 0); }
+
+DeviceLock::~DeviceLock() { unlock_device(d_); }
+
+void unlock_device(Device& d) {
+    if (d.lock.word.exchange(0, std::memory_order_release) & lock_waiters) futex_wake(d.lock.word);
 }
 
-DeviceLock::~DeviceLock() { pthread_mutex_unlock(&d_.lock); }
+void lock_device(Device& d) { take_lock(d.lock, 0); }
+
+bool wait_locked(Device& d, Signal& signal, uint64_t deadline_ns) {
+    const uint32_t seen = signal.count.load(std::memory_order_acquire);
+    unlock_device(d);
+    const bool given = futex_wait(signal.count, seen, deadline_ns);
+    take_lock(d.lock, 0);
+    return given;
+}
+
+void give(Signal& signal) {
+    signal.count.fetch_add(1, std::memory_order_release);
+    futex_wake(signal.count);
+}
 
 void mark_rows(Device& d, int page, int top, int bottom) {
     auto& marks = d.marked_rows[page & 1];
@@ -391,8 +456,7 @@ bool program_waits(Device& d) {
 
 void wait_program_state(Device& d, int timeout_ms) {
     DeviceLock l(d);
-    const timespec ts = timespec_of(monotonic_ns() + static_cast<uint64_t>(timeout_ms) * 1'000'000);
-    pthread_cond_timedwait(&d.state_cv, l.mutex(), &ts);
+    wait_locked(d, d.state_cv, monotonic_ns() + static_cast<uint64_t>(timeout_ms) * 1'000'000);
 }
 
 void close_screen(Device& d) {
@@ -419,6 +483,14 @@ std::string innermost_program(const Device& d) {
     if (depth == 0 || depth > static_cast<uint32_t>(max_programs)) return "";
     const char* name = d.program_names[depth - 1];
     return std::string(name, strnlen(name, sizeof d.program_names[0]));
+}
+
+bool edits_unsaved(const Device& d) {
+    const int32_t pid = d.unsaved_pid.load();
+    const uint32_t depth = std::min(d.program_depth, static_cast<uint32_t>(max_programs));
+    for (uint32_t i = 0; pid > 0 && i < depth; ++i)
+        if (d.program_pids[i] == pid) return true;
+    return false;
 }
 
 // --- clocks -------------------------------------------------------------------

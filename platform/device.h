@@ -5,12 +5,11 @@
 // use the functions below and never set its fields themselves.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "keycodes.h"
@@ -29,7 +28,7 @@ constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 5;
+constexpr uint32_t device_version = 7;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
@@ -58,6 +57,20 @@ struct Event {
     uint32_t value;  // hertz for sound, milliseconds for delay
 };
 
+// The device's lock, a word in the file: 0 when free, else the process id
+// of its holder (the top bit: others wait for it). A holder that is gone
+// (killed while it held the lock), or a word that names no running
+// process, holds nothing: the next taker takes the lock over.
+struct SharedLock {
+    std::atomic<uint32_t> word;
+};
+
+// What waiters on the device sleep on until it is given: a count that
+// every give bumps. Any count is a valid one.
+struct Signal {
+    std::atomic<uint32_t> count;
+};
+
 struct Device {
     uint32_t magic;
     uint32_t version;
@@ -82,8 +95,8 @@ struct Device {
     std::atomic<uint64_t> busy_since_cpu_ns;
 
     // Guards the key queue, the waiting state and the idle budget.
-    pthread_mutex_t lock;
-    pthread_cond_t state_cv;  // the program began to wait, or took a key
+    SharedLock lock;
+    Signal state_cv;  // the program began to wait, or took a key
     // The program asleep in a key wait, woken by wake_signal when a key
     // comes, idle time is granted or the window closes; 0 when none.
     int32_t sleeper_pid;
@@ -141,6 +154,10 @@ struct Device {
     int32_t program_pids[max_programs];  // the programs on the screen, innermost last
     char program_names[max_programs][32];
     uint32_t program_depth;
+
+    // The program on the screen that holds edits it has not saved (an
+    // editor says so through edits.h), or 0: the window holds a close then.
+    std::atomic<int32_t> unsaved_pid;
 };
 
 // A mapped screen device. The creator owns the file and removes it when the
@@ -153,8 +170,10 @@ public:
     static ScreenFile create(Driver driver, bool virtual_time);
     // Maps the device named by `path`; throws std::runtime_error on a
     // missing, foreign, wrong-version or damaged file (a count or index out
-    // of range), and on one whose creator or driver is gone.
-    static ScreenFile attach(const std::string& path);
+    // of range), on one whose creator or driver is gone, and on one whose
+    // lock a running process holds for longer than `lock_wait_ms` (a lock
+    // whose holder is gone is taken over).
+    static ScreenFile attach(const std::string& path, int lock_wait_ms = 2000);
 
     ScreenFile(ScreenFile&& other) noexcept;
     ScreenFile& operator=(ScreenFile&& other) noexcept;
@@ -181,7 +200,7 @@ private:
 // be async-signal-safe.
 void at_fatal_signal(void (*hook)());
 
-// Locks the device's mutex for a scope, recovering it from a dead holder.
+// Locks the device for a scope, taking the lock over from a holder that is gone.
 class DeviceLock {
 public:
     explicit DeviceLock(Device& d);
@@ -189,11 +208,21 @@ public:
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
-    pthread_mutex_t* mutex() const { return &d_.lock; }
-
 private:
     Device& d_;
 };
+
+// With the device locked: lets go of the lock until `signal` is given or
+// the monotonic clock reaches `deadline_ns`, then takes it again. False at
+// the deadline; true may also come early, so callers look again.
+bool wait_locked(Device& d, Signal& signal, uint64_t deadline_ns);
+// Wakes everyone who waits on `signal`.
+void give(Signal& signal);
+// Lets go of the lock of a DeviceLock that will never end: a program that
+// exits from inside it, whose exit handlers lock the device again; or one
+// that lets go for a sleep of its own and takes it again (lock_device).
+void unlock_device(Device& d);
+void lock_device(Device& d);
 
 // A writer changed pixels in rows [top, bottom) of `page` (after writing them).
 void mark_rows(Device& d, int page, int top, int bottom);
@@ -283,6 +312,8 @@ void creator_ended(Device& d);
 inline bool creator_has_ended(const Device& d) { return d.creator_done.load() != 0; }
 // The innermost program's name, "" when none is on the screen.
 std::string innermost_program(const Device& d);
+// Whether a program still on the screen holds edits it has not saved.
+bool edits_unsaved(const Device& d);
 
 // --- clocks -------------------------------------------------------------------
 

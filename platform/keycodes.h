@@ -10,6 +10,10 @@ namespace vk {
 struct Key {
     uint16_t code;
     uint8_t ch;
+    // A double-byte character typed through the input method is one key:
+    // its lead byte in `code` and `ch`, which no program acts on, and its
+    // trail byte here, which only the line editor takes. 0 for other keys.
+    uint8_t trail = 0;
 };
 
 // Key codes of pc98key(0) that the programs rely on.

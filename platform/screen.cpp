@@ -11,8 +11,11 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "close_request.h"
+#include "edits.h"
 #include "key_sleep.h"
 #include "poll_pace.h"
 #include "process.h"
@@ -44,6 +47,7 @@ struct ProgramScreen {
     PollPace poll_pace;             // pace of empty key polls
     KeySleep sleep;                 // the sleep of its key waits
     std::string typed_ahead;        // the rest of a line a formatted read left
+    std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
 };
 
 ProgramScreen& state() {
@@ -102,7 +106,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
         viewer_failed(d, "no display to open a window on (DISPLAY is not set)");
         return;
     }
-    const std::string viewer = program_dir() + "/vkview";
+    const std::string viewer = helper_path("vkview");
     if (access(viewer.c_str(), X_OK) != 0) {
         viewer_failed(d, "the window program " + viewer + " is missing");
         return;
@@ -145,32 +149,20 @@ void start_viewer(Device& d, const std::string& screen_path) {
                  "%s: no keyboard to read: %s.\n"
                  "Run it in a desktop session, under Xvfb (xvfb-run), or headless with vkrun.\n",
                  program_name().c_str(), why);
-    pthread_mutex_unlock(&d.lock);  // called locked; the exit handlers lock it again
+    unlock_device(d);  // called locked; the exit handlers lock it again
     std::exit(1);
 }
 
 // Ends the program when its window has gone; called with the device locked.
 [[noreturn]] void window_closed(Device& d) {
-    pthread_mutex_unlock(&d.lock);  // the exit handlers lock it again
+    unlock_device(d);  // the exit handlers lock it again
     std::exit(0);
 }
 
 // The window program or the harness died without closing (a display gone,
 // a driver killed): the programs on it end as if the window had been
 // closed. A dead one may linger as a zombie of its parent.
-bool driver_lost(const Device& d) {
-    if (d.driver_pid <= 0) return false;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", d.driver_pid);
-    FILE* f = std::fopen(path, "r");
-    if (!f) return true;
-    char stat[512] = "";
-    const std::size_t n = std::fread(stat, 1, sizeof stat - 1, f);
-    std::fclose(f);
-    stat[n] = '\0';
-    const char* end = std::strrchr(stat, ')');
-    return !end || end[1] == '\0' || end[2] == 'Z' || end[2] == 'X';
-}
+bool driver_lost(const Device& d) { return d.driver_pid > 0 && !running(d.driver_pid); }
 
 void check_window(Device& d) {
     if (d.closed.load() || driver_lost(d)) window_closed(d);
@@ -180,14 +172,14 @@ void check_window(Device& d) {
 void begin_waiting(Device& d) {
     if (d.waiting) return;
     d.waiting = 1;
-    pthread_cond_broadcast(&d.state_cv);
+    give(d.state_cv);
 }
 
 Key pop_key(Device& d) {
     Key k = d.keys[d.key_head % key_capacity];
     ++d.key_head;
     d.waiting = 0;
-    pthread_cond_broadcast(&d.state_cv);
+    give(d.state_cv);
     return k;
 }
 
@@ -198,9 +190,9 @@ bool no_one_types(const Device& d) { return window_failed(d) || state().mode == 
 // none) or the driver's wake_signal; ends the program if the window went.
 void sleep_for_key(Device& d, uint64_t deadline_ns) {
     d.sleeper_pid = getpid();
-    pthread_mutex_unlock(&d.lock);
+    unlock_device(d);
     const bool look = state().sleep.sleep(d.driver_pid, deadline_ns);
-    if (pthread_mutex_lock(&d.lock) == EOWNERDEAD) pthread_mutex_consistent(&d.lock);
+    lock_device(d);
     d.sleeper_pid = 0;
     if (look) check_window(d);
 }
@@ -210,7 +202,7 @@ void block_for_input(Device& d) {
     if (state().mode == Mode::test) throw OutOfKeys{};
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
-    pthread_cond_broadcast(&d.state_cv);
+    give(d.state_cv);
     sleep_for_key(d, 0);
     d.blocked = 0;
 }
@@ -239,14 +231,15 @@ Device& screen_owing_pause() {
         std::fprintf(stderr, "%s: %s\n", program_name().c_str(), e.what());
         std::exit(1);
     }
+    ps.dev = &ps.file->device();
+    join_screen(*ps.dev);  // named before the window opens, so its title is right from the first frame
     if (ps.creator) {
         setenv(screen_env, ps.file->path().c_str(), 1);
         start_viewer(ps.file->device(), ps.file->path());
     }
     ps.sleep.prepare();
-    ps.dev = &ps.file->device();
-    join_screen(*ps.dev);
     std::atexit(leave_screen);
+    if (ps.dev->driver == Driver::viewer) close_on_terminate(*ps.dev);
     return *ps.dev;
 }
 
@@ -256,6 +249,7 @@ void child_ended(Device& d) {
         for (uint32_t i = 0; i < d.program_depth; ++i)
             if (d.program_pids[i] == getpid()) d.program_depth = i + 1;
         d.waiting = d.blocked = 0;  // a child killed while it waited left its state
+        d.sleeper_pid = 0;
     }
     changed(d);  // the window's title names this program again
 }
@@ -398,6 +392,22 @@ void pause_ms(Device& d, int ms) {
     ps.owed_until_ns = deadline;
     if (ps.mode != Mode::program) pay_pause(ps);
     resumed(d);
+}
+
+// --- unsaved edits (edits.h) -------------------------------------------------
+
+namespace {
+void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
+}  // namespace
+
+void edits_unsaved(const char* file) {
+    state().unsaved.insert(file);
+    publish_unsaved();
+}
+
+void edits_saved(const char* file) {
+    state().unsaved.erase(file);
+    publish_unsaved();
 }
 
 }  // namespace vk

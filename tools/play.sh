@@ -2,7 +2,7 @@
 # Lays out play/ with the default data set and starts the launcher there in
 # a window. Files already in play/ are the user's work and are never replaced.
 #   tools/play.sh               the launcher in play/
-#   tools/play.sh rpg PROGRAM   an RPG program (itemtab, chartab) in play/rpg/
+#   tools/play.sh rpg PROGRAM   an RPG program (itemtab, chartab, mapedit) in play/rpg/
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 

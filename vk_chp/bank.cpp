@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/edits.h"
 #include "platform/files.h"
 #include "vk_chp/vk_chp.h"
 
@@ -18,8 +19,6 @@ int16_t x = 1, y = 1;
 std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 namespace {
-
-constexpr const char* chip_file = "veskchip.dat";
 
 std::vector<uint8_t> blank_chip() {
     std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
@@ -69,23 +68,18 @@ void c_hyouzi(int n) {
 // work is lost for a file that is not there; a short file brings in the
 // whole records it holds, each byte for byte.
 bool c_load() {
-    std::FILE* fp = std::fopen(chip_file, "rb");
-    if (!fp) {
+    const vk::Loaded file = vk::load_file(chip_file);
+    if (!file.found) {
         printf("\a");
         return false;
     }
     const unsigned size = imagesize(0, 0, 15, 15);
-    std::vector<std::vector<uint8_t>> got;
-    std::vector<uint8_t> rec(size);
-    while (got.size() < chip_count && std::fread(rec.data(), 1, size, fp) == size) got.push_back(rec);
-    const bool failed = std::ferror(fp);
-    std::fclose(fp);
-    if (failed) {
-        printf("\a");
-        return false;
-    }
-    for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
+    for (std::size_t n = 0; n < chip_count && (n + 1) * size <= file.bytes.size(); ++n)
+        entry(static_cast<int>(n))
+            .assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(n * size),
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
     c_hyouzi(c_b);
+    vk::edits_saved(chip_file);
     return true;
 }
 
@@ -101,6 +95,7 @@ void c_save() {
     std::string bytes;
     for (int n = 0; n < chip_count; ++n) bytes.append(entry(n).begin(), entry(n).end());
     if (!vk::save_file(chip_file, bytes)) printf("\a");
+    else vk::edits_saved(chip_file);
 }
 
 void hyouzi_a() {

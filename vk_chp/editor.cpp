@@ -1,10 +1,31 @@
 // The editor's start, key loop and end. The text screen is never cleared:
 // the program writes over what it finds, and its texts stay after it ends.
+#include "platform/edits.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
 
 namespace {
+
+// The keys that change the chip on the grid or another in the table.
+bool edits_chips(int key) {
+    switch (key) {
+        case ' ':
+        case '0':
+        case '5':
+        case '-':
+        case '/':
+        case '*':
+        case 'n':
+        case 'r':
+        case 'c':
+        case vk::CH_UP:
+        case vk::CH_DOWN:
+        case vk::CH_LEFT:
+        case vk::CH_RIGHT: return true;
+        default: return false;
+    }
+}
 
 constexpr const char* hints[] = {
     "a=終了",    "s=save",    "l=load",  "/=塗潰し", "*=ﾁｪｯｶ",   "-=ﾍﾟｲﾝﾄ",  "7or9=色変",     "0or5=色消",
@@ -117,6 +138,7 @@ void do_key(int key) {
         case 'b': c_box(); break;
         case 'p': p_chng(iro); break;
     }
+    if (edits_chips(key)) vk::edits_unsaved(chip_file);
 }
 // clang-format on
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/edits.h"
 #include "platform/files.h"
+#include "platform/item_reader.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -11,8 +13,6 @@ namespace vk_chp {
 int16_t rgb[16][3];
 
 namespace {
-
-constexpr const char* palette_file = "paleet.dat";
 
 // A value read from the file may lie outside 0-15; its bar is drawn as
 // if clamped, so it never runs past its row.
@@ -23,20 +23,20 @@ int bar_end(int value) { return 13 + std::clamp(value, 0, 15); }
 // A missing or unreadable file beeps and changes nothing; a short one sets
 // the colours it holds.
 void p_load() {
-    std::FILE* fp = std::fopen(palette_file, "r");
-    if (!fp) {
+    const vk::Loaded file = vk::load_file(palette_file);
+    if (!file.found) {
         printf("\a");
         return;
     }
+    vk::ItemReader in(file.bytes);
     int r, g, b;
-    for (int i = 0; i <= 15 && std::fscanf(fp, "%d %d %d", &r, &g, &b) == 3; ++i) {
+    for (int i = 0; i <= 15 && in.number(r) && in.number(g) && in.number(b); ++i) {
         rgb[i][0] = static_cast<int16_t>(r);
         rgb[i][1] = static_cast<int16_t>(g);
         rgb[i][2] = static_cast<int16_t>(b);
         setrgbpalette(i, rgb[i][0], rgb[i][1], rgb[i][2]);
     }
-    if (std::ferror(fp)) printf("\a");
-    std::fclose(fp);
+    vk::edits_saved(palette_file);
 }
 
 // Text mode on the old machine: every line ends in CR LF. A failed write
@@ -49,6 +49,7 @@ void p_save() {
         text += line;
     }
     if (!vk::save_file(palette_file, text)) printf("\a");
+    else vk::edits_saved(palette_file);
 }
 
 // Only the selected row is redrawn while the editor runs, as in the old
@@ -80,10 +81,16 @@ void p_chng(int p) {
                     if (sel > 0) --sel;
                     break;
                 case '4':
-                    if (v > 0) --v;
+                    if (v > 0) {
+                        --v;
+                        vk::edits_unsaved(palette_file);
+                    }
                     break;
                 case '6':
-                    if (v < 15) ++v;
+                    if (v < 15) {
+                        ++v;
+                        vk::edits_unsaved(palette_file);
+                    }
                     break;
                 case 'l': p_load(); break;
                 case 's': p_save(); break;

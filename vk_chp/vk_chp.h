@@ -27,6 +27,8 @@ using vk::setcolor;
 using vk::setrgbpalette;
 
 constexpr int chip_count = 100;
+constexpr const char* chip_file = "veskchip.dat";
+constexpr const char* palette_file = "paleet.dat";
 
 // The chip table: entry n holds chip n as last loaded, saved or copied
 // into. The chip being edited lives only in the preview on the screen.

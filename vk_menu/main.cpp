@@ -1,3 +1,8 @@
+#include "platform/command_line.h"
 #include "vk_menu/menu.h"
 
-int main() { return vk_menu::main(); }
+namespace {
+const vk::About about = {"vk_menu", "the launcher of the Vesk puzzle and its chip editor", vk::Family::puzzle};
+}
+
+int main(int argc, char** argv) { return vk::program_main(argc, argv, about, vk_menu::main); }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/sjis.h"
+
 namespace vk {
 namespace {
 
@@ -34,6 +36,18 @@ Key key_of_char(uint8_t ch) {
         }
     }
     return {ch, ch};  // no key of its own (typed Japanese): the character alone
+}
+
+std::vector<Key> keys_of_text(std::string_view sjis) {
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < sjis.size(); ++i) {
+        const auto b = static_cast<uint8_t>(sjis[i]);
+        Key k = key_of_char(b);
+        if (sjis::is_lead(b) && i + 1 < sjis.size() && sjis::is_trail(static_cast<uint8_t>(sjis[i + 1])))
+            k.trail = static_cast<uint8_t>(sjis[++i]);
+        keys.push_back(k);
+    }
+    return keys;
 }
 
 }  // namespace vk

@@ -30,7 +30,7 @@ struct RunOptions {
 // The keys of a text in vkrun's notation: {Up} {Down} {Left} {Right}
 // {Enter} {Esc} {BS} {Space} {Tab} name keys, {KP0}-{KP9} {KP-} {KP/}
 // {KP*} {KP+} {KP=} {KP,} {KP.} the keypad's, other characters (UTF-8)
-// type themselves, Japanese as its Shift-JIS bytes.
+// type themselves, Japanese a key a character (keys_of_text).
 std::vector<Key> parse_keys(std::string_view text);
 // The name of a key in that notation ("{Up}"), or "" for one that is typed
 // as its character.

@@ -53,7 +53,7 @@ std::vector<Key> parse_keys(std::string_view text) {
             continue;
         }
         const std::size_t n = utf8_len(b);
-        for (char c : sjis::from_utf8(text.substr(i, n))) keys.push_back(key_of_char(static_cast<uint8_t>(c)));
+        for (const Key& k : keys_of_text(sjis::from_utf8(text.substr(i, n)))) keys.push_back(k);
         i += n;
     }
     return keys;

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <string>
 
+#include "commands.h"
 #include "harness.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -16,6 +18,35 @@ namespace {
     std::fprintf(stderr, "usage: vkrun [--seed N] [--real-time] [--timeout SECONDS] PROGRAM [ARGS...]\n");
     std::exit(2);
 }
+
+const char* const help_text = R"(Usage: vkrun [--seed N] [--real-time] [--timeout SECONDS] PROGRAM [ARGS...]
+Runs PROGRAM, a program of the Vesk suite (a path, or a name in vkrun's own
+folder), on a screen without a window, and drives it with commands read from
+standard input, one a line:
+
+  keys TEXT    types the keys, each when the program waits for one; {Up}
+               {Down} {Left} {Right} {Enter} {Esc} {BS} {Space} {Tab} name
+               keys, {KP0}-{KP9} {KP-} {KP/} {KP*} {KP+} {KP=} {KP,} {KP.}
+               the keypad's
+  burst TEXT   queues all the keys at once
+  wait         until the program waits for a key, or has ended
+  idle MS      lets MS milliseconds pass with no key, then waits
+  text, row N  prints the text screen, or one row (1-25), as UTF-8
+  pixels, palette, cursor, trace
+               prints the shown page, the colours, the text cursor, the
+               tones and pauses since the last trace
+  png FILE     writes the screen as the window shows it
+  status       prints running, waiting or exited N
+
+  --seed N            the programs' random seed
+  --real-time         pauses take their real time (else time is virtual)
+  --timeout SECONDS   how long wait waits (10; inf for ever)
+  --help, --version   show this, or the version, and end
+
+Exit status: 0 when every command ran; 2 with a message when one is unknown
+or wrong, wait times out, the program ended before keys, or it cannot be
+started. More: man vkrun
+)";
 
 struct NotANumber {};
 
@@ -36,31 +67,22 @@ double seconds(const std::string& text) {
     return v;
 }
 
-// A text row, 1 to 25: a row off the screen is a slip in the script, not a blank line.
-int row_number(const std::string& text) {
-    const int n = whole<int>(text);
-    if (n < 1 || n > vk::text_rows)
-        throw vk::HarnessError("row: the text screen has rows 1 to " + std::to_string(vk::text_rows) + ", not " + text);
-    return n;
-}
-
-// Runs one command; false when it is unknown.
-bool run(vk::Harness& h, const std::string& word, const std::string& arg) {
-    if (word == "keys") h.keys(arg);
-    else if (word == "burst") h.burst(arg);
-    else if (word == "wait") h.wait();
-    else if (word == "idle") h.idle(whole<int>(arg));
-    else if (word == "text") std::cout << h.text();
-    else if (word == "row") std::cout << h.row(row_number(arg)) << "\n";
-    else if (word == "pixels") std::cout << h.pixels();
-    else if (word == "palette") std::cout << h.palette();
-    else if (word == "cursor") std::cout << h.cursor();
-    else if (word == "trace") std::cout << h.trace();
-    else if (word == "png") h.png(arg);
-    else if (word == "status") std::cout << h.status() << "\n";
-    else return false;
+void run(vk::Harness& h, const vk::Command& c) {
+    switch (c.verb) {
+        case vk::Verb::keys: h.keys(c.text); break;
+        case vk::Verb::burst: h.burst(c.text); break;
+        case vk::Verb::wait: h.wait(); break;
+        case vk::Verb::idle: h.idle(c.number); break;
+        case vk::Verb::text: std::cout << h.text(); break;
+        case vk::Verb::row: std::cout << h.row(c.number) << "\n"; break;
+        case vk::Verb::pixels: std::cout << h.pixels(); break;
+        case vk::Verb::palette: std::cout << h.palette(); break;
+        case vk::Verb::cursor: std::cout << h.cursor(); break;
+        case vk::Verb::trace: std::cout << h.trace(); break;
+        case vk::Verb::png: h.png(c.text); break;
+        case vk::Verb::status: std::cout << h.status() << "\n"; break;
+    }
     std::cout.flush();
-    return true;
 }
 
 }  // namespace
@@ -71,6 +93,10 @@ int main(int argc, char** argv) {
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string opt = argv[i];
         try {
+            if (opt == "--help" || opt == "--version") {
+                std::printf("%s", opt == "--help" ? help_text : (vk::version_line("vkrun") + "\n").c_str());
+                return 0;
+            }
             if (opt == "--real-time") options.real_time = true;
             else if (opt == "--seed" && i + 1 < argc) options.seed = whole<unsigned>(argv[++i]);
             else if (opt == "--timeout" && i + 1 < argc) options.timeout_s = seconds(argv[++i]);
@@ -88,26 +114,13 @@ int main(int argc, char** argv) {
         while (std::getline(std::cin, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty()) continue;
-            const std::size_t sp = line.find(' ');
-            const std::string word = line.substr(0, sp);
-            const std::string arg = sp == std::string::npos ? "" : line.substr(sp + 1);
-            bool known = false;
-            try {
-                known = run(h, word, arg);
-            } catch (const NotANumber&) {
-                std::fprintf(stderr, "vkrun: %s needs a number: %s\n", word.c_str(), line.c_str());
-                return 2;
-            }
+            run(h, vk::parse_command(line));
             if (!std::cout) {
                 std::fprintf(stderr, "vkrun: the output was closed; the program is ended\n");
                 return 2;
             }
-            if (!known) {
-                std::fprintf(stderr, "vkrun: unknown command: %s\n", line.c_str());
-                return 2;
-            }
         }
-    } catch (const std::exception& e) {  // the driver's failures, and a screen that cannot be made
+    } catch (const std::exception& e) {  // a line that is no command, the driver's failures, a screen not made
         std::fprintf(stderr, "vkrun: %s\n", e.what());
         return 2;
     }

@@ -158,6 +158,8 @@ void Audio::fill(float* out, int n) {
     const uint64_t start = clock_.buffer_start(now, n, !beeper_.quiet_from(rendered_to_ns_));
     for (; i < head; ++i) beeper_.post(d_.events[i % event_capacity]);
     beeper_.render(out, n, start);
+    if (const float v = volume_.load(); v != 1)
+        for (int k = 0; k < n; ++k) out[k] *= v;
     const uint64_t end = start + static_cast<uint64_t>(n) * 1'000'000'000u / static_cast<uint64_t>(rate_);
     rendered_to_ns_ = end;
     played_out_.store(beeper_.busy_until() <= end);

@@ -38,6 +38,8 @@ public:
     bool played_out() const;
     // How long the device takes to play what was rendered last.
     int buffer_ms() const { return buffer_ms_; }
+    // The loudness of what is played from now: 0 (muted) to 1.
+    void set_volume(float v) { volume_.store(v); }
 
 private:
     void run();
@@ -63,6 +65,7 @@ private:
     std::atomic<bool> found_{false};
     std::atomic<bool> answered_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<float> volume_{1};
     std::thread thread_;
 };
 

@@ -17,7 +17,7 @@ bool sleep_for_events(int fd, int64_t timeout_ns) {
     pollfd p{fd, POLLIN, 0};
     const timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
     const int n = ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, timeout_ns < 0 ? nullptr : &t, &during);
-    return fd < 0 || (n > 0 && p.revents != 0);
+    return fd < 0 || n != 0;
 }
 
 }  // namespace vk::viewer

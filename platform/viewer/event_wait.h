@@ -10,8 +10,9 @@
 namespace vk::viewer {
 
 // Sleeps up to `timeout_ns` (negative: no limit) until `fd` (-1: none) is
-// readable or the signal comes. False when it woke and `fd` is not readable:
-// nothing came through the connection.
+// readable or a signal comes. False when it ran out its time with nothing
+// come: no event through the connection, and no signal (SDL turns a
+// SIGTERM into an event of its own).
 bool sleep_for_events(int fd, int64_t timeout_ns);
 
 }  // namespace vk::viewer

@@ -45,6 +45,15 @@ constexpr Named named[] = {
 
 }  // namespace
 
+WindowKey window_key(const SDL_Keysym& k) {
+    const bool alt_enter =
+        (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
+    if (alt_enter || k.scancode == SDL_SCANCODE_F11) return WindowKey::full_screen;
+    if (k.scancode == SDL_SCANCODE_F9) return WindowKey::mute;
+    if (k.scancode == SDL_SCANCODE_F12) return WindowKey::screenshot;
+    return WindowKey::none;
+}
+
 std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e) {
     keypad_text_ = 0;
     if (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
@@ -60,9 +69,7 @@ std::vector<Key> KeyMap::text(const char* utf8) {
     std::string s(utf8);
     if (keypad_text_ && s.size() == 1 && s[0] == keypad_text_) s.clear();
     keypad_text_ = 0;
-    std::vector<Key> keys;
-    for (char c : sjis::from_utf8(s)) keys.push_back(key_of_char(static_cast<uint8_t>(c)));
-    return keys;
+    return keys_of_text(sjis::from_utf8(s));
 }
 
 }  // namespace vk::viewer

@@ -1,7 +1,7 @@
 // The keyboard: SDL's key and text events as the old machine's keys. Named
 // keys and the keypad come from key events (by physical key, so the keypad
 // gives digits whatever NumLock says); everything printable, typed Japanese
-// included, comes from text events as Shift-JIS bytes, one key each.
+// included, comes from text events as Shift-JIS, a key a character (keys_of_text).
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +11,11 @@
 #include "platform/device.h"
 
 namespace vk::viewer {
+
+// The keys the window keeps for itself; the programs never see them.
+enum class WindowKey { none, full_screen, mute, screenshot };
+// Alt+Enter and F11 full screen, F9 the beeper off and on, F12 a screenshot.
+WindowKey window_key(const SDL_Keysym& k);
 
 class KeyMap {
 public:

@@ -19,12 +19,15 @@
 #include "event_wait.h"
 #include "frame_schedule.h"
 #include "keymap.h"
+#include "platform/command_line.h"
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
 #include "platform/key_sleep.h"
+#include "settings.h"
 #include "shown_screen.h"
 #include "timing_log.h"
+#include "title.h"
 #include "window.h"
 
 namespace vk::viewer {
@@ -42,8 +45,9 @@ std::string title_of(const Device& d) {
     return name.empty() ? "vkview" : name;
 }
 
-// F12: the frame as a PNG in the current folder, named after the program and the time.
-void screenshot(const Device& d) {
+// F12: the frame as a PNG in the current folder, named after the program
+// and the time; what became of it, for the title.
+std::string screenshot(const Device& d) {
     char stamp[32];
     const std::time_t t = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
@@ -52,8 +56,10 @@ void screenshot(const Device& d) {
         name = title_of(d) + "-" + stamp + "-" + std::to_string(n) + ".png";
     try {
         write_png(d, name);
+        return "saved " + name;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkview: %s\n", e.what());
+        return "no screenshot: " + std::string(e.what());
     }
 }
 
@@ -79,8 +85,12 @@ public:
         start_no_session_bus();
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* x11 = std::getenv("DISPLAY");
+        // A Wayland desktop's own driver, for its scale factor: through
+        // XWayland the compositor would enlarge a scaled desktop's window.
         if (!std::getenv("SDL_VIDEODRIVER"))
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+        // The close button is a request the viewer may hold, not an end.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             viewer_failed(d, std::string("no window could be opened on the display \"") +
                                  (x11 && *x11 ? x11
@@ -107,9 +117,14 @@ private:
 // beeper play out.
 class Viewer {
 public:
-    Viewer(Device& d, std::unique_ptr<Window> window)
-        : d_(d), window_(std::move(window)), audio_(d), schedule_(window_->frame_ns()),
-          frame_(screen_width * screen_height) {}
+    Viewer(Device& d, std::unique_ptr<Window> window, std::string settings_file)
+        : d_(d), window_(std::move(window)), settings_file_(std::move(settings_file)), audio_(d),
+          schedule_(window_->frame_ns()), frame_(screen_width * screen_height) {
+        const WindowSettings s = window_->settings();
+        muted_ = s.muted;
+        volume_ = static_cast<float>(s.volume) / 100;
+        audio_.set_volume(muted_ ? 0 : volume_);
+    }
 
     void run() {
         SDL_StartTextInput();
@@ -127,7 +142,9 @@ public:
 
         while (running_) {
             const uint64_t t = monotonic_ns();
+            if (hold_.held() && !edits_unsaved(d_)) hold_.release();  // saved meanwhile
             if (creator_has_ended(d_) && !finish_by_) finish_by_ = t + last_screen_stay();
+            show_title(t);
             // Dismissed early, a beep still sounding may finish within the stay.
             if (finish_by_ && (t >= finish_by_ || (dismissed_ && audio_.played_out()))) break;
             // The last screen stays as the creator left it, its cursor lit.
@@ -137,6 +154,7 @@ public:
             if (plan.draw) draw(t, look.seq);
             else wait_for_events(plan, look.rested, t);
         }
+        remember();
         // The sound libraries can take seconds to answer, or never (a sound
         // server that does not respond): an ended window does not stay up
         // for them. Ending the process takes the window off the display.
@@ -152,6 +170,10 @@ private:
     void wait_for_events(const FrameSchedule::Plan& plan, uint32_t rested, uint64_t now) {
         int64_t wait_ns = plan.until ? static_cast<int64_t>(plan.until) - static_cast<int64_t>(now) : -1;
         if (finish_by_ && (wait_ns < 0 || wait_ns > finishing_sleep_ns)) wait_ns = finishing_sleep_ns;
+        if (const uint64_t c = title_.next_change(now)) {
+            const auto to_title = static_cast<int64_t>(c - now);
+            if (wait_ns < 0 || wait_ns > to_title) wait_ns = to_title;
+        }
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
             audio_noted_ = true;
@@ -160,19 +182,19 @@ private:
         // through the connection, which the sleep watches.
         SDL_Event e;
         if (drained_ || !SDL_PollEvent(&e)) {
-            bool through_connection = true;  // unless the sleep says otherwise
+            bool something_came = true;  // unless the sleep says otherwise
             if (wait_ns != 0 && !window_->events_read() &&
                 (!plan.wake_on_rest || viewer_may_sleep(d_, rested, wait_ns < 0 ? 0 : now + wait_ns))) {
                 const int fd = window_->event_fd();
                 if (fd < 0 && (wait_ns < 0 || wait_ns > blind_sleep_ns)) wait_ns = blind_sleep_ns;
-                through_connection = sleep_for_events(fd, wait_ns);
+                something_came = sleep_for_events(fd, wait_ns);
                 viewer_woke(d_);
             }
             // It died without ending its screen.
             if (getppid() != d_.creator_pid) creator_ended(d_);
-            // Woken by the program or the clock alone, SDL's queue is still
-            // empty: it is not pumped for nothing.
-            if (!through_connection && !window_->events_read()) {
+            // Woken by the clock alone, SDL's queue is still empty: it is
+            // not pumped for nothing.
+            if (!something_came && !window_->events_read()) {
                 drained_ = true;
                 return;
             }
@@ -185,18 +207,69 @@ private:
     }
 
     // The time and screen state as the key goes in: a frame with a later
-    // state shows the program's reaction.
+    // state shows the program's reaction. A person typing is back at work:
+    // a held close is let go.
     void type(const Key& key) {
         log_.note("key", monotonic_ns(), change_count(d_));
         push_key(d_, key);
+        hold_.release();
+    }
+
+    // The close button (by), or SIGTERM or a logout (signal): the programs
+    // end, unless an editor holds unsaved edits and this is the first.
+    void close_requested(CloseHold::By by) {
+        const bool ended = finish_by_ || creator_has_ended(d_);
+        if (ended || hold_.request(by, edits_unsaved(d_), monotonic_ns())) {
+            close_screen(d_);  // the programs on it end
+            running_ = false;
+        }
+    }
+
+    // The program's name, and what a key did or a held close; the last
+    // screen keeps its program's name.
+    void show_title(uint64_t now) {
+        const std::string program = innermost_program(d_);
+        if (!finish_by_ && !program.empty()) window_->set_title(title_.text(program, hold_.held(), now));
+    }
+
+    // F9, F11 or Alt+Enter, F12.
+    void window_key_down(WindowKey k) {
+        const uint64_t now = monotonic_ns();
+        if (k == WindowKey::full_screen) window_->toggle_fullscreen();
+        if (k == WindowKey::screenshot) title_.notice(screenshot(d_), now);
+        if (k == WindowKey::mute) {
+            muted_ = !muted_;
+            audio_.set_volume(muted_ ? 0 : volume_);
+            title_.notice(muted_ ? "sound off (F9)" : "sound on (F9)", now);
+        }
+    }
+
+    // What the next window of the suite opens with: this one's size, place
+    // and mute; the rest as the file has it now, so a setting edited there
+    // meanwhile stays.
+    void remember() {
+        if (settings_file_.empty()) return;
+        const WindowSettings was = load_settings(settings_file_), mine = window_->settings();
+        WindowSettings s = was;
+        s.width = mine.width;
+        s.height = mine.height;
+        s.placed = mine.placed;
+        s.x = mine.x;
+        s.y = mine.y;
+        s.maximised = mine.maximised;
+        s.full_screen = mine.full_screen;
+        s.muted = muted_;
+        if (!(s == was) && !save_settings(settings_file_, s))
+            std::fprintf(stderr, "vkview: the window's settings could not be kept in %s\n", settings_file_.c_str());
     }
 
     void handle(const SDL_Event& e) {
         if (e.type == SDL_QUIT) {
-            close_screen(d_);  // the programs on it end
-            running_ = false;
+            close_requested(CloseHold::By::signal);
         } else if (e.type == SDL_WINDOWEVENT) {
             const auto w = e.window.event;
+            if (w == SDL_WINDOWEVENT_CLOSE) close_requested(CloseHold::By::button);
+            if (w == SDL_WINDOWEVENT_MOVED || w == SDL_WINDOWEVENT_SIZE_CHANGED) window_->moved_or_resized();
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
         } else if (finish_by_ || creator_has_ended(d_)) {
@@ -205,11 +278,8 @@ private:
             // repeat of one held since) takes the last screen away.
             dismissed_ |= e.type == SDL_KEYDOWN && e.key.repeat == 0;
         } else if (e.type == SDL_KEYDOWN) {
-            const SDL_Keysym& k = e.key.keysym;
-            if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT)) {
-                window_->toggle_fullscreen();
-            } else if (k.scancode == SDL_SCANCODE_F12) {
-                screenshot(d_);
+            if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
+                if (!e.key.repeat) window_key_down(k);
             } else {
                 for (const Key& key : keymap_.key_down(e.key)) type(key);
             }
@@ -250,6 +320,11 @@ private:
 
     Device& d_;
     std::unique_ptr<Window> window_;
+    const std::string settings_file_;
+    Title title_;
+    CloseHold hold_;
+    bool muted_ = false;
+    float volume_ = 1;
     TimingLog log_;
     Audio audio_;
     KeyMap keymap_;
@@ -269,13 +344,14 @@ int run(Device& d) {
     SdlVideo video(d);
     if (!video.started()) return 1;
     std::unique_ptr<Window> window;
+    const std::string settings_file = settings_path();
     try {
-        window = std::make_unique<Window>(title_of(d));
+        window = std::make_unique<Window>(title_of(d), load_settings(settings_file));
     } catch (const std::exception& e) {
         viewer_failed(d, std::string("no window could be opened: ") + e.what());
         return 1;
     }
-    Viewer(d, std::move(window)).run();
+    Viewer(d, std::move(window), settings_file).run();
     return 0;
 }
 
@@ -283,8 +359,22 @@ int run(Device& d) {
 }  // namespace vk::viewer
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vkview SCREEN\n(the programs start it themselves)\n");
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--help") {
+        std::printf(
+            "Usage: vkview SCREEN\n"
+            "       vkview --help | --version\n"
+            "The window of the Vesk suite: it shows the screen file SCREEN, feeds it the\n"
+            "keyboard and plays its beeper. The programs start it themselves; nobody\n"
+            "needs to. More: man vkview\n");
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        std::printf("%s\n", vk::version_line("vkview").c_str());
+        return 0;
+    }
+    if (argc != 2 || first.starts_with('-')) {
+        std::fprintf(stderr, "usage: vkview SCREEN (the programs start it themselves)\n");
         return 2;
     }
     try {

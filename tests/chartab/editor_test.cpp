@@ -1,5 +1,9 @@
 // The editor screen in-process: the list rows and chips, the cursor's
 // limits, field editing, the sort and the passes of the key loop.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "tests/chartab/chartab_test.h"
 
 namespace {
@@ -239,6 +243,29 @@ TEST_F(EditorScreen, TheSortIsBySignedExperienceUnstableAndShowsFromTheNextKey) 
     for (int i = 7; i < 100; ++i) EXPECT_EQ(ch[i].exp, 100 + i);
     press("{Left}");
     EXPECT_EQ(row(2).substr(0, 9), "--[  0] D");
+}
+
+// The window holds a close while the roster has edits its file lacks: an
+// edit or the sort says so, a save or load that succeeded takes it back.
+TEST_F(EditorScreen, EditsCountAsUnsavedUntilTheRosterIsSavedOrLoaded) {
+    start();
+    auto unsaved = [&] { return screen.device().unsaved_pid.load() == getpid(); };
+    EXPECT_FALSE(unsaved()) << "at start";
+    press("26{Down}");  // the cursor and the list move
+    EXPECT_FALSE(unsaved());
+    edit("Hero");
+    EXPECT_TRUE(unsaved()) << "after a name typed";
+    press("s");
+    EXPECT_FALSE(unsaved()) << "after a save";
+    press("q");
+    EXPECT_TRUE(unsaved()) << "after the sort";
+    press("l");
+    EXPECT_FALSE(unsaved()) << "after a load";
+    edit("Hero");
+    std::filesystem::remove("chrpara.dat");
+    std::filesystem::create_directory("chrpara.dat");
+    press("s");
+    EXPECT_TRUE(unsaved()) << "after a failed save";
 }
 
 }  // namespace

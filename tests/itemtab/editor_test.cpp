@@ -1,5 +1,7 @@
 // The editor in-process: its screen, the cursor and the list's scrolling,
 // stepped and typed fields, the sort by price, and a load that fails.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -208,6 +210,48 @@ TEST_F(ItemEditor, LOnAMissingFileBeepsAndKeepsTheTable) {
     EXPECT_EQ(cells(2, 22, 20), "dore 0  ban 0  sol 0") << "the pass goes on";
     run("2");  // and so does the editor
     EXPECT_EQ(itemtab::sol, 1);
+}
+
+// A name read from a file keeps no control byte, so none can act on the
+// screen at each redraw: an escape that would clear it, a backspace that
+// would move the cursor, a bell.
+TEST_F(ItemEditor, ControlBytesOfANameInTheFileAreDropped) {
+    default_files();
+    std::string one = read_file("al_item1.dat");
+    one.replace(0, std::string("お金").size(), "\x1b[2J剣\b\a");
+    write_file("al_item1.dat", one);
+    start();
+    screen.trace();
+    run("2");
+    EXPECT_STREQ(item[0].name, "[2J剣");
+    EXPECT_EQ(cells(3, 1, 4), "番号") << "the column titles stay";
+    EXPECT_EQ(cells(3, 2, 11), "[  0] [2J剣");
+    EXPECT_EQ(beeps(screen.trace()), 0);
+}
+
+// The window holds a close while the table has edits the files lack: an
+// edit or the sort says so, a save or load that succeeded takes it back.
+TEST_F(ItemEditor, EditsCountAsUnsavedUntilBothFilesAreSavedOrLoaded) {
+    start();
+    auto unsaved = [&] { return screen.device().unsaved_pid.load() == getpid(); };
+    EXPECT_FALSE(unsaved()) << "at start";
+    // clang-format off: a line a step
+    const std::pair<const char*, bool> steps[] = {
+        {"2{Down}", false},                // the cursor and the list move
+        {"66{Space}", true},               // the range steps
+        {"s", false},        {"q", true},  // sorted by price
+        {"l", false},
+    };
+    // clang-format on
+    for (const auto& [keys, want] : steps) {
+        run(keys);
+        EXPECT_EQ(unsaved(), want) << "after " << keys;
+    }
+    run("{Space}");
+    std::filesystem::remove("al_item2.dat");
+    std::filesystem::create_directory("al_item2.dat");
+    run("s");
+    EXPECT_TRUE(unsaved()) << "after a failed save";
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The real program under the headless driver, on the default item files
-// and on broken ones, and without any display; and the default items
-// themselves.
+// and on broken ones, and without any display.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "tests/itemtab/itemtab_test.h"
+#include "tests/support/save_faults.h"
+#include "tests/support/stderr_to.h"
 #include "tests/support/utf8.h"
 
 namespace {
@@ -17,25 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";
 
-// Standard error of the programs started while the object lives goes to a file.
-class StderrTo {
-public:
-    explicit StderrTo(const std::string& file) : saved_(dup(2)) {
-        std::fflush(stderr);
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrTo() {
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    StderrTo(const StderrTo&) = delete;
-    StderrTo& operator=(const StderrTo&) = delete;
-
-private:
-    int saved_;
-};
+using vk_test::StderrTo;
 
 void copy_defaults() {
     for (const char* f : {"al_item1.dat", "al_item2.dat"}) fs::copy_file(default_dir + "/" + f, f);
@@ -48,7 +32,7 @@ TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
     vk::Harness h(VK_BIN_DIR "/itemtab");
     h.wait();
     EXPECT_EQ(beeps(h.trace()), 1) << "no c_chip.c16 here: c_load beeps once and the editor goes on";
-    EXPECT_TRUE(h.row(2).starts_with(utf8(u8"  [  0] お金"))) << h.row(2);
+    EXPECT_TRUE(h.row(2).starts_with(utf8(u8"  [  0] 銅貨"))) << h.row(2);
 
     h.keys("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}");
     h.wait();
@@ -65,7 +49,7 @@ TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
     EXPECT_NE(h.row(8).find("  5  "), std::string::npos);
     const auto saved = lines(read_file("al_item2.dat"));
     ASSERT_EQ(saved.size(), 100u);
-    EXPECT_TRUE(saved[3].starts_with("鋼の刃" + std::string(11, ' ') + "81    6     30    999 ")) << saved[3];
+    EXPECT_TRUE(saved[3].starts_with("鋼の刃" + std::string(11, ' ') + "80    7     32    999 ")) << saved[3];
     h.keys("l");
     h.wait();
     EXPECT_NE(h.row(8).find("  5  "), std::string::npos) << "what l loaded shows from the next key on";
@@ -81,18 +65,32 @@ TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
     EXPECT_EQ(h.device().graphics_on, 0u);
 }
 
+// Missing, a folder or a FIFO (which is never waited on): no item file.
 TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
-    vk_test::WorkDir folder;
-    copy_defaults();
-    fs::remove("al_item2.dat");
-    {
-        StderrTo err("stderr.txt");
-        vk::Harness h(VK_BIN_DIR "/itemtab");
-        h.wait();
-        EXPECT_EQ(h.status(), "exited 1");
-        EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* told;
+    } cases[] = {
+        {"missing", [] {}, "al_item2.dat: No such file or directory"},
+        {"a folder", [] { fs::create_directory("al_item2.dat"); }, "al_item2.dat: is a folder"},
+        {"a FIFO", [] { mkfifo("al_item2.dat", 0600); }, "al_item2.dat: is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vk_test::WorkDir folder;
+        copy_defaults();
+        fs::remove("al_item2.dat");
+        c.make();
+        {
+            StderrTo err("stderr.txt");
+            vk::Harness h(VK_BIN_DIR "/itemtab");
+            h.wait();
+            EXPECT_EQ(h.status(), "exited 1");
+            EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+        }
+        EXPECT_NE(read_file("stderr.txt").find(c.told), std::string::npos) << read_file("stderr.txt");
     }
-    EXPECT_NE(read_file("stderr.txt").find("al_item2.dat"), std::string::npos) << read_file("stderr.txt");
 }
 
 TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
@@ -125,33 +123,44 @@ TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
     EXPECT_NE(read_file("stderr.txt").find("DISPLAY"), std::string::npos) << read_file("stderr.txt");
 }
 
-TEST(ItemRun, TheDefaultItemsLoadCleanlyWithFittingPictures) {
+// The default items' generator writes both files through the same safe
+// replacement.
+TEST(ItemtabData, TheGeneratorsSaveHoldsUnderEveryFault) {
     vk_test::WorkDir folder;
-    vk::TestScreen screen;
+    const std::string one = read_file(VK_DATA_DIR "/rpg/al_item1.dat"),
+                      two = read_file(VK_DATA_DIR "/rpg/al_item2.dat");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(vk_test::program_holds_under_faults({{"al_item1.dat", vk_test::fixture("al_item1.dat"), one},
+                                                     {"al_item2.dat", vk_test::fixture("al_item2.dat"), two}},
+                                                    VK_BIN_DIR "/itemgen " VK_SOURCE_DIR "/data/rpg/items.txt ."));
+}
+
+// Two editors in one folder: the last save wins, as it always did, and
+// the work the other one saved since this one loaded is kept beside the
+// file as NAME~, which standard error tells.
+TEST(ItemRun, TwoEditorsSavingInOneFolderKeepTheOthersWorkAside) {
+    vk_test::WorkDir folder;
     copy_defaults();
-    itemtab::item_defaults();
-    ASSERT_TRUE(itemtab::i_load());
-    EXPECT_EQ(screen.text(), std::string(25, '\n')) << "every check number fits";
-    int kinds[16] = {};
-    for (int n = 0; n < 200; ++n) {
-        const itemtab::aitemu& a = itemtab::item[n];
-        SCOPED_TRACE("item " + std::to_string(n) + " " + a.name);
-        ASSERT_TRUE(a.syu >= 0 && a.syu < 16);
-        ++kinds[a.syu];
-        EXPECT_TRUE(a.tban >= 90 && a.tban <= 97) << "second picture " << a.tban;
-        EXPECT_TRUE(a.hani >= 1 && a.hani <= 9);
-        if (std::string(a.name) == "お金") continue;  // the defaults
-        switch (a.syu) {
-            case 0: EXPECT_TRUE(a.ban >= 41 && a.ban <= 53) << "weapon chip " << a.ban; break;
-            case 1: EXPECT_TRUE((a.ban >= 55 && a.ban <= 59) || (a.ban >= 61 && a.ban <= 67)) << a.ban; break;
-            case 2:
-            case 4:
-            case 5: EXPECT_TRUE(a.ban >= 70 && a.ban <= 79) << "tool or potion chip " << a.ban; break;
-            case 3: EXPECT_TRUE(a.ban == 60 || a.ban == 66 || a.ban == 68) << "money chip " << a.ban; break;
-            default: EXPECT_EQ(a.ban, 80 + a.syu - 6) << "the spell icon of its kind"; break;
-        }
+    const std::string two = read_file("al_item2.dat");
+    {
+        const StderrTo told("told.txt");
+        vk::Harness first(VK_BIN_DIR "/itemtab"), second(VK_BIN_DIR "/itemtab");
+        first.wait();
+        second.wait();
+        first.keys(" First{Enter}s");
+        first.wait();
+        second.keys(" Second{Enter}s");
+        second.wait();
     }
-    for (int kind = 0; kind < 16; ++kind) EXPECT_GT(kinds[kind], 0) << "no item of kind " << kind;
+    EXPECT_EQ(lines(read_file("al_item1.dat"))[0].substr(0, 7), "Second ");
+    EXPECT_EQ(lines(read_file("al_item1.dat~"))[0].substr(0, 6), "First ");
+    EXPECT_FALSE(fs::exists("al_item2.dat~")) << "the second file is as both loaded it";
+    EXPECT_EQ(read_file("al_item2.dat"), two);
+    EXPECT_NE(read_file("told.txt")
+                  .find("itemtab: al_item1.dat was changed by another program since this one read "
+                        "or saved it; that version is kept as al_item1.dat~"),
+              std::string::npos)
+        << read_file("told.txt");
 }
 
 }  // namespace

@@ -180,6 +180,47 @@ TEST_F(Graphics, EveryWayOfDrawingMarksTheRowsItChanged) {
     }
 }
 
+// The window compares the marked rows and draws on a change: drawing what
+// the page already shows (the chip editor redraws its grid at every pass)
+// must mark no row and be no change.
+TEST_F(Graphics, DrawingWhatIsAlreadyThereMarksNoRowAndIsNoChange) {
+    std::vector<unsigned char> rec(134), ones(134);
+    draw_ramp(100, 50);
+    vk::getimage(100, 50, 115, 65, rec.data());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) vk::putpixel(200 + x, 50 + y, 15);
+    vk::getimage(200, 50, 215, 65, ones.data());
+    vk::setcolor(12);
+    vk::line(10, 20, 14, 20);
+    vk::rectangle(15, 300, 273, 360);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"a pixel of its own colour", [] { vk::putpixel(101, 50, 1); }},
+        {"a pixel off the page", [] { vk::putpixel(640, 3, 5); }},
+        {"a line over itself", [] { vk::line(10, 20, 14, 20); }},
+        {"a rectangle over itself", [] { vk::rectangle(15, 300, 273, 360); }},
+        {"a picture where it was taken", [&] { vk::putimage(100, 50, rec.data(), vk::COPY_PUT); }},
+        {"a picture ORed over itself", [&] { vk::putimage(100, 50, rec.data(), vk::OR_PUT); }},
+        {"an all-ones mask ANDed", [&] { vk::putimage(100, 50, ones.data(), vk::AND_PUT); }},
+    };
+    vk::Device& d = screen.device();
+    uint32_t rows[vk::row_words];
+    for (const Case& c : cases) {
+        for (int page = 0; page < vk::page_count; ++page) vk::take_marked_rows(d, page, rows);
+        const uint32_t seq = vk::change_count(d);
+        c.draw();
+        EXPECT_EQ(vk::change_count(d), seq) << c.what;
+        for (int page = 0; page < vk::page_count; ++page) {
+            vk::take_marked_rows(d, page, rows);
+            for (int w = 0; w < vk::row_words; ++w)
+                EXPECT_EQ(rows[w], 0u) << c.what << ": page " << page << ", rows from " << 32 * w;
+        }
+    }
+}
+
 TEST(GraphicsStart, WithoutAWindowInitgraphSaysWhy) {
     vk::TestScreen s;
     s.device().driver = vk::Driver::viewer;

@@ -25,11 +25,34 @@ TEST(Keys, BothReadersGiveTheOldCodes) {
     EXPECT_THROW(vk::getch(), vk::OutOfKeys);
 }
 
-TEST(Keys, TypedJapaneseArrivesAsItsShiftJisBytes) {
-    vk::TestScreen s;
-    s.type(utf8(u8"名"));
-    EXPECT_EQ(vk::getch(), 0x96);
-    EXPECT_EQ(vk::getch(), 0xBC);
+// Trail bytes of Shift-JIS are ASCII letters: Ｂ's is 'a' (quit in the
+// table editors), テ's 'e' (quit in the game). A typed double-byte
+// character is one key: its lead byte to the single-key readers, never its
+// trail byte; the line editor takes it whole.
+TEST(Keys, ATypedDoubleByteCharacterIsOneKeyThatHidesItsTrailByte) {
+    struct Case {
+        const char8_t* typed;
+        uint8_t lead, trail;
+    } cases[] = {
+        {u8"Ｂ", 0x82, 'a'}, {u8"ヂ", 0x83, 'a'}, {u8"和", 0x98, 'a'}, {u8"テ", 0x83, 'e'}, {u8"影", 0x89, 'e'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.typed));
+        vk::TestScreen s;
+        s.type(utf8(c.typed) + "q" + utf8(c.typed) + "q");
+        EXPECT_TRUE(vk::kbhit());
+        EXPECT_EQ(vk::getch(), c.lead);
+        EXPECT_TRUE(vk::kbhit());
+        EXPECT_EQ(vk::getch(), 'q') << "the trail byte was never a key";
+        EXPECT_EQ(vk::pc98key(0), c.lead) << "no scan code: no key of the keyboard";
+        EXPECT_EQ(vk::pc98key(0), 0x1071);
+        EXPECT_THROW(vk::getch(), vk::OutOfKeys);
+
+        char word[8];
+        s.type(utf8(c.typed) + "q{Enter}");
+        vk::scanf("%s", word);
+        const char whole[] = {static_cast<char>(c.lead), static_cast<char>(c.trail), 'q', '\0'};
+        EXPECT_STREQ(word, whole);
+    }
 }
 
 TEST(Keys, KbhitSeesAWaitingKeyAndPc98key3ThrowsAllAway) {
@@ -148,6 +171,21 @@ TEST(OffScreen, AKeyReadEndsTheToolWithTheReason) {
             vk::getch();
         },
         testing::ExitedWithCode(1), "no keyboard to read: this screen is drawn off-screen");
+}
+
+// A control key is no part of a typed word: neither an escape nor a bell
+// nor a tab reaches the name it is typed into.
+TEST(LineEditor, ControlKeysNeverTypeIntoAWord) {
+    vk::TestScreen s;
+    char w[20];
+    s.type(
+        std::string("A{Esc}[2J\x01\x07"
+                    "B{Tab}C\x7f"
+                    "D{Enter}"));
+    vk::scanf("%s", w);
+    EXPECT_STREQ(w, "A[2JBCD");
+    EXPECT_EQ(s.row(1), "A[2JBCD");
+    EXPECT_EQ(s.trace(), "") << "no bell";
 }
 
 }  // namespace

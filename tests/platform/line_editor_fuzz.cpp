@@ -17,8 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vk::flush_keys(d);
     vk::clrscr();
     std::vector<vk::Key> keys;
-    for (std::size_t i = 1; i < size && keys.size() < vk::key_capacity - 1; ++i)
-        keys.push_back(data[i] == 0x7F ? vk::key_up : data[i] == '\r' ? vk::key_return : vk::key_of_char(data[i]));
+    for (std::size_t i = 1; i < size && keys.size() < vk::key_capacity - 1; ++i) {
+        if (data[i] == 0x7F || data[i] == '\r') {
+            keys.push_back(data[i] == 0x7F ? vk::key_up : vk::key_return);
+            continue;
+        }
+        // A lead and a trail byte are one typed character, as the drivers type it.
+        const std::size_t n = vk::sjis::is_lead(data[i]) && i + 1 < size && vk::sjis::is_trail(data[i + 1]) ? 2 : 1;
+        keys.push_back(vk::keys_of_text({reinterpret_cast<const char*>(data + i), n})[0]);
+        i += n - 1;
+    }
     check(vk::push_keys(d, keys.data(), keys.size()), "the keys fit the queue");
     try {
         for (unsigned kinds = data[0] | 0x100u;; kinds = kinds >> 1 | (kinds & 1) << 8) {

@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/device.h"
+#include "platform/harness/harness.h"
 #include "tests/support/files.h"
+#include "tests/support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +86,81 @@ TEST_F(ScreenFiles, AProgramOnAHeaderOnlyScreenEndsWithTheReason) {
         << dir.read("err");
 }
 
+// A lock word naming a process that is gone (killed while it held the
+// lock), or no process at all, used to block the attaching program for
+// ever. It is taken over, and the program runs; a lock that a running
+// process keeps is refused with the reason.
+TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
+    const pid_t keeper = fork();
+    if (keeper == 0) {
+        pause();
+        _exit(0);
+    }
+    const uint32_t gone = static_cast<uint32_t>(gone_pid());
+    struct Case {
+        const char* what;
+        uint32_t word;
+        int status;  // the probe's: 3 when it ran to its "quit"
+    } cases[] = {
+        {"a holder that is gone", gone, 3},
+        {"a holder that is gone, with waiters", gone | 0x80000000u, 3},
+        {"waiters and no holder", 0x80000000u, 3},
+        {"no such process", 0x7FFFFFFFu, 3},
+        {"a running holder that keeps it", static_cast<uint32_t>(keeper), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vk::ScreenFile made = vk::ScreenFile::create(vk::Driver::harness, true);
+        vk::Device& d = made.device();
+        vk::set_driver_pid(d, getpid());
+        const std::vector<vk::Key> keys = vk::parse_keys("quit{Enter}");
+        ASSERT_TRUE(vk::push_keys(d, keys.data(), keys.size()));
+        d.lock.word.store(c.word);
+        const std::string cmd = "VK_SCREEN=" + made.path() +
+                                " timeout 20 " VK_BIN_DIR "/platform_probe < /dev/null 2> " +
+                                (dir.path() / "err").string();
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << dir.read("err");
+        if (c.status == 1) {
+            EXPECT_NE(dir.read("err").find("cannot be used: its lock is held by process " + std::to_string(keeper) +
+                                           ", which does not let go"),
+                      std::string::npos)
+                << dir.read("err");
+        }
+    }
+    kill(keeper, SIGKILL);
+    waitpid(keeper, nullptr, 0);
+}
+
+// A program killed while it holds the lock, not yet waited for by its
+// parent: whoever waits for the lock takes it over.
+TEST_F(ScreenFiles, ALockWhoseHolderIsKilledIsTakenOverByTheOneWaitingForIt) {
+    vk::ScreenFile made = vk::ScreenFile::create(vk::Driver::harness, true);
+    vk::Device& d = made.device();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        vk::DeviceLock l(d);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    std::atomic<bool> taken{false};
+    std::thread taker([&] {
+        vk::DeviceLock l(d);
+        taken = true;
+    });
+    kill(holder, SIGKILL);
+    EXPECT_TRUE(vk_test::eventually([&] { return taken.load(); }));
+    taker.join();
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
 TEST_F(ScreenFiles, TheNextScreenMadeRemovesThoseOfKilledCreators) {
     {
         vk::ScreenFile model = vk::ScreenFile::create(vk::Driver::harness, true);
@@ -102,6 +181,27 @@ TEST_F(ScreenFiles, TheNextScreenMadeRemovesThoseOfKilledCreators) {
     EXPECT_FALSE(fs::exists(dir.path() / "vk-stale1"));
     for (const char* kept : {"vk-alive1/screen", "vk-maker1/screen", "vk-other1/notes"})
         EXPECT_TRUE(fs::exists(dir.path() / kept)) << kept;
+}
+
+// The window holds a close for unsaved edits only of a program still on the
+// screen: one that ended (or was killed) holds nothing back.
+TEST_F(ScreenFiles, UnsavedEditsCountOnlyForAProgramStillOnTheScreen) {
+    vk::ScreenFile file = vk::ScreenFile::create(vk::Driver::harness, true);
+    vk::Device& d = file.device();
+    d.program_pids[0] = 100;
+    d.program_pids[1] = getpid();
+    d.program_depth = 2;
+    EXPECT_FALSE(vk::edits_unsaved(d)) << "no one said so";
+    d.unsaved_pid = getpid();
+    EXPECT_TRUE(vk::edits_unsaved(d));
+    d.unsaved_pid = 100;  // the launcher below it
+    EXPECT_TRUE(vk::edits_unsaved(d));
+    d.unsaved_pid = getpid();
+    d.program_depth = 1;  // it has ended
+    EXPECT_FALSE(vk::edits_unsaved(d));
+    d.unsaved_pid = gone_pid();
+    d.program_depth = 2;
+    EXPECT_FALSE(vk::edits_unsaved(d)) << "a pid never on the screen";
 }
 
 }  // namespace

@@ -35,18 +35,39 @@ TEST(Text, CellsHoldShiftJisAndTwoByteCharactersFillTwoCells) {
     EXPECT_EQ(d.cursor_col, 41);
 }
 
+// The cells of a row from column 1, a byte and a kind each: the row as the
+// test reader prints it would show an orphaned half as a blank.
+std::string cells(const vk::Device& d, int row, int n) {
+    std::string out;
+    for (int c = 0; c < n; ++c) {
+        const vk::Cell k = d.cell[row - 1][c];
+        out += k == vk::Cell::lead ? 'l' : k == vk::Cell::trail ? 't' : k == vk::Cell::single ? 's' : '?';
+    }
+    return std::string(reinterpret_cast<const char*>(d.text[row - 1]), static_cast<std::size_t>(n)) + " " + out;
+}
+
+// Writing over either half of a two-byte character blanks the other half,
+// so no cell is left as half of a character (a screen holding one is
+// refused when a child program attaches to it).
 TEST(Text, OverwritingEitherHalfBlanksTheOtherHalf) {
+    struct Step {
+        int col;
+        const char* text;
+        const char* cells;  // columns 1 to 6 after it: bytes, then kinds
+    } steps[] = {
+        {1, "□□□", "\x81\xa0\x81\xa0\x81\xa0 ltltlt"},
+        {2, "x", " x\x81\xa0\x81\xa0 ssltlt"},   // over the first's trail half
+        {5, "y", " x\x81\xa0y  ssltss"},         // over the third's lead half
+        {4, "▲", " x \x81\xa3  ssslts"},         // a trail half and a single
+        {1, "□□", "\x81\xa0\x81\xa0   ltltss"},  // the lead half of ▲: its trail half goes
+        {2, "▲", " \x81\xa3    sltsss"},         // a trail half and a lead half
+    };
     vk::TestScreen s;
-    vk::gotoxy(1, 1);
-    vk::printf("□□□");
-    vk::gotoxy(2, 1);  // the trail half of the first
-    vk::printf("x");
-    vk::gotoxy(5, 1);  // the lead half of the third
-    vk::printf("y");
-    EXPECT_EQ(s.row(1), utf8(u8" x□y"));
-    vk::gotoxy(4, 1);  // a two-byte character over two halves of different characters
-    vk::printf("▲");
-    EXPECT_EQ(s.row(1), utf8(u8" x ▲"));
+    for (const Step& st : steps) {
+        vk::gotoxy(st.col, 1);
+        vk::printf("%s", st.text);
+        EXPECT_EQ(cells(s.device(), 1, 6), st.cells) << st.text << " at column " << st.col;
+    }
 }
 
 TEST(Text, OutputWrapsAtColumn80AndScrollsAtRow25) {

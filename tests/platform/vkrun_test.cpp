@@ -34,9 +34,11 @@ struct Outcome {
     }
 };
 
-// Runs vkrun with `args` and `script` on its standard input.
-Outcome vkrun(const std::string& args, const std::string& script) {
+// Runs vkrun with `args` and `script` on its standard input, in a folder
+// holding copies of `files`.
+Outcome vkrun(const std::string& args, const std::string& script, const std::vector<fs::path>& files = {}) {
     const vk_test::ScratchDir dir;
+    for (const fs::path& f : files) fs::copy_file(f, dir.path() / f.filename());
     dir.write("script", script);
     const std::string cmd = "cd " + dir.path().string() + " && " VK_BIN_DIR "/vkrun " + args + " < script > out 2> err";
     const int rc = std::system(cmd.c_str());
@@ -96,6 +98,28 @@ TEST(Vkrun, ChildProgramsDrawOnTheSameScreen) {
     EXPECT_EQ(r.out, "child was here\nchild said 4\nBad command or file name\n");
 }
 
+// Typed through the input method at a program's key loop, a character
+// whose trail byte is the program's quit key ('a', 'e') quits nothing.
+TEST(Vkrun, KanjiTypedAtAProgramsKeyLoopIsNoCommand) {
+    const std::string rpg = VK_DATA_DIR "/rpg/";
+    struct Case {
+        const char* program;
+        std::vector<fs::path> files;
+        std::string script;
+    } cases[] = {
+        {"itemtab",
+         {rpg + "al_item1.dat", rpg + "al_item2.dat"},
+         utf8(u8"wait\nkeys {Space}EDIT{Enter}\nwait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
+        {"chartab", {rpg + "chrpara.dat"}, utf8(u8"wait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
+        {"vesk", {VK_DATA_DIR "/veskchip.c16"}, utf8(u8"wait\nkeys テ影\nwait\nstatus\nkeys e\nwait\nstatus\n")},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = vkrun(std::string(VK_BIN_DIR "/") + c.program, c.script, c.files);
+        EXPECT_EQ(r.status, 0) << c.program << ": " << r.err;
+        EXPECT_EQ(r.out, "waiting\nexited 0\n") << c.program;
+    }
+}
+
 TEST(System, AChildKilledOnTheScreenLeavesItsParentInnermostAgain) {
     vk::Harness h(VK_BIN_DIR "/platform_probe");
     h.keys("killed{Enter}");
@@ -131,7 +155,12 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
         {"platform_probe", "wait\nrow 4x\n", "row needs a number: row 4x"},
         {"platform_probe", "wait\nrow 0\n", "rows 1 to 25, not 0"},
         {"platform_probe", "wait\nrow 26\n", "rows 1 to 25, not 26"},
-        {"platform_probe", "wait\nidle 5ms\n", "idle needs a number: idle 5ms"},
+        {"platform_probe", "wait\nidle 5ms\n", "idle needs a number of milliseconds, 0 or more: idle 5ms"},
+        {"platform_probe", "wait\nidle -5\n", "idle needs a number of milliseconds, 0 or more: idle -5"},
+        {"platform_probe", "wait now\n", "wait takes no argument: wait now"},
+        {"platform_probe", "wait\nstatus x\n", "status takes no argument: status x"},
+        {"platform_probe", "wait\ntext 3\n", "text takes no argument: text 3"},
+        {"platform_probe", "wait\npng\n", "png needs a file name: png"},
         {"--timeout abc platform_probe", "wait\n", "--timeout needs a number: abc"},
         {"--timeout -1 platform_probe", "wait\n", "--timeout needs a number: -1"},
         {"--seed 12x platform_probe", "wait\n", "--seed needs a number: 12x"},

@@ -85,14 +85,42 @@ TEST(KeyMap, KeypadDigitIsOneKeyWhenNumLockAlsoSendsItsText) {
     EXPECT_EQ(map.text("x").size(), 1u);
 }
 
-TEST(KeyMap, TypedJapaneseArrivesAsShiftJisBytesInOrder) {
+TEST(KeyMap, TypedJapaneseArrivesAsAKeyACharacterInOrder) {
     KeyMap map;
     const auto keys = map.text(reinterpret_cast<const char*>(u8"あｱ漢"));
-    const uint8_t want[] = {0x82, 0xA0, 0xB1, 0x8A, 0xBF};
-    ASSERT_EQ(keys.size(), std::size(want));
+    const uint8_t lead[] = {0x82, 0xB1, 0x8A}, trail[] = {0xA0, 0, 0xBF};
+    ASSERT_EQ(keys.size(), std::size(lead));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(keys[i].ch, want[i]) << i;
-        EXPECT_EQ(keys[i].code, want[i]) << i;  // no key of its own: scan code 0
+        EXPECT_EQ(keys[i].ch, lead[i]) << i;
+        EXPECT_EQ(keys[i].code, lead[i]) << i;  // no key of its own: scan code 0
+        EXPECT_EQ(keys[i].trail, trail[i]) << i;
+    }
+}
+
+// The window's own keys, which no program reads.
+TEST(KeyMap, TheWindowKeepsF9F11F12AndAltEnter) {
+    struct Own {
+        SDL_Scancode sc;
+        Uint16 mod;
+        WindowKey want;
+    };
+    const Own cases[] = {
+        {SDL_SCANCODE_F11, KMOD_NONE, WindowKey::full_screen},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::full_screen},
+        {SDL_SCANCODE_KP_ENTER, KMOD_RALT, WindowKey::full_screen},
+        {SDL_SCANCODE_F9, KMOD_NONE, WindowKey::mute},
+        {SDL_SCANCODE_F12, KMOD_NONE, WindowKey::screenshot},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::none},
+        {SDL_SCANCODE_F10, KMOD_NONE, WindowKey::none},
+        {SDL_SCANCODE_A, KMOD_LALT, WindowKey::none},
+    };
+    KeyMap map;
+    for (const Own& c : cases) {
+        const SDL_KeyboardEvent e = key_event(c.sc, c.mod);
+        EXPECT_EQ(window_key(e.keysym), c.want) << SDL_GetScancodeName(c.sc) << " with " << c.mod;
+        if (c.want != WindowKey::none) {
+            EXPECT_TRUE(map.key_down(e).empty()) << "the program gets it too";
+        }
     }
 }
 

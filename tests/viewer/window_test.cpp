@@ -14,14 +14,13 @@
 
 #include "platform/display/frame.h"
 #include "platform/screen.h"
-#include "tests/support/files.h"
-#include "tests/support/wait.h"
-#include "xvfb.h"
+#include "tests/viewer/real_window.h"
 
 namespace vk {
 namespace {
 
-const std::string probe = std::string(VK_BIN_DIR) + "/viewer_probe";
+using window_test::probe;
+using window_test::viewer_running_on;
 
 // Where the window's pixels first differ from the screen's composed frame,
 // or "" when they match at every dot (the window scales each dot).
@@ -48,41 +47,24 @@ std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d
 
 using vk_test::eventually;
 
-bool viewer_running_on(const std::string& screen_path) {
-    for (const auto& p : std::filesystem::directory_iterator("/proc")) {
-        const std::string cmd = vk_test::read_file(p.path() / "cmdline");  // "" for a process gone meanwhile
-        if (cmd.find("vkview") != std::string::npos && cmd.find(screen_path) != std::string::npos) return true;
-    }
-    return false;
-}
-
 class RealWindow : public ::testing::Test {
-protected:
+public:
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start(std::vector<std::string> env = {}) {
         xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
-        env.push_back("DISPLAY=" + x.display());
-        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, env, dir.string());
-        const std::string first = program->line();
-        ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
-        screen_path = first.substr(7);
-        screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));
-        ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
-        // Its own window, not one of an earlier round the server still lists.
-        const pid_t viewer = screen->device().driver_pid;
-        ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe", viewer)) != 0; }))
-            << "no window titled viewer_probe";
-        ASSERT_TRUE(eventually([&] { return xc.focus(win); })) << "the window never took the keyboard";
+        run.start(desk, dir, env);
     }
 
-    xtest::Xvfb x;
-    xtest::XClient xc{x.display()};
+    window_test::Desktop desk;
+    xtest::Xvfb& x = desk.x;
+    xtest::XClient& xc = desk.xc;
     vk_test::ScratchDir scratch;
     const std::filesystem::path dir = scratch.path();
-    std::unique_ptr<xtest::Process> program;
-    std::string screen_path;
-    std::unique_ptr<ScreenFile> screen;
-    unsigned long win = 0;
+    window_test::ProbeRun run;
+    std::unique_ptr<xtest::Process>& program = run.program;
+    std::string& screen_path = run.screen_path;
+    std::unique_ptr<ScreenFile>& screen = run.screen;
+    unsigned long& win = run.win;
 };
 
 TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
@@ -93,26 +75,37 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a KP_8 Up Return Escape BackSpace 8 Num_Lock KP_2 Num_Lock"),
               0);
-    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);
-    const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082", "00A0"};
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 A U3042"), 0);  // あ: one key, its lead byte
+    const char* want[] = {"1D61", "4338", "3A00", "1C0D", "001B", "0E08", "0838", "4B32", "1D41", "0082"};
     for (const char* code : want) EXPECT_EQ(program->line(3000), std::string("key ") + code);
 
     // The program's reaction, as the window shows it.
     EXPECT_TRUE(eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }, 2000))
         << frame_difference(xc, win, screen->device());
 
+    // F12 saves a screenshot and says so in the title, for a while.
     ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
-    EXPECT_TRUE(eventually([&] {
-        for (const auto& f : std::filesystem::directory_iterator(dir))
-            if (f.path().extension() == ".png" && f.path().filename().string().starts_with("viewer_probe-"))
-                return true;
-        return false;
-    })) << "no screenshot in the current folder";
+    std::string said;
+    EXPECT_TRUE(eventually([&] { return (said = xc.title(win)).starts_with("viewer_probe - saved "); }))
+        << "the title says \"" << said << "\"";
+    const std::string shot = said.substr(said.find("saved ") + 6);
+    EXPECT_TRUE(shot.starts_with("viewer_probe-") && shot.ends_with(".png")) << shot;
+    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << "no screenshot " << shot << " in the current folder";
+    EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; })) << "the notice stays: " << xc.title(win);
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
     EXPECT_EQ(program->line(3000), "key 1071");
     EXPECT_EQ(program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+}
+
+TEST_F(RealWindow, TheTitleNamesTheProgramFromTheFirstFrame) {
+    xc.watch_mapping();
+    program = std::make_unique<xtest::Process>(
+        std::vector<std::string>{probe},
+        std::vector<std::string>{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (dir / "config").string()},
+        dir.string());
+    EXPECT_EQ(xc.next_mapped_title(), "viewer_probe");
 }
 
 TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
@@ -122,26 +115,32 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }));
 }
 
-TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
-    // SDL's disk driver stands for the sound card: what was played, in a file.
-    const std::filesystem::path sound = dir / "sound.raw";
-    program =
-        std::make_unique<xtest::Process>(std::vector<std::string>{probe},
-                                         std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
-                                                                  "SDL_DISKAUDIOFILE=" + sound.string()},
-                                         dir.string());
-    const std::string said = program->line();
-    ASSERT_TRUE(said.starts_with("screen ")) << said;
-    screen_path = said.substr(7);
-    ASSERT_TRUE(eventually([&] { return (win = xc.find_window("viewer_probe")) != 0; }));
-    ASSERT_TRUE(eventually([&] { return xc.focus(win); })) << "the window never took the keyboard";
-    usleep(300'000);                                       // the sound device opens beside the window
-    ASSERT_EQ(xtest::xdotool(x.display(), "key b q"), 0);  // a beep, and the end at once
-    EXPECT_EQ(program->wait(), 0);
-    ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+// The probe beeps and ends at once; what the sound card played, sample by
+// sample (SDL's disk driver stands for it: what was played, in a file).
+std::vector<float> beep_and_end(RealWindow& t) {
+    const std::filesystem::path sound = t.dir / "sound.raw";
+    t.program = std::make_unique<xtest::Process>(
+        std::vector<std::string>{probe},
+        std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + sound.string(), "XDG_CONFIG_HOME=" + (t.dir / "config").string()},
+        t.dir.string());
+    const std::string said = t.program->line();
+    EXPECT_TRUE(said.starts_with("screen ")) << said;
+    t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
+    EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
+    EXPECT_TRUE(eventually([&] { return t.xc.focus(t.win); })) << "the window never took the keyboard";
+    usleep(300'000);                                           // the sound device opens beside the window
+    EXPECT_EQ(xtest::xdotool(t.x.display(), "key b q"), 0);  // a beep, and the end at once
+    EXPECT_EQ(t.program->wait(), 0);
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(t.screen_path); })) << "vkview outlived its creator";
     std::ifstream in(sound, std::ios::binary);
     std::vector<float> s;
     for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) s.push_back(v);
+    return s;
+}
+
+TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
+    const std::vector<float> s = beep_and_end(*this);
     std::size_t first = 0, last = 0, crossings = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0 && !first) first = i;
@@ -156,60 +155,19 @@ TEST_F(RealWindow, CreatorsEndLetsItsBeepPlayOut) {
     EXPECT_NEAR(static_cast<double>(crossings), 400, 32);
 }
 
-// Where the whole screen differs from the frame shown full screen: centred,
-// scaled by a whole number, black around it; "" when it matches.
-std::string full_screen_difference(xtest::XClient& x, const Device& d) {
-    int width = 0, height = 0;
-    const std::vector<uint32_t> got = x.pixels(x.root(), width, height);
-    const int scale = std::min(width / screen_width, height / screen_height);
-    const int left = (width - screen_width * scale) / 2, top = (height - screen_height * scale) / 2;
-    std::vector<uint32_t> want(screen_width * screen_height);
-    compose_frame(d, want.data(), true);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int fx = (x - left) / scale, fy = (y - top) / scale;
-            const bool inside = x >= left && y >= top && fx < screen_width && fy < screen_height;
-            // Inside, each dot's middle pixel; outside, every pixel.
-            if (inside && ((x - left) % scale != scale / 2 || (y - top) % scale != scale / 2)) continue;
-            const uint32_t s = inside ? want[static_cast<std::size_t>(fy * screen_width + fx)] & 0xFFFFFF : 0;
-            const uint32_t g = got[static_cast<std::size_t>(y * width + x)];
-            if (g != s) {
-                char buf[128];
-                std::snprintf(buf, sizeof buf, "screen pixel %d,%d is %06X, not %06X (%s)", x, y, g, s,
-                              inside ? "the frame" : "the border");
-                return buf;
-            }
-        }
-    return "";
-}
-
-// Under a window manager (Openbox, as on a light desktop): Alt+Enter shows
-// the frame whole and centred at a whole scale, Alt+Enter again gives the
-// window back as it was.
-TEST_F(RealWindow, FullScreenAndBackUnderAWindowManager) {
-    xtest::Process wm({"/usr/bin/openbox"}, {"DISPLAY=" + x.display()});
-    ASSERT_TRUE(eventually([&] { return xc.window_manager(); }, 10000)) << "Openbox did not take the screen";
-    ASSERT_NO_FATAL_FAILURE(start());
-    const Device& d = screen->device();
-    ASSERT_TRUE(eventually([&] { return frame_difference(xc, win, d).empty(); })) << frame_difference(xc, win, d);
-    int width = 0, height = 0;
-    xc.pixels(win, width, height);
-    const auto at = xc.position(win);
-
-    ASSERT_EQ(xtest::xdotool(x.display(), "key alt+Return"), 0);
-    EXPECT_TRUE(eventually([&] { return full_screen_difference(xc, d).empty(); })) << full_screen_difference(xc, d);
-
-    ASSERT_EQ(xtest::xdotool(x.display(), "key alt+Return"), 0);
-    auto as_before = [&] {
-        int w = 0, h = 0;
-        xc.pixels(win, w, h);
-        return w == width && h == height && xc.position(win) == at && frame_difference(xc, win, d).empty();
-    };
-    EXPECT_TRUE(eventually(as_before)) << "window " << width << "x" << height << " at " << at.first << "," << at.second
-                                       << " before; now at " << xc.position(win).first << "," << xc.position(win).second
-                                       << ": " << frame_difference(xc, win, d);
-    xc.close(win);
-    EXPECT_EQ(program->wait(), 0);
+// Muted (F9, kept in the settings), the beeper plays silence; at a volume
+// of 40 %, its tone that much quieter.
+TEST_F(RealWindow, TheBeeperKeepsItsVolumeAndMute) {
+    std::filesystem::create_directories(dir / "config/vesk");
+    for (const auto& [setting, loudest] : {std::pair{"mute yes\n", 0.0f}, {"volume 40\n", 0.1f}}) {
+        SCOPED_TRACE(setting);
+        scratch.write("config/vesk/window.conf", setting);
+        const std::vector<float> s = beep_and_end(*this);
+        ASSERT_GT(s.size(), 4800u) << "the sound device played too little";
+        float most = 0;
+        for (const float v : s) most = std::max(most, std::abs(v));
+        EXPECT_NEAR(most, loudest, 0.01f);
+    }
 }
 
 // When its creator ends, the window keeps the last screen (the probe's last

@@ -132,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     check(pic.width <= max_sheet_side && pic.height <= max_sheet_side, "an oversized picture was read");
+    check(!making || !pic.palette_as_written, "a sheet made elsewhere is not taken for an export");
+    if (pic.palette_as_written)
+        check(pic.indexed && pic.colours.size() == 48, "a palette as written is an indexed sheet's 16 colours");
     check(pic.data.size() == static_cast<std::size_t>(pic.width) * pic.height * (pic.indexed ? 1 : 4),
           "the pixels fill the picture");
     // Taken by its indexes as they stand, and checked against the palette.
@@ -167,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
               "the export is an indexed sheet");
         check(again.data == exported.pixels, "the export's indexes are its colour numbers");
         check(indexes_agree(again, palette), "the export's palette is the palette");
+        check(again.palette_as_written, "the export is known for one whose palette is as written");
         const Sheet reread = colour_numbers(again, &palette, "the fuzz palette");
         check(sheet_to_bank(reread, layout, chips, bank) == bank, "export then import gives back the same bank");
     }

@@ -2,6 +2,7 @@
 // and read with libpng's own simplified interface, not with the tool's code.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/screen.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
+#include "tests/support/save_faults.h"
 #include "tools/vkchip/commands.h"
 
 namespace {
@@ -27,8 +29,9 @@ using vk_test::write_file;
 vk_test::Picture sample(int n) {
     return [n](int c, int r) { return (n + c + 3 * r + (c * r) % 5) % 16; };
 }
-std::string sample_bank(int chips) {
-    return vk_test::chip_bank(chips, sample, [](int n) { return static_cast<uint8_t>(0xA0 + n % 16); });
+std::string sample_bank(int chips, int shift = 0) {
+    return vk_test::chip_bank(
+        chips, [shift](int n) { return sample(n + shift); }, [](int n) { return static_cast<uint8_t>(0xA0 + n % 16); });
 }
 
 // Colour i is i, 15 - i, i / 2: sixteen different colours.
@@ -231,6 +234,143 @@ TEST_F(Vkchip, ASheetInThePalettesColoursImportsAsItsColourNumbers) {
     }
 }
 
+// An editor that sorts the palette used to recolour the whole bank when the
+// import had no --palette: the indexes were taken as the colour numbers.
+TEST_F(Vkchip, WithoutPaletteTheFamilysPaletteBesideTheBankTellsTheColours) {
+    write_file(at("paleet.dat"), sample_palette());
+    const std::string bank = sample_bank(100);
+    write_file(at("veskchip.dat"), bank);
+    ASSERT_EQ(vkchip({"export", "veskchip.dat", "paleet.dat", "exported.png"}), 0) << errors;
+    const Png rgba = read_rgba(at("exported.png"));
+    write_png(at("reordered.png"), reordered(rgba));
+    write_png(at("rgb.png"), as_rgb(rgba));
+    for (const char* sheet : {"reordered.png", "rgb.png", "exported.png"}) {
+        SCOPED_TRACE(sheet);
+        write_file(at("veskchip.dat"), sample_bank(100, 1));
+        ASSERT_EQ(vkchip({"import", sheet, "veskchip.dat"}), 0) << errors;
+        EXPECT_TRUE(same_bytes(read_file(at("veskchip.dat")), bank));
+        EXPECT_NE(errors.find("the colours are those of " + at("paleet.dat").string()), std::string::npos) << errors;
+    }
+
+    // No palette file beside: only the untouched export's indexes are the colour numbers.
+    fs::remove(at("paleet.dat"));
+    for (const char* sheet : {"reordered.png", "rgb.png"}) {
+        SCOPED_TRACE(sheet);
+        write_file(at("veskchip.dat"), sample_bank(100, 1));
+        EXPECT_EQ(vkchip({"import", sheet, "veskchip.dat"}), 1);
+        EXPECT_NE(errors.find("--palette PALETTE"), std::string::npos) << errors;
+        EXPECT_TRUE(same_bytes(read_file(at("veskchip.dat")), sample_bank(100, 1)));
+    }
+    ASSERT_EQ(vkchip({"import", "exported.png", "veskchip.dat"}), 0) << errors;
+    EXPECT_TRUE(same_bytes(read_file(at("veskchip.dat")), bank));
+}
+
+TEST_F(Vkchip, TheFamilysPaletteIsTheOneThatGoesWithTheBank) {
+    struct Case {
+        const char* bank;
+        int chips;
+        std::vector<const char*> beside;
+        const char* taken;
+    } cases[] = {
+        {"veskchip.dat", 100, {"paleet.dat", "palett.plt"}, "paleet.dat"},  // the chip editor's pair
+        {"veskchip.c16", 100, {"paleet.dat", "palett.plt"}, "palett.plt"},  // the game's
+        {"c_chip.c16", 256, {"paleet.dat", "palett.plt"}, "palett.plt"},    // the RPG family's
+        {"mine.c16", 100, {"paleet.dat", "palett.plt"}, "paleet.dat"},
+        {"mine.c16", 100, {"palett.plt"}, "palett.plt"},
+        {"mine.c16", 256, {"paleet.dat", "palett.plt"}, "palett.plt"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.bank) + " beside " + k.beside.back());
+        const vk_test::ScratchDir folder;
+        for (const char* p : k.beside) folder.write(p, sample_palette());
+        const std::string bank = sample_bank(k.chips);
+        folder.write(k.bank, bank);
+        const std::string bank_file = (folder.path() / k.bank).string();
+        ASSERT_EQ(vkchip({"export", bank_file, (folder.path() / k.beside[0]).string(), "sheet.png"}), 0) << errors;
+        ASSERT_EQ(vkchip({"import", "sheet.png", bank_file}), 0) << errors;
+        EXPECT_NE(errors.find("the colours are those of " + (folder.path() / k.taken).string() + ","),
+                  std::string::npos)
+            << errors;
+        EXPECT_TRUE(same_bytes(folder.read(k.bank), bank));
+    }
+}
+
+TEST_F(Vkchip, APaletteMayBeAGimpPaletteWithOrWithoutAByteOrderMark) {
+    write_file(at("colours.plt"), sample_palette());
+    const std::string bank = sample_bank(100);
+    write_file(at("bank.c16"), bank);
+    ASSERT_EQ(vkchip({"palette", "colours.plt", "colours.gpl"}), 0) << errors;
+    write_file(at("marked.gpl"), "\xEF\xBB\xBF" + read_file(at("colours.gpl")));
+    std::string suite_palette_text;  // the sample palette as the suite writes palette files
+    for (int i = 0; i < 16; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", i, 15 - i, i / 2);
+        suite_palette_text += line;
+    }
+    ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "exported.png"}), 0) << errors;
+    write_png(at("reordered.png"), reordered(read_rgba(at("exported.png"))));
+    for (const char* gpl : {"colours.gpl", "marked.gpl"}) {
+        SCOPED_TRACE(gpl);
+        write_file(at("bank.c16"), sample_bank(100, 1));
+        ASSERT_EQ(vkchip({"import", "reordered.png", "bank.c16", "--palette", gpl}), 0) << errors;
+        EXPECT_TRUE(same_bytes(read_file(at("bank.c16")), bank));
+        ASSERT_EQ(vkchip({"export", "bank.c16", gpl, "again.png"}), 0) << errors;
+        EXPECT_EQ(read_file(at("again.png")), read_file(at("exported.png")));
+        fs::remove(at("back.plt"));
+        ASSERT_EQ(vkchip({"palette", gpl, "back.plt"}), 0) << errors;
+        EXPECT_EQ(read_file(at("back.plt")), suite_palette_text);
+    }
+}
+
+TEST_F(Vkchip, AReadOnlyTargetIsRefusedWithItsReason) {
+    write_file(at("colours.plt"), sample_palette());
+    write_file(at("bank.c16"), sample_bank(100));
+    ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "sheet.png"}), 0) << errors;
+    ASSERT_EQ(vkchip({"palette", "colours.plt", "colours.gpl"}), 0) << errors;
+    struct Case {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"import", "sheet.png", "bank.c16"}},
+        {{"export", "bank.c16", "colours.plt", "sheet.png"}},
+        {{"palette", "colours.gpl", "colours.plt"}},
+    };
+    for (const Case& k : cases) {
+        const std::string target = k.args.back();
+        SCOPED_TRACE(k.args[0] + " to " + target);
+        const std::string before = read_file(at(target));
+        fs::permissions(at(target), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(vkchip(k.args), 1);
+        EXPECT_NE(errors.find(at(target).string() + ": is read-only"), std::string::npos) << errors;
+        EXPECT_EQ(read_file(at(target)), before);
+        fs::permissions(at(target), fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+// A FIFO or a folder given for a file is refused at once, never waited on.
+TEST_F(Vkchip, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    write_file(at("colours.plt"), sample_palette());
+    write_file(at("bank.c16"), sample_bank(100));
+    ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "sheet.png"}), 0) << errors;
+    ASSERT_EQ(mkfifo(at("pipe.c16").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("pipe.plt").c_str(), 0600), 0);
+    fs::create_directory(at("folder.png"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string refused;
+    } cases[] = {
+        {{"export", "pipe.c16", "colours.plt", "out.png"}, "pipe.c16"},
+        {{"export", "bank.c16", "pipe.plt", "out.png"}, "pipe.plt"},
+        {{"import", "folder.png", "bank.c16"}, "folder.png"},
+        {{"import", "sheet.png", "bank.c16", "--palette", "pipe.plt"}, "pipe.plt"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args[0] + " " + k.refused);
+        EXPECT_EQ(vkchip(k.args), 1);
+        EXPECT_NE(errors.find(at(k.refused).string() + ": is"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(read_file(at("bank.c16")), sample_bank(100));
+}
+
 TEST_F(Vkchip, OneColourOffIsRejectedWithItsPixelAndTheBankUntouched) {
     write_file(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(100);
@@ -288,7 +428,8 @@ TEST_F(Vkchip, BadSheetsAreRefusedAndNothingIsWritten) {
         {{"text.png", "game.c16"}, "text.png: is not a PNG file"},
         {{"short.png", "game.c16"}, "wrong sheet size 160x150"},
         {{"good.png", "game.c16", "--layout", "sheet"}, "wrong sheet size 160x160"},
-        {{"seventeen.png", "game.c16"}, "pixel (40, 9) has colour index 16"},
+        {{"seventeen.png", "game.c16"},
+         "seventeen.png: its palette may no longer be in the order of the colour numbers"},
         {{"rgb.png", "game.c16"}, "--palette"},
         {{"missing.png", "game.c16"}, "missing.png: No such file"},
     };
@@ -437,6 +578,23 @@ TEST(VkchipProgram, HelpIsAManualPageAndAnErrorIsStatusOne) {
     const int status =
         std::system(("env -u DISPLAY " + bin + " import /nonexistent.png /tmp/x.c16 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
+// An import replaces the bank through the safe replacement: killed or failed
+// at any step, the bank is the whole old one or the whole new one.
+TEST(VkchipProgram, AnImportHoldsUnderEveryFault) {
+    vk_test::WorkDir folder;
+    vk::OffScreen screen;
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    write_file("colours.plt", sample_palette());
+    write_file("new.c16", sample_bank(100, 1));
+    std::ostringstream out, err;
+    ASSERT_EQ(vkchip::run({"export", "new.c16", "colours.plt", "sheet.png"}, out, err), 0) << err.str();
+    std::filesystem::remove("new.c16");
+    EXPECT_TRUE(vk_test::program_holds_under_faults(
+        {{"bank.c16", sample_bank(100), sample_bank(100, 1)}},
+        std::string(VK_BIN_DIR) + "/vkchip import sheet.png bank.c16 --palette colours.plt", {"colours.plt", "sheet.png"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/vkchip/commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -8,8 +9,11 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "tools/vkchip/chips.h"
+#include "tools/vkchip/icon.h"
+#include "tools/vkchip/map_picture.h"
 #include "tools/vkchip/palette.h"
 #include "tools/vkchip/sheet_import.h"
 #include "tools/vkchip/sheet_png.h"
@@ -24,26 +28,37 @@ SYNOPSIS
     vkchip import SHEET.png BANK [--layout rows|sheet] [--palette PALETTE]
     vkchip palette PALETTE OUT.gpl
     vkchip palette IN.gpl PALETTE
-    vkchip --help
+    vkchip icon BANK PALETTE CHIPS SIZE OUT.png [--see-through COLOURS] [--grid COLOUR]
+    vkchip map MAP BANK PALETTE OUT.png
+    vkchip tmx MAP BANK PALETTE OUT.tmx
+    vkchip --help | --version
 
 DESCRIPTION
     A chip bank is a file of 16x16 chips: 100 of them for the game
     (veskchip.c16, and veskchip.dat of the chip editor) or 256 for the RPG
     family (c_chip.c16). A palette file (palett.plt, paleet.dat) holds the
-    16 colours as red, green and blue intensities 0-15.
+    16 colours as red, green and blue intensities 0-15. Wherever a
+    PALETTE is read, a GIMP palette of 16 colours does as well (known by
+    its first line, "GIMP Palette", after a byte-order mark if any).
 
     export  writes the bank as an indexed-colour PNG sheet, one 16x16 cell
             a chip, whose palette is PALETTE's 16 colours (each intensity
-            v shown as v x 17). Draw on it in any pixel editor.
+            v shown as v x 17). Draw on it in any pixel editor. The sheet
+            also keeps a note of its palette that an editor drops when it
+            changes the palette, so an import can tell that the palette's
+            order is still that of the colour numbers.
 
     import  reads a sheet back into BANK. With --palette (best: give the
             PALETTE the sheet was exported with), every pixel must be
             exactly one of its 16 colours, and becomes that colour's
             number; an indexed PNG whose palette is PALETTE's in the same
-            order gives its indexes. Without --palette, an indexed PNG
-            gives its indexes as the colour numbers, which holds only while
-            the editor kept the palette's order; an RGB or RGBA PNG needs
-            --palette.
+            order gives its indexes. Without --palette, the palette file
+            of the bank's family beside BANK is taken so: paleet.dat for
+            veskchip.dat, palett.plt for veskchip.c16 and c_chip.c16
+            (for another name, paleet.dat or else palett.plt for 100
+            chips, palett.plt for 256). Without such a file, only an
+            indexed sheet that vkchip exported, its palette untouched,
+            gives its indexes; any other sheet needs --palette.
 
             The sheet's size tells the layout and the number of chips; an
             existing BANK must hold as many chips, and is replaced only
@@ -57,6 +72,35 @@ DESCRIPTION
             written as the suite writes its own: "%2d %2d %2d" lines ending
             in CR LF, which every program of the suite reads.
 
+    icon    draws chips of BANK as a square RGBA PNG icon of SIZE pixels
+            (16 to 1024): CHIPS is a chip number, or rows of them joined by
+            '/' and chips in a row by ',' ("100/101" is a chip above
+            another). The picture is centred, enlarged by the largest whole
+            number that fits and then scaled to the exact size by area, so
+            its pixels stay sharp. --see-through leaves the colours listed
+            (such as "1,2") transparent; --grid COLOUR draws each chip pixel
+            as a cell of an editing grid with lines of that colour, where
+            the cells are 4 pixels or more.
+
+    map     draws a map of the RPG family (map0.dat, map1.dat, ...) with
+            the 256 chips of BANK in the colours of PALETTE, as the map
+            editor draws it, characters included (its warp marks are not):
+            an indexed-colour PNG of 800x800 pixels, a 16x16 cell a map
+            cell.
+
+    tmx     writes the map for the Tiled map editor: OUT.tmx, and beside it
+            its tileset OUT-chips.png, the chip sheet (chip n in column
+            n / 16, row n mod 16, so chip n is tile (n mod 16) x 16 + n / 16).
+            The tile layers "map", "feet" (a character's lower chip, or a
+            one-cell character's chip) and "heads" (its upper chip, on the
+            cell above) hold the chips, with colour 0 see-through as the
+            editor draws them; the object layers "characters" (name, slot,
+            the 22 numbers of the record
+            and the 20 of get, in the map file's order) and "warps" (the
+            five numbers of each warp point marked on a cell) and the map's
+            properties "map_cr" and "mono" hold the rest. For a look and
+            for other tools: nothing reads a TMX back into a map.
+
 LAYOUTS
     rows    ten chips to a row in number order: chip n in column n mod 10,
             row n / 10. 160x160 pixels for 100 chips, 160x416 for 256.
@@ -67,6 +111,11 @@ LAYOUTS
     Cells that hold no chip are colour 0 on export; import checks their
     colours like any others but stores nothing from them.
 
+ENVIRONMENT
+    XDG_RUNTIME_DIR, TMPDIR
+            where the screen the chips are drawn on, off-screen, is made,
+            in a folder of its own (else /tmp); no window is opened.
+
 EXIT STATUS
     0 done; 1 failed, with a message, and nothing written; 2 a wrong
     command line.
@@ -76,6 +125,9 @@ EXAMPLES
     vkchip import chips.png veskchip.dat --palette paleet.dat
     vkchip export c_chip.c16 palett.plt sheet.png
     vkchip import sheet.png c_chip.c16 --palette palett.plt
+    vkchip icon c_chip.c16 palett.plt 100/101 48 hero.png --see-through 0
+    vkchip map map0.dat c_chip.c16 palett.plt map0.png
+    vkchip tmx map0.dat c_chip.c16 palett.plt map0.tmx
 )";
 
 namespace {
@@ -90,6 +142,7 @@ struct Command {
     std::optional<Layout> layout;
     std::optional<std::string> palette;
     bool help = false;
+    bool version = false;
 };
 
 Layout parse_layout(const std::string& s) {
@@ -110,6 +163,8 @@ Command parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--layout" || a.starts_with("--layout=")) {
             c.layout = parse_layout(value("--layout"));
         } else if (a == "--palette" || a.starts_with("--palette=")) {
@@ -122,12 +177,13 @@ Command parse(const std::vector<std::string>& args) {
             c.files.push_back(a);
         }
     }
-    if (c.help) return c;
-    if (c.name != "export" && c.name != "import" && c.name != "palette")
+    if (c.help || c.version) return c;
+    const bool map = c.name == "map" || c.name == "tmx";
+    if (c.name != "export" && c.name != "import" && c.name != "palette" && !map)
         throw UsageError(c.name.empty() ? "no command given" : "unknown command " + c.name);
-    const std::size_t wanted = c.name == "export" ? 3 : 2;
+    const std::size_t wanted = map ? 4 : c.name == "export" ? 3 : 2;
     if (c.files.size() != wanted) throw UsageError(c.name + " takes " + std::to_string(wanted) + " files");
-    if (c.layout && c.name == "palette") throw UsageError("--layout is for export and import");
+    if (c.layout && (c.name == "palette" || map)) throw UsageError("--layout is for export and import");
     if (c.palette && c.name != "import") throw UsageError("--palette is for import");
     return c;
 }
@@ -135,18 +191,12 @@ Command parse(const std::vector<std::string>& args) {
 // Errors about a file are told with its name in front.
 [[noreturn]] void fail(const std::string& file, const std::string& why) { throw Error(file + ": " + why); }
 
+// Through the suite's one opener, so a FIFO or a device given as a file is
+// refused instead of waited on.
 std::string read_file(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) fail(name, std::strerror(errno));
-    std::string data;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool bad = std::ferror(f);
-    const int why = errno;
-    std::fclose(f);
-    if (bad) fail(name, std::strerror(why));
-    return data;
+    vk::Loaded f = vk::load_file(name);
+    if (!f.found) fail(name, f.why);
+    return std::move(f.bytes);
 }
 
 bool exists(const std::string& name) {
@@ -154,7 +204,18 @@ bool exists(const std::string& name) {
     return stat(name.c_str(), &st) == 0;
 }
 
+// Whether an existing file may not be written. For root, who may write
+// anything, one with no write bit at all, as the suite's savers count it.
+bool read_only(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (geteuid() == 0) return (st.st_mode & 0222) == 0;
+    return access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
 void write_file(const std::string& name, std::string_view contents) {
+    // The safe replacement refuses such a file without a reason to tell.
+    if (read_only(name)) fail(name, "is read-only; make it writable or give another name");
     errno = 0;
     if (vk::replace_file(name, contents)) return;
     fail(name, errno ? std::string("cannot be written: ") + std::strerror(errno) : "cannot be written");
@@ -179,8 +240,6 @@ bool is_palette(const std::string& text) {
     }
 }
 
-bool is_gpl(const std::string& text) { return text.starts_with("GIMP Palette"); }
-
 // Runs `f`, telling its errors with the file's name in front.
 template <class F>
 auto about(const std::string& name, F f) {
@@ -197,7 +256,28 @@ auto read_as(const std::string& name, Read read) {
     return about(name, [&] { return read(text); });
 }
 
-Palette load_palette(const std::string& name) { return read_as(name, read_palette_text); }
+// A palette file or a GIMP palette, as its text tells.
+Palette load_palette(const std::string& name) {
+    return read_as(name,
+                   [](const std::string& text) { return is_gpl(text) ? read_gpl(text) : read_palette_text(text); });
+}
+
+// The palette file of a bank's own family in the bank's folder, if there is
+// one: the chip editor's paleet.dat beside its veskchip.dat, the game's and
+// the RPG family's palett.plt beside their .c16 banks; for a bank of
+// another name, that of its family (paleet.dat first for 100 chips).
+std::optional<std::string> family_palette(const std::string& bank_file, int chips) {
+    const std::size_t slash = bank_file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : bank_file.substr(0, slash + 1);
+    const std::string base = bank_file.substr(folder.size());
+    std::vector<const char*> names;
+    if (base == "veskchip.dat") names = {"paleet.dat"};
+    else if (base == "veskchip.c16" || base == "c_chip.c16" || chips == rpg_chips) names = {"palett.plt"};
+    else names = {"paleet.dat", "palett.plt"};
+    for (const char* n : names)
+        if (exists(folder + n)) return folder + n;
+    return std::nullopt;
+}
 
 bool ends_with_gpl(const std::string& name) {
     if (name.size() < 4) return false;
@@ -234,20 +314,35 @@ void import_sheet(const Command& c, std::ostream& err) {
             fail(bank_file, "holds " + std::to_string(old.size()) + " bytes, not a bank of " + std::to_string(chips) +
                                 " chips as " + png_file + " is; import into a new file or remove it first");
     }
+    // Without --palette, the family's palette beside the bank tells the
+    // colours; without that, only an untouched export's indexes can be
+    // trusted to be the colour numbers.
+    std::optional<std::string> palette_file = c.palette;
+    if (!palette_file) {
+        palette_file = family_palette(bank_file, chips);
+        if (palette_file)
+            err << "vkchip: note: the colours are those of " << *palette_file
+                << ", beside the bank (--palette PALETTE to give another)\n";
+        else if (pic.indexed && !pic.palette_as_written)
+            fail(png_file,
+                 "its palette may no longer be in the order of the colour numbers (an editor may have "
+                 "sorted it), and no paleet.dat or palett.plt is beside " +
+                     bank_file + "; give the palette its colours come from with --palette PALETTE");
+    }
     std::optional<Palette> palette;
-    if (c.palette) {
-        palette = load_palette(*c.palette);
+    if (palette_file) {
+        palette = load_palette(*palette_file);
         const bool by_colour = !pic.indexed || !indexes_agree(pic, *palette);
         if (pic.indexed && by_colour)
-            err << "vkchip: note: the palette of " << png_file << " is not that of " << *c.palette
+            err << "vkchip: note: the palette of " << png_file << " is not that of " << *palette_file
                 << " in its order; its pixels are taken by their colours\n";
         if (by_colour)
             for (const auto& [m, n] : same_colours(*palette))
-                err << "vkchip: note: colours " << m << " and " << n << " of " << *c.palette
+                err << "vkchip: note: colours " << m << " and " << n << " of " << *palette_file
                     << " are the same; pixels of that colour become colour " << m << "\n";
     }
     const Sheet sheet =
-        about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, c.palette.value_or("")); });
+        about(png_file, [&] { return colour_numbers(pic, palette ? &*palette : nullptr, palette_file.value_or("")); });
     write_file(bank_file, sheet_to_bank(sheet, layout, chips, old));
 }
 
@@ -270,18 +365,25 @@ void convert_palette(const Command& c) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "icon") return icon_command(args, err);
     try {
         const Command c = parse(args);
         if (c.help) {
             out << usage_text;
             return 0;
         }
+        if (c.version) {
+            out << vk::version_line("vkchip") << "\n";
+            return 0;
+        }
         if (c.name == "export") export_bank(c);
         else if (c.name == "import") import_sheet(c, err);
+        else if (c.name == "map" || c.name == "tmx") map_command(c.name, c.files);
         else convert_palette(c);
         return 0;
     } catch (const UsageError& e) {
-        err << "vkchip: " << e.what() << "\nTry 'vkchip --help'.\n";
+        err << "vkchip: " << e.what()
+            << "; usage: vkchip export|import|palette|icon|map|tmx FILES... (vkchip --help tells more)\n";
         return 2;
     } catch (const Error& e) {
         err << "vkchip: " << e.what() << "; nothing written\n";

@@ -27,6 +27,14 @@ std::optional<long> next_number(std::string_view s, std::size_t& pos) {
 
 const char* channel_name(int k) { return k == 0 ? "red" : k == 1 ? "green" : "blue"; }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::string_view gpl_header = "GIMP Palette";
+
+std::string_view without_mark(std::string_view text) {
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    return text;
+}
+
 }  // namespace
 
 Palette read_palette_text(std::string_view text) {
@@ -58,7 +66,10 @@ std::string palette_text(const Palette& palette) {
     return text;
 }
 
+bool is_gpl(std::string_view text) { return without_mark(text).starts_with(gpl_header); }
+
 Palette read_gpl(std::string_view text) {
+    text = without_mark(text);
     Palette palette{};
     int count = 0;
     int line_no = 0;
@@ -70,7 +81,7 @@ Palette read_gpl(std::string_view text) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!header) {
-            if (line != "GIMP Palette") throw Error("is not a GIMP palette: it does not begin with \"GIMP Palette\"");
+            if (line != gpl_header) throw Error("is not a GIMP palette: it does not begin with \"GIMP Palette\"");
             header = true;
             continue;
         }

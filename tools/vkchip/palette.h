@@ -26,8 +26,11 @@ Palette read_palette_text(std::string_view text);
 // The suite's own layout: "%2d %2d %2d" and CR LF, a line per colour.
 std::string palette_text(const Palette& palette);
 
-// "GIMP Palette", then "R G B name" lines of 0-255; exactly 16 colours.
+// "GIMP Palette" (after a UTF-8 byte-order mark, if any, as some editors
+// write one), then "R G B name" lines of 0-255; exactly 16 colours.
 Palette read_gpl(std::string_view text);
+// Whether a text begins as a GIMP palette does.
+bool is_gpl(std::string_view text);
 std::string gpl_text(const Palette& palette, const std::string& name);
 
 }  // namespace vkchip

@@ -8,6 +8,11 @@
 namespace vkchip {
 namespace {
 
+// "vkPL": ancillary, private, and unsafe to copy, so an editor that changes
+// the palette must not keep it. It holds the 16 colours, as PLTE does.
+constexpr png_byte palette_chunk[5] = {'v', 'k', 'P', 'L', '\0'};
+static_assert(sizeof(png_color) == 3);
+
 // libpng leaves a failing call by longjmp to the setjmp of the function
 // that made the struct; those functions hold only plain locals, and every
 // object with a destructor lives in the caller's frame.
@@ -55,6 +60,7 @@ bool decode(Io& io, Decoding& dec) {
         return false;
     }
     png_set_read_fn(png, &io, on_read);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, palette_chunk, 1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
@@ -76,6 +82,12 @@ bool decode(Io& io, Decoding& dec) {
         if (png_get_PLTE(png, info, &plte, &entries) == PNG_INFO_PLTE)
             for (int i = 0; i < entries; ++i)
                 pic.colours.insert(pic.colours.end(), {plte[i].red, plte[i].green, plte[i].blue});
+        png_unknown_chunkp chunks = nullptr;
+        const int count = png_get_unknown_chunks(png, info, &chunks);
+        for (int i = 0; i < count; ++i)
+            if (std::memcmp(chunks[i].name, palette_chunk, 4) == 0 && chunks[i].size == pic.colours.size() &&
+                std::memcmp(chunks[i].data, pic.colours.data(), chunks[i].size) == 0)
+                pic.palette_as_written = true;
         png_set_packing(png);
     } else {
         png_set_expand(png);  // grey below 8 bits, tRNS as alpha
@@ -109,6 +121,13 @@ bool encode(Io& io, const Sheet& sheet, const png_color* colours, png_bytep* row
     png_set_IHDR(png, info, static_cast<png_uint_32>(sheet.width), static_cast<png_uint_32>(sheet.height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 16);
+    png_unknown_chunk record{};
+    std::memcpy(record.name, palette_chunk, sizeof record.name);
+    record.data = reinterpret_cast<png_bytep>(const_cast<png_color*>(colours));
+    record.size = 16 * sizeof(png_color);
+    record.location = PNG_HAVE_PLTE;
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, palette_chunk, 1);
+    png_set_unknown_chunks(png, info, &record, 1);
     png_write_info(png, info);
     png_set_packing(png);
     png_write_image(png, rows);

@@ -20,6 +20,10 @@ struct Picture {
     bool indexed = false;
     std::vector<uint8_t> data;
     std::vector<uint8_t> colours;
+    // The palette is still the one write_png gave it, colour n at index n:
+    // the file keeps write_png's record of it, which an editor that changes
+    // the palette drops (it is unsafe to copy) or no longer matches.
+    bool palette_as_written = false;
 };
 
 // No chip sheet is larger: anything beyond is refused before it is read.
@@ -32,7 +36,9 @@ bool is_png(std::string_view bytes);
 // or one larger than max_sheet_side either way.
 Picture read_png(std::string_view bytes);
 
-// An indexed PNG of 4 bits a pixel whose palette is the 16 colours at v x 17.
+// An indexed PNG of 4 bits a pixel whose palette is the 16 colours at v x 17,
+// with a private chunk that records that palette, so that a sheet read
+// back can tell that its palette order is still the colour numbers'.
 std::string write_png(const Sheet& sheet, const Palette& palette);
 
 }  // namespace vkchip

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 
 extern char** environ;
@@ -50,13 +51,13 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 // Starts a server on display :n; false when it did not come up (the number
 // was taken, or the server ended).
-bool Xvfb::start(int n) {
+bool Xvfb::start(int n, const std::string& size) {
     // A number in use is passed over, so no other server is ever taken for ours.
     const std::string taken[] = {"/tmp/.X" + std::to_string(n) + "-lock", "/tmp/.X11-unix/X" + std::to_string(n)};
     for (const std::string& f : taken)
         if (access(f.c_str(), F_OK) == 0) return false;
     display_ = ":" + std::to_string(n);
-    std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
     auto args = c_strings(argv);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -85,9 +86,10 @@ bool Xvfb::start(int n) {
 
 // Display numbers spread by process, so parallel tests rarely meet; a
 // number already taken makes its server end at once, and the next is tried.
-Xvfb::Xvfb() {
+Xvfb::Xvfb(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int attempt = 0; attempt < 20; ++attempt)
-        if (start(100 + (getpid() * 7 + attempt * 13) % 800)) return;
+        if (start(100 + (getpid() * 7 + attempt * 13) % 800, size)) return;
     throw std::runtime_error("Xvfb did not start");
 }
 
@@ -166,6 +168,14 @@ int Process::wait(int timeout_ms) {
     }
     status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return status_;
+}
+
+bool Process::running() {
+    if (status_ >= 0) return false;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
 }
 
 int xdotool(const std::string& display, const std::string& args) {
@@ -259,13 +269,14 @@ bool XClient::window_manager() {
 
 std::vector<uint32_t> XClient::pixels(unsigned long window, int& width, int& height) {
     Display* dpy = static_cast<Display*>(dpy_);
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, window, &a);
-    width = a.width;
-    height = a.height;
+    XWindowAttributes a{};
+    width = height = 0;
+    if (!XGetWindowAttributes(dpy, window, &a)) return {};
     XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                             AllPlanes, ZPixmap);
-    if (!img) throw std::runtime_error("no image of the window");
+    if (!img) return {};  // a window on its way, or partly off the screen
+    width = a.width;
+    height = a.height;
     std::vector<uint32_t> out(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y * width + x)] = XGetPixel(img, x, y) & 0xFFFFFF;
@@ -306,16 +317,88 @@ bool XClient::focus(unsigned long window) {
     return focused == window;
 }
 
-void XClient::close(unsigned long window) {
-    Display* dpy = static_cast<Display*>(dpy_);
+namespace {
+
+// A client message of `type` about `window`, with its numbers, sent to `to`.
+void send_message(Display* dpy, Window to, long mask, Window window, const char* type,
+                  std::initializer_list<long> data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(dpy, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    XSendEvent(dpy, window, False, NoEventMask, &e);
+    int i = 0;
+    for (const long v : data) e.xclient.data.l[i++] = v;
+    XSendEvent(dpy, to, False, mask, &e);
     XSync(dpy, False);  // in the server before we go on: a client that ends after a mere flush may lose it
+}
+
+}  // namespace
+
+void XClient::close(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    send_message(dpy, window, NoEventMask, window, "WM_PROTOCOLS",
+                 {static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False))});
+}
+
+void XClient::resize(unsigned long window, int width, int height) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XResizeWindow(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(dpy, False);
+}
+
+void XClient::move(unsigned long window, int x, int y) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XMoveWindow(dpy, window, x, y);
+    XSync(dpy, False);
+}
+
+void XClient::maximise(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    // Add both states, asked as a normal application asks.
+    send_message(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask | SubstructureNotifyMask, window,
+                 "_NET_WM_STATE",
+                 {1, static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                  static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1});
+}
+
+std::string XClient::title(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &n, &left, &data) == Success &&
+        data) {
+        out.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+    }
+    return out;
+}
+
+void XClient::watch_mapping() {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+}
+
+std::string XClient::next_mapped_title(int timeout_ms) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    for (int waited = 0; waited < timeout_ms;) {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type != MapNotify) continue;
+            std::string t = title(e.xmap.window);  // at once, before a later title replaces it
+            if (!t.empty()) return t;
+        }
+        poll(&p, 1, 10);
+        waited += 10;
+    }
+    return "";
 }
 
 }  // namespace vk::xtest

@@ -13,14 +13,15 @@ namespace vk::xtest {
 
 class Xvfb {
 public:
-    Xvfb();  // throws std::runtime_error when Xvfb cannot start
+    // A screen of `width` by `height`; throws std::runtime_error when Xvfb cannot start.
+    explicit Xvfb(int width = 1920, int height = 1080);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
     const std::string& display() const { return display_; }
 
 private:
-    bool start(int display);
+    bool start(int display, const std::string& size);
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -44,6 +45,8 @@ public:
     // Its exit status, or 128 + the signal; a program still running after
     // `timeout_ms` is killed, so a test fails instead of hanging.
     int wait(int timeout_ms = 30000);
+    // Whether it has not ended yet.
+    bool running();
 
 private:
     pid_t pid_ = -1;
@@ -72,13 +75,27 @@ public:
     std::pair<int, int> size(unsigned long window);
     // A window manager has taken the screen and manages windows.
     bool window_manager();
-    // The window's pixels, 0xRRGGBB row by row, and its size.
+    // The window's pixels, 0xRRGGBB row by row, and its size; none (and a
+    // size of 0) while no image of it can be had.
     std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
     // Gives the window the keyboard; false while it cannot take it yet (not
     // mapped), so a caller tries again rather than type into nowhere.
     bool focus(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
+    // Asks for a new size or place of the window, as a person dragging its
+    // edge or its title bar does (a window manager carries it out).
+    void resize(unsigned long window, int width, int height);
+    void move(unsigned long window, int x, int y);
+    // Asks the window manager to maximise the window.
+    void maximise(unsigned long window);
+    // The window's title as the window manager shows it (UTF-8).
+    std::string title(unsigned long window);
+    // From now on, follows the windows mapped on the screen (with no window
+    // manager): next_mapped_title gives the title a window had the moment
+    // it appeared, or "" when none appeared within `timeout_ms`.
+    void watch_mapping();
+    std::string next_mapped_title(int timeout_ms = 10000);
     // Puts the keysym named `name` (an X name such as "U3042") on a free key,
     // so that xdotool types it without remapping the keyboard on the fly, which
     // races a client reading the new map. For clients started after it.

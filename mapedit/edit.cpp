@@ -1,0 +1,155 @@
+// The edits on the map: painting a cell, filling an area, taking a cell's
+// chip, placing and removing characters, and stepping back and on.
+#include <utility>
+#include <vector>
+
+#include "mapedit/mapedit.h"
+#include "rpgkit/roster_check.h"
+
+namespace mapedit {
+
+namespace kit = rpgkit;
+
+void nuru() {
+    if (kit::map[cx][cy] != pen) {
+        remember(take());
+        kit::map[cx][cy] = pen;
+        cell(cx, cy);
+    }
+    oto(cue_edit);
+}
+
+// The cells that touch edge to edge and hold the chip of the first, over
+// the whole map.
+void nuritubusi() {
+    const int16_t from = kit::map[cx][cy];
+    if (from != pen) {
+        remember(take());
+        std::vector<std::pair<int, int>> todo{{cx, cy}};
+        kit::map[cx][cy] = pen;
+        while (!todo.empty()) {
+            const auto [a, b] = todo.back();
+            todo.pop_back();
+            for (const auto& [x, y] : {std::pair{a - 1, b}, {a + 1, b}, {a, b - 1}, {a, b + 1}})
+                if (on_map(x, y) && kit::map[x][y] == from) {
+                    kit::map[x][y] = pen;
+                    todo.emplace_back(x, y);
+                }
+        }
+        gamen();
+    }
+    oto(cue_edit);
+}
+
+void toru() {
+    const int16_t chip = kit::map[cx][cy];
+    if (chip < 0 || chip >= kit::chip_count) {
+        oto(cue_error);
+        message("このマスの %d はチップの番号ではありません", chip);
+        return;
+    }
+    pen = chip;
+}
+
+// Round from 255 to 0 and back.
+void next_pen(int step) { pen = static_cast<int16_t>((pen + step + kit::chip_count) % kit::chip_count); }
+
+namespace {
+
+int free_slot() {
+    for (int s = first_map_slot; s < slot_count; ++s)
+        if (!kit::ch[s].name[0]) return s;
+    return -1;
+}
+
+// The roster line is looked at first: chr_pload ends the program on a
+// line whose check number does not fit, and the map would be lost.
+bool roster_line_fits(int line) {
+    const kit::RosterCheck c = kit::chr_check(static_cast<int16_t>(line));
+    switch (c.result) {
+        case kit::Check::fits: return true;
+        case kit::Check::no_file: message("chrpara.dat がありません"); break;
+        case kit::Check::no_line:
+            if (c.line == 0) message("chrpara.dat に行がありません");
+            else message("chrpara.dat に %d 行目はありません (0-%d)", line, c.line - 1);
+            break;
+        case kit::Check::bad: message("chrpara.dat %d 行目 %sのコードエラー！", c.line, c.d.name); break;
+        case kit::Check::damaged: message("chrpara.dat %d 行目は読めません", c.line); break;
+    }
+    oto(cue_error);
+    return false;
+}
+
+}  // namespace
+
+void oku() {
+    if (const int s = standing(cx, cy); s >= 0) {
+        oto(cue_error);
+        message("ここには [%d]%s がいます", s, kit::ch[s].name);
+        return;
+    }
+    char question[80];
+    const int spare = free_slot();
+    if (spare >= 0) std::snprintf(question, sizeof question, "スロット 5-24 (空き %d)＝", spare);
+    else std::snprintf(question, sizeof question, "スロット 5-24 (空きなし)＝");
+    int slot = 0, line = 0;
+    if (!ask_number(question, first_map_slot, slot_count - 1, slot)) return;
+    if (!ask_number("chrpara.dat の行 (0 から)＝", 0, 32767, line)) return;
+    if (!roster_line_fits(line)) return;
+
+    remember(take());
+    data& d = kit::ch[slot];
+    const bool moved = placed(d);
+    const int16_t old_x = d.x, old_y = d.y;
+    d = data{};  // a slot used before keeps nothing of its last character
+    kit::chr_pload(static_cast<int16_t>(line), static_cast<int16_t>(slot));
+    d.x = cx;
+    d.y = cy;
+    d.mapb = ban;
+    if (moved) {
+        cell(old_x, old_y);
+        cell(old_x, old_y - 1);
+    }
+    cell(cx, cy);
+    cell(cx, cy - 1);
+    oto(cue_edit);
+    message("[%d]%s を置きました", slot, d.name);
+}
+
+void nozoku() {
+    const int s = standing(cx, cy);
+    if (s < 0) {
+        oto(cue_error);
+        message("ここには だれもいません");
+        return;
+    }
+    remember(take());
+    char name[kit::name_size];
+    std::snprintf(name, sizeof name, "%s", kit::ch[s].name);
+    kit::ch[s] = data{};
+    cell(cx, cy);
+    cell(cx, cy - 1);
+    oto(cue_edit);
+    message("[%d]%s を除きました", s, name);
+}
+
+namespace {
+
+// A step back or on, or the refusal when there is none.
+void step_key(bool stepped, const char* none) {
+    if (!stepped) {
+        oto(cue_error);
+        message("%s", none);
+        return;
+    }
+    follow();
+    gamen();
+    oto(cue_edit);
+}
+
+}  // namespace
+
+void undo_key() { step_key(undo(), "もう戻せません"); }
+void redo_key() { step_key(redo(), "やり直すものがありません"); }
+
+}  // namespace mapedit

@@ -1,0 +1,57 @@
+#include "geometry.h"
+
+#include <algorithm>
+
+#include "platform/device.h"
+
+namespace vk::viewer {
+
+Rect picture_size(Proportions p) {
+    return {0, 0, screen_width, p == Proportions::square ? screen_height : screen_width * 3 / 4};
+}
+
+Rect smallest_window(Proportions p) {
+    const Rect s = picture_size(p);
+    return {0, 0, s.w / 2, s.h / 2};
+}
+
+Rect first_size(int usable_w, int usable_h, Proportions p, bool whole) {
+    const Rect s = picture_size(p);
+    const int room_w = usable_w - usable_w / 10, room_h = usable_h - usable_h / 10;
+    const int step = whole ? 2 : 1;  // in halves
+    int halves = 2;
+    while ((halves + step) * s.w <= 2 * room_w && (halves + step) * s.h <= 2 * room_h) halves += step;
+    if (halves * s.w <= 2 * room_w && halves * s.h <= 2 * room_h) return {0, 0, halves * s.w / 2, halves * s.h / 2};
+    const Rect fit = picture_in(std::max(room_w, 1), std::max(room_h, 1), p, false);
+    const Rect least = smallest_window(p);
+    return {0, 0, std::max(fit.w, least.w), std::max(fit.h, least.h)};
+}
+
+Rect picture_in(int w, int h, Proportions p, bool whole) {
+    const Rect s = picture_size(p);
+    if (w <= 0 || h <= 0) return {};
+    int pw = 0, ph = 0;
+    if (const int k = std::min(w / s.w, h / s.h); whole && k >= 1) {
+        pw = k * s.w;
+        ph = k * s.h;
+    } else if (static_cast<long>(w) * s.h <= static_cast<long>(h) * s.w) {
+        pw = w;  // as wide as the window: bars above and below
+        ph = std::max(1, static_cast<int>((static_cast<long>(w) * s.h + s.w / 2) / s.w));
+    } else {
+        ph = h;
+        pw = std::max(1, static_cast<int>((static_cast<long>(h) * s.w + s.h / 2) / s.h));
+    }
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+bool place_visible(const Rect& window, const std::vector<Rect>& screens) {
+    const int top_h = std::min(window.h, 32), want_w = std::min(window.w, 96);
+    for (const Rect& s : screens) {
+        const int across = std::min(window.x + window.w, s.x + s.w) - std::max(window.x, s.x);
+        const int down = std::min(window.y + top_h, s.y + s.h) - std::max(window.y, s.y);
+        if (across >= want_w && down >= top_h) return true;
+    }
+    return false;
+}
+
+}  // namespace vk::viewer

@@ -1,0 +1,43 @@
+// Where the picture goes: the window's first size on a screen, the largest
+// area of the picture's proportions in a window of any size, and whether a
+// remembered place can still be seen on one of the screens. Pure, so it is
+// tested without a display.
+#pragma once
+
+#include <vector>
+
+namespace vk::viewer {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// Square pixels (640x400 at 8:5), or the old monitor's picture: the same
+// 400 lines at the proportions of 640x480, each line a little taller.
+enum class Proportions { square, old_monitor };
+
+// The picture's size at a scale of 1: 640x400, or 640x480 on the old monitor.
+Rect picture_size(Proportions p);
+
+// The smallest window: half the picture's size.
+Rect smallest_window(Proportions p);
+
+// The window's first size on a screen whose usable area is `usable_w` by
+// `usable_h`: the picture at the largest multiple of one half (of one with
+// `whole`) that leaves a tenth of the area free, so at least 1.5 where the
+// screen allows; on a screen too small for the picture itself, as large
+// as fits.
+Rect first_size(int usable_w, int usable_h, Proportions p, bool whole);
+
+// Where the picture lies in a window `w` by `h` pixels: the largest area
+// of its proportions, centred. With `whole`, at the largest whole-number
+// scale that fits, when one does.
+Rect picture_in(int w, int h, Proportions p, bool whole);
+
+// Whether a window at `window` (its inner area, where the title bar sits
+// just above) can be seen and taken with the mouse: a good piece of its top
+// lies on one of the `screens`.
+bool place_visible(const Rect& window, const std::vector<Rect>& screens);
+
+}  // namespace vk::viewer

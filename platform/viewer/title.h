@@ -1,0 +1,46 @@
+// The window's title: the running program's name; for two seconds after
+// F9 or F12 what the key did; while a close is held, what a second close
+// does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vk::viewer {
+
+constexpr uint64_t notice_ns = 2'000'000'000;
+
+class Title {
+public:
+    // Shows `what` beside the name from `now` for notice_ns.
+    void notice(const std::string& what, uint64_t now);
+    // With `held`, a close is held.
+    std::string text(const std::string& program, bool held, uint64_t now) const;
+    // When the title next changes by itself (a notice ends); 0 for never.
+    uint64_t next_change(uint64_t now) const { return until_ > now ? until_ : 0; }
+
+private:
+    std::string notice_;
+    uint64_t until_ = 0;
+};
+
+// A close request (the close button, a logout, SIGTERM) while an editor
+// holds edits it has not saved is held once, and a second one ends the
+// programs without saving. The requests of one logout (a signal to each
+// process within moments) count as one; a key typed, or the edits saved,
+// lets the next request be held again.
+class CloseHold {
+public:
+    enum class By { button, signal };
+    static constexpr uint64_t together_ns = 1'000'000'000;
+    // Whether the request closes the window now.
+    bool request(By by, bool unsaved, uint64_t now);
+    void release() { held_ = false; }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+    uint64_t last_signal_ns_ = 0;
+};
+
+}  // namespace vk::viewer

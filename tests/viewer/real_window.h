@@ -1,0 +1,94 @@
+// What the real window's tests share: a private desktop (an X server of a
+// chosen size, with a window manager when asked), and the probe run on it
+// with its window found and given the keyboard. Its window settings live in
+// the test's own folder, never the user's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "tests/support/files.h"
+#include "tests/support/wait.h"
+#include "xvfb.h"
+
+namespace vk::window_test {
+
+using vk_test::eventually;
+
+inline const std::string probe = std::string(VK_BIN_DIR) + "/viewer_probe";
+
+inline bool viewer_running_on(const std::string& screen_path) {
+    for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+        const std::string cmd = vk_test::read_file(p.path() / "cmdline");  // "" for a process gone meanwhile
+        if (cmd.find("vkview") != std::string::npos && cmd.find(screen_path) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A private X server of `width` by `height`, and Openbox managing its
+// windows when `managed` (as on a light desktop).
+struct Desktop {
+    explicit Desktop(int width = 1920, int height = 1080, bool managed = false) : x(width, height), xc(x.display()) {
+        if (managed)
+            wm = std::make_unique<xtest::Process>(std::vector<std::string>{"/usr/bin/openbox"},
+                                                  std::vector<std::string>{"DISPLAY=" + x.display()});
+    }
+    // Whether the window manager (if any) has taken the screen.
+    bool ready() {
+        return !wm || eventually([&] { return xc.window_manager(); }, 10000);
+    }
+
+    xtest::Xvfb x;
+    xtest::XClient xc;
+    std::unique_ptr<xtest::Process> wm;
+};
+
+// The probe on a desktop, in `dir`, with its window settings in dir/config.
+struct ProbeRun {
+    std::unique_ptr<xtest::Process> program;
+    std::string screen_path;
+    std::unique_ptr<ScreenFile> screen;
+    unsigned long win = 0;
+
+    // Starts it and attaches to its screen once the window is up (a
+    // failure is the caller's: ASSERT_NO_FATAL_FAILURE).
+    void start(Desktop& desk, const std::filesystem::path& dir, std::vector<std::string> env = {}) {
+        env.push_back("DISPLAY=" + desk.x.display());
+        env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+        program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, env, dir.string());
+        const std::string first = program->line();
+        ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
+        screen_path = first.substr(7);
+        screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));
+        ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
+        // Its own window, not one of an earlier run that a starved server still lists.
+        const pid_t viewer = screen->device().driver_pid;
+        ASSERT_TRUE(eventually([&] { return (win = desk.xc.find_window("viewer_probe", viewer)) != 0; }))
+            << "no window titled viewer_probe";
+        ASSERT_TRUE(eventually([&] { return desk.xc.focus(win); })) << "the window never took the keyboard";
+    }
+
+    // Types `keys` (xdotool's names, each a key the probe reads) and waits
+    // until the probe has read them.
+    void type(Desktop& desk, const std::string& keys) {
+        ASSERT_EQ(xtest::xdotool(desk.x.display(), "key --delay 30 " + keys), 0);
+        for (std::size_t at = 0; at != std::string::npos; at = keys.find(' ', at + 1))
+            ASSERT_TRUE(program->line(5000).starts_with("key ")) << "the probe did not read all of " << keys;
+    }
+
+    // Ends the probe with 'q' and waits until its window program has ended
+    // (a starved X server may drop the window seconds later: the next run
+    // tells its own window from it).
+    void quit(Desktop& desk) {
+        ASSERT_NO_FATAL_FAILURE(type(desk, "q"));
+        ASSERT_EQ(program->wait(), 0);
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000)) << "the window outlived the probe";
+    }
+};
+
+}  // namespace vk::window_test

@@ -1,0 +1,214 @@
+// vkchip map and vkchip tmx on the map editor's golden map: the picture's
+// cells and characters, the Tiled map drawn from its layers and tileset as
+// Tiled draws them (read back with libpng and plain text search, not with
+// the tool's code), and what is refused.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/screen.h"
+#include "tests/support/chips.h"
+#include "tests/support/files.h"
+#include "tests/support/utf8.h"
+#include "tools/vkchip/commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vk_test::read_file;
+using vk_test::write_file;
+
+const std::string golden = VK_SOURCE_DIR "/tests/fixtures/mapedit/map4.dat";
+
+// Colour i shows as i, 15 - i, i / 2: sixteen different colours.
+std::string palette_text() {
+    return vk_test::palette_text(
+        16, [](int i) { return std::to_string(i) + " " + std::to_string(15 - i) + " " + std::to_string(i / 2); });
+}
+int colour_of(const uint8_t* rgb) {
+    for (int i = 0; i < 16; ++i)
+        if (rgb[0] == i * 17 && rgb[1] == (15 - i) * 17 && rgb[2] == i / 2 * 17) return i;
+    return -1;
+}
+
+// Colour numbers, a byte a pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> colours;
+    int at(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Picture read_png(const fs::path& file) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&img, file.c_str())) << img.message;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+    EXPECT_TRUE(png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) << img.message;
+    Picture p{static_cast<int>(img.width), static_cast<int>(img.height), {}};
+    for (std::size_t i = 0; i < rgb.size(); i += 3) p.colours.push_back(static_cast<uint8_t>(colour_of(&rgb[i])));
+    return p;
+}
+
+// The chip of the numbered bank that a 16x16 cell shows (its left half
+// colour n mod 16, its right half n / 16), or -1.
+int chip_in(const Picture& p, int left, int top) {
+    const int l = p.at(left, top), r = p.at(left + 8, top);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (p.at(left + x, top + y) != (x < 8 ? l : r)) return -1;
+    return r * 16 + l;
+}
+
+// The numbers of the csv data of a TMX layer.
+std::vector<int> layer(const std::string& tmx, const std::string& name) {
+    const std::size_t at = tmx.find("<layer id=\"");
+    std::size_t from = tmx.find("name=\"" + name + "\" width", at);
+    from = tmx.find("<data encoding=\"csv\">", from);
+    const std::size_t to = tmx.find("</data>", from);
+    if (from == std::string::npos || to == std::string::npos) return {};
+    std::vector<int> gids;
+    std::istringstream in(tmx.substr(from + 21, to - from - 21));
+    for (std::string item; std::getline(in, item, ',');) gids.push_back(std::stoi(item));
+    return gids;
+}
+
+std::string attribute(const std::string& tmx, const std::string& element, const std::string& name) {
+    const std::size_t e = tmx.find("<" + element + " ");
+    const std::size_t a = tmx.find(name + "=\"", e) + name.size() + 2;
+    return tmx.substr(a, tmx.find('"', a) - a);
+}
+
+class MapPicture : public ::testing::Test {
+protected:
+    vk::OffScreen screen;
+    vk_test::ScratchDir scratch;
+    std::string errors;
+
+    MapPicture() {
+        int driver = vk::DETECT, mode = 0;
+        vk::initgraph(&driver, &mode, "");
+        write_file(at("c_chip.c16"), vk_test::numbered_bank());
+        write_file(at("colours.plt"), palette_text());
+        write_file(at("map4.dat"), read_file(golden));
+    }
+    fs::path at(const std::string& name) const { return scratch.path() / name; }
+    int vkchip(std::vector<std::string> args) {
+        for (std::string& a : args) a = at(a).string();
+        args.insert(args.begin(), command);
+        std::ostringstream out, err;
+        const int status = vkchip::run(args, out, err);
+        errors = err.str();
+        return status;
+    }
+    std::string command;
+};
+
+// The golden map: plain cells (10), a ring of 24 with 13 inside, 13 at
+// (0, 0), a two-cell character (chip 100 over 101) standing on (20, 20),
+// a one-cell one (33) on (21, 20), a warp point on (15, 16).
+int golden_cell(int a, int b) {
+    if (a == 20 && b == 20) return 101;
+    if (a == 20 && b == 19) return 100;
+    if (a == 21 && b == 20) return 33;
+    if ((a == 10 || a == 11) && (b == 10 || b == 11)) return 13;
+    if (a >= 9 && a <= 12 && b >= 9 && b <= 12 && !(a == 12 && b == 12)) return 24;
+    return a == 0 && b == 0 ? 13 : 10;
+}
+
+TEST_F(MapPicture, MapDrawsEveryCellWithItsCharacters) {
+    command = "map";
+    ASSERT_EQ(vkchip({"map4.dat", "c_chip.c16", "colours.plt", "map4.png"}), 0) << errors;
+    const Picture p = read_png(at("map4.png"));
+    ASSERT_EQ(p.width, 800);
+    ASSERT_EQ(p.height, 800);
+    for (int b = 0; b < 50; ++b)
+        for (int a = 0; a < 50; ++a) ASSERT_EQ(chip_in(p, 16 * a, 16 * b), golden_cell(a, b)) << a << ", " << b;
+
+    // A number that is no chip draws a plain colour-0 cell, as the toolkit does.
+    write_file(at("map4.dat"), "300 " + read_file(golden).substr(3));
+    ASSERT_EQ(vkchip({"map4.dat", "c_chip.c16", "colours.plt", "map4.png"}), 0) << errors;
+    EXPECT_EQ(chip_in(read_png(at("map4.png")), 0, 0), 0);
+}
+
+// Drawn as Tiled draws it: the background colour, then each tile layer in
+// order, the tileset's see-through colour left out.
+TEST_F(MapPicture, TmxDrawnFromItsLayersAndTilesetIsThePicture) {
+    command = "tmx";
+    ASSERT_EQ(vkchip({"map4.dat", "c_chip.c16", "colours.plt", "map4.tmx"}), 0) << errors;
+    command = "map";
+    ASSERT_EQ(vkchip({"map4.dat", "c_chip.c16", "colours.plt", "map4.png"}), 0) << errors;
+    const std::string tmx = read_file(at("map4.tmx"));
+    EXPECT_EQ(std::system(("xmllint --noout " + at("map4.tmx").string()).c_str()), 0) << "well-formed XML";
+    EXPECT_EQ(attribute(tmx, "image", "source"), "map4-chips.png");
+    const Picture tiles = read_png(at("map4-chips.png"));
+    ASSERT_EQ(tiles.width, 256);
+    const std::string background = attribute(tmx, "map", "backgroundcolor");
+    EXPECT_EQ(background, "#" + attribute(tmx, "image", "trans"));
+    EXPECT_EQ(background, "#00ff00") << "colour 0 of the palette: 0, 15, 0";
+
+    const std::vector<int> layers[] = {layer(tmx, "map"), layer(tmx, "feet"), layer(tmx, "heads")};
+    for (const auto& l : layers) ASSERT_EQ(l.size(), 2500u);
+    const Picture want = read_png(at("map4.png"));
+    for (int b = 0; b < 50; ++b)
+        for (int a = 0; a < 50; ++a)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    int colour = 0;  // the background
+                    for (const auto& l : layers) {
+                        const int gid = l[b * 50 + a];
+                        if (gid == 0) continue;
+                        const int t = gid - 1, c = tiles.at(t % 16 * 16 + x, t / 16 * 16 + y);
+                        if (c != 0) colour = c;
+                    }
+                    ASSERT_EQ(colour, want.at(16 * a + x, 16 * b + y)) << "cell " << a << ", " << b;
+                }
+
+    EXPECT_NE(tmx.find("name=\"" + utf8(u8"勇者") + "\" type=\"character\" x=\"320\" y=\"320\""), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"slot\" value=\"7\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("name=\"" + utf8(u8"スライム") + "\" type=\"character\" x=\"336\" y=\"320\""),
+              std::string::npos);
+    EXPECT_NE(tmx.find("name=\"warp 0\" type=\"warp\" x=\"240\" y=\"256\""), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"numbers\" value=\"15 16 1 40000 0\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"map_cr\" value=\"0 0 0 0 0 7\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"mono\" value=\"-5 0 0 0, 0 0 0 0"), std::string::npos);
+    EXPECT_EQ(tmx.find("name=\"warp 1\""), std::string::npos) << "entries of five zeros are not in use";
+}
+
+TEST_F(MapPicture, RefusesWithNothingWritten) {
+    write_file(at("cut.dat"), read_file(golden).substr(0, 3000));
+    write_file(at("small.c16"), vk_test::chip_bank(100, [](int) { return [](int, int) { return 1; }; }));
+    const struct {
+        const char* command;
+        std::vector<std::string> files;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"map", {"cut.dat", "c_chip.c16", "colours.plt", "out.png"}, 1, "breaks off after 1000 of its 3866 items"},
+        {"tmx", {"none.dat", "c_chip.c16", "colours.plt", "out.tmx"}, 1, "none.dat"},
+        {"map", {"map4.dat", "small.c16", "colours.plt", "out.png"}, 1, "small.c16: 13400 bytes"},
+        {"map", {"map4.dat", "c_chip.c16", "c_chip.c16", "out.png"}, 1, "c_chip.c16"},
+        {"map", {"map4.dat", "c_chip.c16", "colours.plt", "c_chip.c16"}, 1, "is not a PNG file"},
+        {"tmx", {"map4.dat", "c_chip.c16", "colours.plt", "map4.dat"}, 1, "is not a TMX map"},
+        {"tmx", {"map4.dat", "c_chip.c16", "colours.plt"}, 2, "tmx takes 4 files"},
+    };
+    const std::string bank = read_file(at("c_chip.c16")), map = read_file(at("map4.dat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        command = c.command;
+        EXPECT_EQ(vkchip(c.files), c.status);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(at("out.png")) || fs::exists(at("out.tmx")) || fs::exists(at("out-chips.png")) ||
+                     fs::exists(at("map4-chips.png")));
+        EXPECT_EQ(read_file(at("c_chip.c16")), bank);
+        EXPECT_EQ(read_file(at("map4.dat")), map);
+    }
+}
+
+}  // namespace
