@@ -87,7 +87,8 @@ struct ProbeRun {
     void quit(Desktop& desk) {
         ASSERT_NO_FATAL_FAILURE(type(desk, "q"));
         ASSERT_EQ(program->wait(), 0);
-        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000)) << "the window outlived the probe";
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000))
+            << "the window outlived the probe";
     }
 };
 
