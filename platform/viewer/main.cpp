@@ -23,7 +23,6 @@
 #include "platform/device.h"
 #include "platform/display/frame.h"
 #include "platform/display/screenshot.h"
-#include "platform/key_sleep.h"
 #include "settings.h"
 #include "shown_screen.h"
 #include "timing_log.h"
@@ -337,7 +336,7 @@ private:
 };
 
 int run(Device& d) {
-    block_wake_signal();
+    block_sleep_signals();
     // The creator's end, however it comes, ends the window's sleep.
     prctl(PR_SET_PDEATHSIG, wake_signal);
     if (getppid() != d.creator_pid) creator_ended(d);  // it ended before that
