@@ -14,6 +14,12 @@
 // makes the RPG family's set the same way, OUTDIR/c_chip.c16 and palett.plt:
 // the chip files hold chips 0 to 255 between them, each file numbering on
 // from where the last ended.
+//
+//   vkdatagen --lay-out FROM TO
+//
+// lays out a play folder from a data set made so (make play): every file of
+// FROM and its folders that TO lacks, by the rule the programs' --data
+// follows; a file that is there is the user's work and stays.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
@@ -129,11 +136,25 @@ void write(const std::string& name, const std::string& contents) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--lay-out") {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "usage: vkdatagen --lay-out FROM TO\n");
+            return 2;
+        }
+        try {
+            vk::lay_out(args[1], args[2]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vkdatagen: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     const bool rpg = !args.empty() && args[0] == "--rpg";
     if (rpg ? args.size() < 4 : args.size() != 3) {
         std::fprintf(stderr,
                      "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
-                     "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n");
+                     "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n"
+                     "       vkdatagen --lay-out FROM TO\n");
         return 2;
     }
     try {
