@@ -51,6 +51,13 @@ auto fields(Record& d) -> std::array<decltype(&d.chr), field_count> {
             &d.move, &d.tban, &d.exp,  &d.mp, &d.mmax, &d.at,   &d.df, &d.buki, &d.bougu, &d.gl, &d.kaiwa};
 }
 
+// Their names, in the same order, as the default cast's readable list
+// names its columns.
+constexpr const char* field_names[field_count] = {
+    "chr",  "saiz", "hani", "x",  "y",    "mapb", "hp", "hmax", "st",    "cf", "tie",
+    "move", "tban", "exp",  "mp", "mmax", "at",   "df", "buki", "bougu", "gl", "kaiwa",
+};
+
 // The check number that ends a line of the family's files (the roster, the
 // item files): each field weighted by its place (1, 2, ...), summed modulo
 // 2^16, as a signed 16-bit number. Defined for every value, and a swap of
