@@ -22,18 +22,12 @@ using vk::pc98key;
 using vk::printf;
 using vk::scanf;
 
-using vk::cleardevice;
-using vk::closegraph;
-using vk::grapherrormsg;
-using vk::graphresult;
-using vk::initgraph;
 using vk::setvisualpage;
 
 using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::data;
 using rpgkit::image_alloc;
-using rpgkit::image_free;
 
 constexpr int roster_size = 100;  // records 0-99; record 100 is the sort's spare
 constexpr const char* roster_file = "chrpara.dat";
@@ -48,10 +42,11 @@ constexpr int row_line_size = (rpgkit::name_size - 1) + 11 * 6 + 1;
 
 extern data ch[roster_size + 1];
 
-// The state of main: the top row's character, the cursor's row and
-// column, the selected character and the last key.
+// The state of main: ban ("number"), the top row's character; sol and
+// doko ("where"), the cursor's row and column; dore ("which"), the
+// selected character; k, the last key.
 extern int16_t ban, sol, doko, dore, k;
-extern char itcpy[list_rows][row_line_size];
+extern char itcpy[list_rows][row_line_size];  // the ten list rows' text, named as itemtab's
 
 // roster.cpp: the table's defaults and the roster file.
 void ch_default();
@@ -61,12 +56,14 @@ void chr_save();
 void chr_load();
 
 // editor.cpp: the list, the cursor, field editing, the sort, the chip sheet.
-void midasi();  // the column titles
-void itiran();  // the ten list rows from ban
-void marker(bool shown);
-void hyouzi();  // the hint line, then the status line
-void settei(int16_t sol, int16_t dare, int16_t doko);
-void seiri();       // the sort by experience
+void midasi();            // "headings": the column titles
+void itiran();            // "list": the ten list rows from ban
+void marker(bool shown);  // the row and column marks at sol and doko, or blanks
+void hyouzi();            // "display": the hint line, then the status line
+// settei ("setting"): field `column` (main's doko) of character `dare`
+// ("who", main's dore), shown on list row `row` (sol), typed in.
+void settei(int16_t row, int16_t dare, int16_t column);
+void seiri();       // "tidying up": the sort by experience
 void chip_sheet();  // shows page 1 until a key
 
 // program.cpp: start, the key loop, the end.

@@ -14,12 +14,6 @@
 
 namespace {
 
-// The 22 numbers by their names, in the order of rpgkit::fields.
-constexpr const char* field_names[rpgkit::field_count] = {
-    "chr",  "saiz", "hani", "x",  "y",    "mapb", "hp", "hmax", "st",    "cf", "tie",
-    "move", "tban", "exp",  "mp", "mmax", "at",   "df", "buki", "bougu", "gl", "kaiwa",
-};
-
 [[noreturn]] void fail(const std::string& where, const std::string& why) {
     std::cerr << "chrgen: " << where << ": " << why << "\n";
     std::exit(1);
@@ -27,7 +21,7 @@ constexpr const char* field_names[rpgkit::field_count] = {
 
 int field_index(const std::string& name) {
     for (int i = 0; i < rpgkit::field_count; ++i)
-        if (name == field_names[i]) return i;
+        if (name == rpgkit::field_names[i]) return i;
     return -1;
 }
 
@@ -87,7 +81,7 @@ int main(int argc, char** argv) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             long value;
             if (!whole_number(words[c + 2], -32768, 32767, value))
-                fail(where, std::string(field_names[columns[c]]) + " must be a whole number -32768-32767");
+                fail(where, std::string(rpgkit::field_names[columns[c]]) + " must be a whole number -32768-32767");
             *fields[columns[c]] = static_cast<int16_t>(value);
             hp = hp || fields[columns[c]] == &d.hp;
             mp = mp || fields[columns[c]] == &d.mp;

@@ -56,19 +56,19 @@ void hyouzi() {
     printf("dore%2d ban%2d sol%2d %d", dore, ban, sol, ch[dore].chr);
 }
 
-void settei(int16_t sol, int16_t dare, int16_t doko) {
-    if (doko < 0 || doko > doko_max) return;
+void settei(int16_t row, int16_t dare, int16_t column) {
+    if (column < 0 || column > doko_max) return;
     data& d = ch[dare];
-    const int row = 2 * sol + 2;
-    const int column = doko == 0 ? 9 : doko == 1 ? 25 : 4 * doko + 20;
+    const int line = 2 * row + 2;
+    const int at = column == 0 ? 9 : column == 1 ? 25 : 4 * column + 20;
     printf("\x1b[>5l");
-    gotoxy(column, row);
-    printf(doko == 0 ? "                  " : "    ");
-    gotoxy(column, row);
-    if (doko == 0) scanf("%s", d.name);      // one word, cut to 19 bytes on a character boundary
-    else scanf("%d", &(d.*field_of[doko]));  // text that is no number keeps the old value
+    gotoxy(at, line);
+    printf(column == 0 ? "                  " : "    ");
+    gotoxy(at, line);
+    if (column == 0) scanf("%s", d.name);      // one word, cut to 19 bytes on a character boundary
+    else scanf("%d", &(d.*field_of[column]));  // text that is no number keeps the old value
     printf("\x1b[>5h");
-    switch (doko) {
+    switch (column) {
         case 1:
             if (d.chr > 255) d.chr = 100;
             d.saiz = d.chr < 100 ? 1 : 2;
@@ -78,16 +78,9 @@ void settei(int16_t sol, int16_t dare, int16_t doko) {
     }
 }
 
-// Whole records are exchanged through the spare record 100, only when the
-// first has the greater experience; the order of equals may still change.
+// Through the spare record 100.
 void seiri() {
-    for (int i = 0; i < roster_size; ++i)
-        for (int j = i; j < roster_size; ++j)
-            if (ch[i].exp > ch[j].exp) {
-                ch[roster_size] = ch[i];
-                ch[i] = ch[j];
-                ch[j] = ch[roster_size];
-            }
+    rpgkit::sort_through_spare(ch, roster_size, ch[roster_size], [](const data& d) { return d.exp; });
 }
 
 void chip_sheet() {

@@ -2,17 +2,12 @@
 // old program.
 #include "chartab/chartab.h"
 #include "platform/edits.h"
+#include "rpgkit/screen.h"
 
 namespace chartab {
 
 bool start() {
-    int driver = vk::DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    if (const int error = graphresult(); error != vk::grOk) {
-        printf("Graphicds error : %s", grapherrormsg(error));
-        getch();
-        return false;
-    }
+    if (!rpgkit::graphics_start()) return false;
     image_alloc();
     rpgkit::p_load_with0();
     printf("\x1b[2J");
@@ -27,13 +22,13 @@ bool start() {
 
 void key_pass(int code) {
     k = static_cast<int16_t>(code);
-    if (code != vk::KEY_UP && code != vk::KEY_DOWN) k = static_cast<int16_t>(code & 0xFF);
+    if (code != vk::key_up.code && code != vk::key_down.code) k = static_cast<int16_t>(code & 0xFF);
     marker(false);
     switch (k) {
         case '8': rpgkit::row_up(sol, ban); break;
         case '2': rpgkit::row_down(sol, ban, ban_max); break;
-        case static_cast<int16_t>(vk::KEY_UP): rpgkit::page_up(ban); break;
-        case static_cast<int16_t>(vk::KEY_DOWN): rpgkit::page_down(ban, ban_max); break;
+        case vk::key_up.code: rpgkit::page_up(ban); break;
+        case vk::key_down.code: rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < doko_max) ++doko;
             break;
@@ -70,13 +65,7 @@ void key_loop() {
     } while (k != 'a');
 }
 
-void finish() {
-    printf("\x1b[>5l");
-    image_free();
-    cleardevice();
-    closegraph();
-    clrscr();
-}
+void finish() { rpgkit::screen_end(); }
 
 int main() {
     if (!start()) return 1;

@@ -3,6 +3,7 @@
 // line ending in a single line feed.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "chartab/chartab.h"
 #include "platform/edits.h"
@@ -42,16 +43,15 @@ void ch_default() {
     }
 }
 
+// A line: "%s" of the name, " %d" of each of the 22 numbers in the
+// toolkit's order and of the check number, and a line feed.
 std::string roster_text() {
     std::string text;
     for (int i = 0; i < roster_size; ++i) {
         const data& d = ch[i];
-        char line[256];  // a 19-byte name, 23 numbers of up to 7 characters, the line feed
-        // "%.19s": the name never runs past its field, even unterminated.
-        std::snprintf(line, sizeof line, "%.19s %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d%c",
-                      d.name, d.chr, d.saiz, d.hani, d.x, d.y, d.mapb, d.hp, d.hmax, d.st, d.cf, d.tie, d.move, d.tban,
-                      d.exp, d.mp, d.mmax, d.at, d.df, d.buki, d.bougu, d.gl, d.kaiwa, rpgkit::check_number(d), '\n');
-        text += line;
+        text.append(d.name, strnlen(d.name, rpgkit::name_size - 1));  // never past its field, even unterminated
+        for (const int16_t* field : rpgkit::fields(d)) text += " " + std::to_string(*field);
+        text += " " + std::to_string(rpgkit::check_number(d)) + "\n";
     }
     return text;
 }

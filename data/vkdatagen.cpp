@@ -14,6 +14,12 @@
 // makes the RPG family's set the same way, OUTDIR/c_chip.c16 and palett.plt:
 // the chip files hold chips 0 to 255 between them, each file numbering on
 // from where the last ended.
+//
+//   vkdatagen --lay-out FROM TO
+//
+// lays out a play folder from a data set made so (make play): every file of
+// FROM and its folders that TO lacks, by the rule the programs' --data
+// follows; a file that is there is the user's work and stays.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
@@ -45,31 +52,40 @@ std::string strip_comment(const std::string& s) {
 
 using Chips = std::vector<std::vector<std::string>>;
 
-// Blocks of "chip N: title" and 16 rows of 16 hex digits, numbered on from
-// the chips already read.
-void read_chips(const std::string& file, Chips& chips) {
+// Calls `take(text, line)` for each line of a source that is not empty once
+// its comment is cut; returns the number of its last line.
+template <class Take>
+int each_line(const std::string& file, Take take) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot open " + file);
-    const std::size_t first = chips.size();
     std::string s;
     int line = 0;
     while (std::getline(in, s)) {
         ++line;
         s = strip_comment(s);
-        if (s.empty()) continue;
+        if (!s.empty()) take(s, line);
+    }
+    return line;
+}
+
+// Blocks of "chip N: title" and 16 rows of 16 hex digits, numbered on from
+// the chips already read.
+void read_chips(const std::string& file, Chips& chips) {
+    const std::size_t first = chips.size();
+    const int last = each_line(file, [&](const std::string& s, int line) {
         if (s.rfind("chip ", 0) == 0) {
             if (chips.size() > first && chips.back().size() != 16) fail(file, line, "previous chip has not 16 rows");
             if (std::stoi(s.substr(5)) != static_cast<int>(chips.size()))
                 fail(file, line, "expected chip " + std::to_string(chips.size()));
             chips.emplace_back();
-            continue;
+            return;
         }
         if (chips.size() == first || chips.back().size() == 16) fail(file, line, "row outside a chip");
         if (s.size() != 16 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             fail(file, line, "a row is 16 hex digits");
         chips.back().push_back(s);
-    }
-    if (chips.size() == first || chips.back().size() != 16) fail(file, line, "the last chip has not 16 rows");
+    });
+    if (chips.size() == first || chips.back().size() != 16) fail(file, last, "the last chip has not 16 rows");
 }
 
 Chips read_bank(const std::vector<std::string>& files, std::size_t count) {
@@ -81,16 +97,9 @@ Chips read_bank(const std::vector<std::string>& files, std::size_t count) {
 }
 
 Palette read_palette(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open " + file);
     Palette colours{};
     std::size_t count = 0;
-    std::string s;
-    int line = 0;
-    while (std::getline(in, s)) {
-        ++line;
-        s = strip_comment(s);
-        if (s.empty()) continue;
+    const int last = each_line(file, [&](const std::string& s, int line) {
         std::istringstream row(s);
         Rgb c{};
         std::string rest;
@@ -99,8 +108,8 @@ Palette read_palette(const std::string& file) {
             if (v < 0 || v > 15) fail(file, line, "intensities run from 0 to 15");
         if (count == colours.size()) fail(file, line, "need 16 colours");
         colours[count++] = c;
-    }
-    if (count != colours.size()) fail(file, line, "need 16 colours");
+    });
+    if (count != colours.size()) fail(file, last, "need 16 colours");
     return colours;
 }
 
@@ -129,11 +138,25 @@ void write(const std::string& name, const std::string& contents) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--lay-out") {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "usage: vkdatagen --lay-out FROM TO\n");
+            return 2;
+        }
+        try {
+            vk::lay_out(args[1], args[2]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vkdatagen: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     const bool rpg = !args.empty() && args[0] == "--rpg";
     if (rpg ? args.size() < 4 : args.size() != 3) {
         std::fprintf(stderr,
                      "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
-                     "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n");
+                     "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n"
+                     "       vkdatagen --lay-out FROM TO\n");
         return 2;
     }
     try {

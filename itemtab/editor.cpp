@@ -51,9 +51,9 @@ void title() {
     printf("番号   名前               番    範    能    値    種    飛");
 }
 
-void list(int16_t ban) {
+void list(int16_t top) {
     for (int i = 0; i < rpgkit::list_rows; ++i) {
-        const int r = ban + i;
+        const int r = top + i;
         const aitemu& a = item[r];
         // A kind outside the table (only a hand-edited file brings one) shows its number.
         char kind[8];
@@ -70,51 +70,45 @@ void list(int16_t ban) {
     }
 }
 
-void markers(int16_t sol, int16_t doko, bool shown) {
-    c_oki(0, static_cast<int16_t>(2 * sol + 1), shown ? row_marker : plain_cell);
-    c_oki(static_cast<int16_t>(3 * doko + 11), static_cast<int16_t>(2 * sol + 2), shown ? column_marker : plain_cell);
+void markers(int16_t row, int16_t column, bool shown) {
+    c_oki(0, static_cast<int16_t>(2 * row + 1), shown ? row_marker : plain_cell);
+    c_oki(static_cast<int16_t>(3 * column + 11), static_cast<int16_t>(2 * row + 2), shown ? column_marker : plain_cell);
 }
 
-void status(int16_t dore, int16_t ban, int16_t sol) {
+void status(int16_t item_no, int16_t top, int16_t row) {
     gotoxy(2, 22);
-    printf("dore%2d  ban%2d  sol%2d", dore, ban, sol);
+    printf("dore%2d  ban%2d  sol%2d", item_no, top, row);
     gotoxy(2, 23);
     printf("a=終了 / s=save / l=load / q=値段順整理");
 }
 
-void settei(int16_t sol, int16_t dore, int16_t doko) {
-    aitemu& a = item[dore];
-    const int row = 2 * sol + 2;
-    switch (doko) {
+void settei(int16_t row, int16_t item_no, int16_t column) {
+    aitemu& a = item[item_no];
+    const int line = 2 * row + 2;
+    switch (column) {
         case 0:
-            begin_input(inputs[0], row);
+            begin_input(inputs[0], line);
             scanf("%s", a.name);  // one word, cut to 19 bytes on a character boundary
             end_input();
             break;
         case 1:
-            typed(inputs[1], row, a.ban);
+            typed(inputs[1], line, a.ban);
             if (a.ban > 256) a.ban = 40;
             break;
         case 2: a.hani = static_cast<int16_t>(a.hani + 1 > 9 ? 1 : a.hani + 1); break;
-        case 3: typed(inputs[3], row, a.riki); break;
-        case 4: typed(inputs[4], row, a.nedan); break;
+        case 3: typed(inputs[3], line, a.riki); break;
+        case 4: typed(inputs[4], line, a.nedan); break;
         case 5: a.syu = static_cast<int16_t>(a.syu + 1 > 15 ? 0 : a.syu + 1); break;
         case 6:
-            typed(inputs[6], row, a.tban);
+            typed(inputs[6], line, a.tban);
             if (a.tban > 99) a.tban = 40;
             break;
     }
 }
 
-// Exchanges go through the spare record 200, as they always did.
+// Items 0-99 only, through the spare record 200, as they always were.
 void sort_by_price() {
-    for (int i = 0; i < file_items; ++i)
-        for (int j = i; j < file_items; ++j)
-            if (item[i].nedan > item[j].nedan) {
-                item[item_count] = item[i];
-                item[i] = item[j];
-                item[j] = item[item_count];
-            }
+    rpgkit::sort_through_spare(item, file_items, item[item_count], [](const aitemu& a) { return a.nedan; });
 }
 
 }  // namespace itemtab

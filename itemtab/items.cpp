@@ -8,7 +8,6 @@
 #include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
-#include "platform/sjis.h"
 #include "rpgkit/character.h"
 
 namespace itemtab {
@@ -30,33 +29,10 @@ auto numbers(Record& a) -> std::array<decltype(&a.ban), 6> {
     return {&a.ban, &a.hani, &a.riki, &a.nedan, &a.syu, &a.tban};
 }
 
-constexpr int text_columns = 80, text_rows = 25;  // the text screen
-
 // Where the status text of i_save and i_load stands.
 void status_text(const char* text) {
     gotoxy(20, 24);
     printf("%s", text);
-}
-
-// The console's cursor after `text` written at (col, row): a two-byte
-// character never straddles two rows, and writing the last cell of a row
-// moves to the next. False when the text would move past row 25, which
-// scrolls the screen.
-bool fits(const std::string& text, int& col, int& row) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int width = 1;
-        if (vk::sjis::is_lead(static_cast<uint8_t>(text[i])) && i + 1 < text.size() &&
-            vk::sjis::is_trail(static_cast<uint8_t>(text[i + 1]))) {
-            width = 2;
-            ++i;
-            if (col == text_columns) col = 1, ++row;
-        }
-        if (row > text_rows) return false;
-        col += width;
-        if (col > text_columns) col = 1, ++row;
-        if (row > text_rows) return false;
-    }
-    return true;
 }
 
 // Reads the records of one file into `into`, which holds what the table
@@ -162,11 +138,8 @@ bool i_load(std::string* why) {
     int col = 28, row = 24;
     for (const std::string& name : shown) {
         const std::string text = " " + name + " ";
-        int c = col, r = row;
-        if (!fits(text, c, r)) continue;
+        if (!vk::text_end(text, col, row)) continue;
         printf("%s", text.c_str());
-        col = c;
-        row = r;
     }
     status_text("        ");
     return true;

@@ -21,16 +21,9 @@ using vk::kbhit;
 using vk::printf;
 using vk::scanf;
 
-using vk::cleardevice;
-using vk::closegraph;
-using vk::grapherrormsg;
-using vk::graphresult;
-using vk::initgraph;
-
 using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::image_alloc;
-using rpgkit::image_free;
 
 using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
@@ -41,14 +34,15 @@ constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
 // Both item files, saved and loaded together: what the window is told holds unsaved edits.
 constexpr const char* item_files = "al_item1.dat al_item2.dat";
 
-// The item record, fields in the order every item file holds them.
+// The item record ("aitemu", item), fields in the order every item file
+// holds them.
 struct aitemu {
     char name[name_size];
-    int16_t ban;    // chip of the item's picture
-    int16_t hani;   // range
-    int16_t riki;   // power
-    int16_t nedan;  // price
-    int16_t syu;    // kind, 0-15: an index into the kind names
+    int16_t ban;    // "number": chip of the item's picture
+    int16_t hani;   // "range"
+    int16_t riki;   // "power"
+    int16_t nedan;  // "price"
+    int16_t syu;    // "kind", 0-15: an index into the kind names
     int16_t tban;   // the second picture's chip
 };
 
@@ -85,23 +79,28 @@ bool i_load(std::string* why = nullptr);
 extern char ni[kind_count][kind_size];  // main's copy of the kind names
 extern char itcpy[rpgkit::list_rows][80];  // the ten list lines
 
-void title();                                         // the column titles
-void list(int16_t ban);                               // ten rows from item ban
-void markers(int16_t sol, int16_t doko, bool shown);  // chips 98 and 54, or chip 10 over them
-void status(int16_t dore, int16_t ban, int16_t sol);  // status and hint lines
-void settei(int16_t sol, int16_t dore, int16_t doko);
+// The routines below are passed main's ban, sol, doko and dore; their
+// parameters are named for what they hold, apart from those globals.
+void title();                                            // the column titles
+void list(int16_t top);                                  // ten rows from item `top` (ban)
+void markers(int16_t row, int16_t column, bool shown);   // at sol, doko: chips 98 and 54, or chip 10 over them
+void status(int16_t item_no, int16_t top, int16_t row);  // "dore ban sol" and the hint line
+// settei ("setting"): field `column` (doko) of item `item_no` (dore), shown
+// on list row `row` (sol), typed in or stepped on.
+void settei(int16_t row, int16_t item_no, int16_t column);
 void sort_by_price();  // items 0-99 by nedan
 
 // --- program.cpp: start, the key loop, the end ------------------------------
 
-// main's state: the item in the top row (0-190), the cursor's row (0-9) and
-// column (0-6), and the selected item ban + sol as of the last key.
+// main's state: ban ("number"), the item in the top row (0-190); sol and
+// doko ("where"), the cursor's row (0-9) and column (0-6); dore ("which"),
+// the selected item ban + sol as of the last key.
 extern int16_t ban, sol, doko, dore;
 
 int start();       // 0 when the editor is up, else the exit status to end with
 void pass(int k);  // one pass of the key loop for key k
 void key_loop();   // until the key a
 void finish();
-int itemtab_main();
+int main();
 
 }  // namespace itemtab

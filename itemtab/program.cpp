@@ -5,38 +5,22 @@
 
 #include "itemtab/itemtab.h"
 #include "platform/edits.h"
+#include "rpgkit/screen.h"
 
 namespace itemtab {
 
 int16_t ban, sol, doko, dore;
 
-namespace {
-
-// The graphics side of the end: the chip buffers, then the screen.
-void close_screen() {
-    image_free();
-    cleardevice();
-    closegraph();
-}
-
-}  // namespace
-
 int start() {
     std::memcpy(ni, kind_names, sizeof ni);
-    int driver = vk::DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    if (const int result = graphresult(); result != vk::grOk) {
-        printf("Graphicds error : %s", grapherrormsg(result));
-        getch();
-        return 1;
-    }
+    if (!rpgkit::graphics_start()) return 1;
     image_alloc();
     rpgkit::p_load_keep0();
     c_load();
     item_defaults();
     if (std::string why; !i_load(&why)) {
         // A missing item file is an error, not the quiet success it once was.
-        close_screen();
+        rpgkit::graphics_end();
         std::fprintf(stderr, "itemtab: cannot read the item file %s\n", why.c_str());
         return 1;
     }
@@ -51,8 +35,8 @@ void pass(int k) {
     switch (k) {
         case '8': rpgkit::row_up(sol, ban); break;
         case '2': rpgkit::row_down(sol, ban, ban_max); break;
-        case vk::CH_UP: rpgkit::page_up(ban); break;
-        case vk::CH_DOWN: rpgkit::page_down(ban, ban_max); break;
+        case vk::key_up.ch: rpgkit::page_up(ban); break;
+        case vk::key_down.ch: rpgkit::page_down(ban, ban_max); break;
         case '6':
             if (doko < 6) ++doko;
             break;
@@ -88,11 +72,11 @@ void key_loop() {
 }
 
 void finish() {
-    close_screen();
+    rpgkit::graphics_end();
     clrscr();
 }
 
-int itemtab_main() {
+int main() {
     if (const int status = start(); status != 0) return status;
     key_loop();
     finish();

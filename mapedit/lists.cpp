@@ -16,6 +16,7 @@ constexpr int16_t column_marker = 54;
 constexpr int16_t plain = 10;
 constexpr int field_width = 8;  // "%8d" from text column 9 on
 
+// Hyou ("table"): one of the lists, its title, its size and its column titles.
 struct Hyou {
     const char* name;
     int rows, cols;
@@ -28,8 +29,8 @@ constexpr Hyou hyou[] = {
     {"数 6", kit::map_cr_count, 1, {"数"}},
 };
 
-int dore;                // which list
-int16_t top, sol, doko;  // the entry in the top row, the cursor's row and column
+int dore;                // "which": the list shown
+int16_t top, sol, doko;  // the entry in the top row, the cursor's row and column (doko, "where")
 
 int value(int r, int c) {
     switch (dore) {
@@ -106,8 +107,8 @@ void lists() {
             case '2':
                 if (top + sol + 1 < h.rows) kit::row_down(sol, top, last_top);
                 break;
-            case static_cast<int16_t>(vk::KEY_UP): kit::page_up(top); break;
-            case static_cast<int16_t>(vk::KEY_DOWN): kit::page_down(top, last_top); break;
+            case vk::key_up.code: kit::page_up(top); break;
+            case vk::key_down.code: kit::page_down(top, last_top); break;
             case '4':
                 if (doko > 0) --doko;
                 break;

@@ -44,7 +44,7 @@ constexpr int16_t cue_edit = 1, cue_save = 2, cue_load = 5, cue_error = 4;
 
 // --- tables.cpp: one map's tables as a value, and a map file read back ---
 
-// What the toolkit holds of one map: what m_save writes.
+// chizu ("map"): what the toolkit holds of one map, what m_save writes.
 struct chizu {
     int16_t map[map_size][map_size];
     int16_t mono[rpgkit::mono_count][4];
@@ -99,10 +99,11 @@ int standing(int a, int b);  // the slot of the character on the cell, or -1
 bool marked(int e);
 int warp_on(int a, int b);  // the first warp point marked on the cell, or -1
 bool on_map(int a, int b);
-// Map cell (a, b) at grid cell (gx, gy): its chip opaque, the warp mark,
-// the character standing on it, the head of one standing below it.
+// masu ("cell"): map cell (a, b) at grid cell (gx, gy): its chip opaque,
+// the warp mark, the character standing on it, the head of one standing
+// below it.
 void masu(int a, int b, int gx, int gy, bool marks);
-void gamen();             // the whole view
+void gamen();             // "screen": the whole view
 void cell(int a, int b);  // one map cell again, when it is in view
 void follow();            // scrolls the view just so far that it holds the cursor
 void cursor(bool shown);  // the cursor's frame over its cell, or blanks
@@ -125,12 +126,12 @@ bool changed();  // the tables differ from the saved ones
 
 // --- edit.cpp: the edits --------------------------------------------------
 
-void nuru();        // paints the cursor's cell with the pen
-void nuritubusi();  // fills the same-chip area under the cursor
-void toru();        // takes the chip under the cursor as the pen
+void nuru();        // "paint": the cursor's cell with the pen
+void nuritubusi();  // "fill": the same-chip area under the cursor with the pen
+void toru();        // "take": the chip under the cursor as the pen
 void next_pen(int step);
-void oku();     // places a character at the cursor
-void nozoku();  // removes the character at the cursor
+void oku();     // "place": a character at the cursor
+void nozoku();  // "remove": the character at the cursor
 void undo_key();
 void redo_key();
 

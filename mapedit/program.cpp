@@ -9,6 +9,7 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/edits.h"
+#include "rpgkit/screen.h"
 
 namespace mapedit {
 
@@ -149,13 +150,7 @@ bool quit() {
 }
 
 bool start() {
-    int driver = vk::DETECT, mode = 0;
-    vk::initgraph(&driver, &mode, "");
-    if (const int error = vk::graphresult(); error != vk::grOk) {
-        printf("Graphics error : %s", vk::grapherrormsg(error));
-        vk::getch();
-        return false;
-    }
+    if (!rpgkit::graphics_start("Graphics error")) return false;
     rpgkit::image_alloc();
     rpgkit::p_load_with0();
     printf("\x1b[2J");
@@ -189,8 +184,8 @@ bool pass(int16_t k) {
         case '2': cy = static_cast<int16_t>(std::min(cy + 1, map_size - 1)); break;
         case '4': cx = static_cast<int16_t>(std::max(cx - 1, 0)); break;
         case '6': cx = static_cast<int16_t>(std::min(cx + 1, map_size - 1)); break;
-        case static_cast<int16_t>(vk::KEY_UP): page(-view_h); break;
-        case static_cast<int16_t>(vk::KEY_DOWN): page(view_h); break;
+        case vk::key_up.code: page(-view_h); break;
+        case vk::key_down.code: page(view_h); break;
         case ' ': nuru(); break;
         case '7': next_pen(-1); break;
         case '9': next_pen(1); break;
@@ -223,13 +218,7 @@ void key_loop() {
     while (pass(c_key(0))) {}
 }
 
-void finish() {
-    printf("\x1b[>5l");
-    rpgkit::image_free();
-    vk::cleardevice();
-    vk::closegraph();
-    clrscr();
-}
+void finish() { rpgkit::screen_end(); }
 
 int main() {
     if (!start()) return 1;

@@ -28,6 +28,34 @@ constexpr uint8_t BEL = 7;
 constexpr uint8_t ESC = 27;
 constexpr std::size_t line_limit = 160;  // bytes the line editor takes
 
+// Whether bytes i and i + 1 of s make one two-byte character.
+bool pair_at(const uint8_t* s, std::size_t n, std::size_t i) {
+    return sjis::is_lead(s[i]) && i + 1 < n && sjis::is_trail(s[i + 1]);
+}
+
+// The text position and the console's rule for moving it: a row ends at
+// column 80, a two-byte character never straddles two rows, and a new line
+// from row 25 scrolls the screen, the position staying on row 25.
+struct TextPosition {
+    int col, row;
+    bool scrolled = false;
+
+    void newline() {
+        if (row == text_rows) scrolled = true;
+        else ++row;
+        col = 1;
+    }
+    // Before a character of `cells` cells is put.
+    void place(int cells) {
+        if (cells == 2 && col == text_cols) newline();
+    }
+    // After it is put.
+    void advance(int cells) {
+        if (col + cells > text_cols) newline();
+        else col += cells;
+    }
+};
+
 // Writes bytes at the text position as the console does, and notes whether
 // anything visible changed, so a write of the same text draws nothing anew.
 class TextWriter {
@@ -54,7 +82,7 @@ public:
                 // Counted, not run up to a column: the last stop is past the
                 // row's end, where the blanks wrap to column 1.
                 for (int blanks = 8 - (d_.cursor_col - 1) % 8; blanks > 0; --blanks) put_single(' ');
-            } else if (sjis::is_lead(b) && i + 1 < n && sjis::is_trail(s[i + 1])) {
+            } else if (pair_at(s, n, i)) {
                 put_double(b, s[i + 1]);
                 ++i;
             } else if (b >= 0x20 || b == 0) {
@@ -104,7 +132,9 @@ private:
     }
 
     void put_double(uint8_t lead, uint8_t trail) {
-        if (d_.cursor_col == text_cols) newline();  // a character never straddles two rows
+        TextPosition p = here();
+        p.place(2);
+        go(p);
         const int r = d_.cursor_row - 1, c = d_.cursor_col - 1;
         if (d_.cell[r][c] == Cell::trail) break_pair_at(r, c);
         if (d_.cell[r][c + 1] == Cell::lead) break_pair_at(r, c + 1);
@@ -113,18 +143,22 @@ private:
         advance(2);
     }
 
+    TextPosition here() const { return {d_.cursor_col, d_.cursor_row}; }
+    void go(const TextPosition& p) {
+        if (p.scrolled) scroll();
+        move_to(p.col, p.row);
+    }
+
     void advance(int cells) {
-        if (d_.cursor_col + cells > text_cols) newline();
-        else move_to(d_.cursor_col + cells, d_.cursor_row);
+        TextPosition p = here();
+        p.advance(cells);
+        go(p);
     }
 
     void newline() {
-        if (d_.cursor_row == text_rows) {
-            scroll();
-            move_to(1, text_rows);
-        } else {
-            move_to(1, d_.cursor_row + 1);
-        }
+        TextPosition p = here();
+        p.newline();
+        go(p);
     }
 
     void scroll() {
@@ -266,6 +300,21 @@ int printf(const char* format, ...) {
 
 void clrscr() { TextWriter(screen()).clear(); }
 
+bool text_end(std::string_view text, int& column, int& row) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    TextPosition p{column, row};
+    for (std::size_t i = 0; i < text.size() && !p.scrolled; ++i) {
+        const int cells = pair_at(s, text.size(), i) ? 2 : 1;
+        i += static_cast<std::size_t>(cells - 1);
+        p.place(cells);
+        if (!p.scrolled) p.advance(cells);
+    }
+    if (p.scrolled) return false;
+    column = p.col;
+    row = p.row;
+    return true;
+}
+
 void textcursor(int shown) { TextWriter(screen()).show_cursor(shown != 0); }
 
 int scanf(const char* format, int* value) {
@@ -292,8 +341,7 @@ int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     std::size_t e = b;
     while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
     // A name as a file's word becomes one: no control bytes, cut to fit.
-    const std::string w = sjis::name_of(std::string_view(line.data() + b, e - b), size - 1);
-    std::memcpy(word, w.c_str(), w.size() + 1);
+    sjis::name_into(std::string_view(line.data() + b, e - b), word, size);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "keycodes.h"
 
@@ -16,6 +17,11 @@ void gotoxy(int column, int row);
 // sounds BEL, obeys "\e[2J", "\e[>5l" and "\e[>5h".
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void clrscr();
+// Where the text position would stand once `text` (printable characters)
+// were written at (column, row), as printf moves it; false, and the two
+// left as they are, when writing it would scroll the screen. For a program
+// that must keep within the screen what it writes.
+bool text_end(std::string_view text, int& column, int& row);
 void textcursor(int shown);
 
 // The line editor at the text position: echoes, takes Backspace, takes the

@@ -180,6 +180,13 @@ unsigned imagesize(int left, int top, int right, int bottom) {
     return 6u + static_cast<unsigned>(h * 4 * ((w + 7) / 8));
 }
 
+std::vector<uint8_t> blank_chip() {
+    std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
+    chip[0] = 15;  // width - 1, little-endian
+    chip[2] = 15;  // height - 1
+    return chip;
+}
+
 // Record: w-1 and h-1 as 16-bit little-endian, then per row the four plane
 // slices for colour bits 3, 2, 1, 0, leftmost pixel in the top bit. The
 // last two bytes of the record are not written.

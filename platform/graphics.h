@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vk {
 
@@ -45,6 +46,9 @@ void setvisualpage(int page);
 
 // Bytes of the image record of a rectangle: 6 + h * 4 * ceil(w / 8).
 unsigned imagesize(int left, int top, int right, int bottom);
+// The record of a plain colour-0 chip, a 16x16 cell: its header and planes
+// of zeros, imagesize(0, 0, 15, 15) bytes.
+std::vector<uint8_t> blank_chip();
 void getimage(int left, int top, int right, int bottom, void* buf);
 // Whether the record's own header describes a picture that fits in `size`
 // bytes: putimage trusts the header, so a record read from a file is

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "files.h"
 #include "process.h"
 #include "sjis.h"
 
@@ -131,6 +132,17 @@ bool tell_damaged(const std::string& file, const ItemReader& in) {
         std::fprintf(stderr, "%s: %s, line %d: %s; its record keeps what it held\n", program_name().c_str(),
                      file.c_str(), d.line, d.why.c_str());
     return !in.damages().empty();
+}
+
+bool read_palette(const std::string& file, bool drop_first, const std::function<void(int, int, int, int)>& set) {
+    const Loaded loaded = load_file(file);
+    if (!loaded.found) return false;
+    ItemReader in(loaded.bytes);
+    int32_t r, g, b;
+    const auto triple = [&] { return in.number(r) && in.number(g) && in.number(b); };
+    if (drop_first && !triple()) return true;
+    for (int colour = drop_first ? 1 : 0; colour < 16 && triple(); ++colour) set(colour, r, g, b);
+    return true;
 }
 
 }  // namespace vk

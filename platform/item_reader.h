@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,5 +79,13 @@ int32_t clamped_32(std::string_view digits);   // clamped to 32 bits instead of 
 // Tells each damaged line on standard error, naming the file; true when
 // there was any, for the one beep of the load.
 bool tell_damaged(const std::string& file, const ItemReader& in);
+
+// A text palette ("palett.plt", "paleet.dat"): whole numbers read three at
+// a time as the red, green and blue of colour 0, 1, ... 15, `set` called
+// for each whole triple; a short file leaves the colours after it unset.
+// With `drop_first` the first triple is read and dropped, and the colours
+// start at 1. False, and nothing set, when the file is missing (or is no
+// regular file).
+bool read_palette(const std::string& file, bool drop_first, const std::function<void(int, int, int, int)>& set);
 
 }  // namespace vk

@@ -16,22 +16,15 @@ struct Key {
     uint8_t trail = 0;
 };
 
-// Key codes of pc98key(0) that the programs rely on.
-constexpr uint16_t KEY_UP = 0x3A00;
-constexpr uint16_t KEY_LEFT = 0x3B00;
-constexpr uint16_t KEY_RIGHT = 0x3C00;
-constexpr uint16_t KEY_DOWN = 0x3D00;
-// ...and the character codes getch gives for the arrow keys.
-constexpr int CH_UP = 0x0B;
-constexpr int CH_DOWN = 0x0A;
-constexpr int CH_LEFT = 0x08;
-constexpr int CH_RIGHT = 0x0C;
-
-// Keys without a character of their own, and those the programs name.
-constexpr Key key_up{KEY_UP, CH_UP};
-constexpr Key key_down{KEY_DOWN, CH_DOWN};
-constexpr Key key_left{KEY_LEFT, CH_LEFT};
-constexpr Key key_right{KEY_RIGHT, CH_RIGHT};
+// Keys without a character of their own, and those the programs name. A
+// key has one name, and both its codes through it: key_up.code is what
+// pc98key(0) gives for the up arrow (0x3A00), key_up.ch what getch gives
+// (0x0B), so a program that reads keys one way or the other names the same
+// key the same way.
+constexpr Key key_up{0x3A00, 0x0B};
+constexpr Key key_down{0x3D00, 0x0A};
+constexpr Key key_left{0x3B00, 0x08};
+constexpr Key key_right{0x3C00, 0x0C};
 constexpr Key key_return{0x1C0D, 0x0D};
 constexpr Key key_backspace{0x0E08, 0x08};
 constexpr Key key_tab{0x0F09, 0x09};

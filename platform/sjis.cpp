@@ -103,4 +103,10 @@ std::string name_of(std::string_view word, std::size_t limit) {
     return name;
 }
 
+void name_into(std::string_view word, char* name, std::size_t size) {
+    const std::string kept = name_of(word, size - 1);
+    kept.copy(name, kept.size());
+    name[kept.size()] = '\0';
+}
+
 }  // namespace vk::sjis

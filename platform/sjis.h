@@ -25,5 +25,7 @@ std::size_t fit(std::string_view s, std::size_t limit);
 // since a name is printed on the screen, where an escape would act and a
 // NUL end it early; then cut to at most `limit` bytes by fit.
 std::string name_of(std::string_view word, std::size_t limit);
+// The same into a name field of `size` bytes (at least 1), NUL ended.
+void name_into(std::string_view word, char* name, std::size_t size);
 
 }  // namespace vk::sjis

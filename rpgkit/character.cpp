@@ -11,9 +11,7 @@ namespace rpgkit {
 bool scan_name(vk::ItemReader& in, char* name, std::size_t size) {
     std::string_view word;
     if (!in.word(word)) return false;
-    const std::string kept = vk::sjis::name_of(word, size - 1);
-    kept.copy(name, kept.size());
-    name[kept.size()] = '\0';
+    vk::sjis::name_into(word, name, size);
     return true;
 }
 

@@ -17,10 +17,30 @@ constexpr int name_size = 20;  // Shift-JIS, at most 19 bytes and the NUL
 constexpr int field_count = 22;
 constexpr int get_count = 20;
 
+// The fields keep the old names; what the programs do with each is beside it.
 struct data {
     char name[name_size];
-    int16_t chr, saiz, hani, x, y, mapb, hp, hmax, st, cf, tie, move, tban, exp, mp, mmax, at, df, buki, bougu, gl,
-        kaiwa;
+    int16_t chr;             // the picture's upper chip; the lower one is chr + 1
+    int16_t saiz;            // "size": 1 shows only the upper chip, 2 both
+    int16_t hani;            // "range"
+    int16_t x, y;            // where it stands on its map
+    int16_t mapb;            // "map number": the map it stands on
+    int16_t hp;              // set to hmax when hmax is edited
+    int16_t hmax;            // body, the most hp can be
+    int16_t st;              // strength
+    int16_t cf;              // toughness
+    int16_t tie;             // magic
+    int16_t move;            // movement
+    int16_t tban;            // a second chip, drawn beside the chip number in chartab's list
+    int16_t exp;             // experience, chartab's sort key
+    int16_t mp;              // set to mmax when mmax is edited
+    int16_t mmax;            // spirit, the most mp can be
+    int16_t at;              // attack; kept, not edited
+    int16_t df;              // defence; kept, not edited
+    int16_t buki;            // "weapon", -1 for none
+    int16_t bougu;           // "armour", -1 for none
+    int16_t gl;              // gold
+    int16_t kaiwa;           // "conversation"
     int16_t get[get_count];  // carried in map files only
 };
 
@@ -30,6 +50,13 @@ auto fields(Record& d) -> std::array<decltype(&d.chr), field_count> {
     return {&d.chr,  &d.saiz, &d.hani, &d.x,  &d.y,    &d.mapb, &d.hp, &d.hmax, &d.st,    &d.cf, &d.tie,
             &d.move, &d.tban, &d.exp,  &d.mp, &d.mmax, &d.at,   &d.df, &d.buki, &d.bougu, &d.gl, &d.kaiwa};
 }
+
+// Their names, in the same order, as the default cast's readable list
+// names its columns.
+constexpr const char* field_names[field_count] = {
+    "chr",  "saiz", "hani", "x",  "y",    "mapb", "hp", "hmax", "st",    "cf", "tie",
+    "move", "tban", "exp",  "mp", "mmax", "at",   "df", "buki", "bougu", "gl", "kaiwa",
+};
 
 // The check number that ends a line of the family's files (the roster, the
 // item files): each field weighted by its place (1, 2, ...), summed modulo

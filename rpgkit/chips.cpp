@@ -1,7 +1,9 @@
 // The palette, the chip bank and chip drawing of the RPG family.
 #include "rpgkit/chips.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -21,11 +23,11 @@ namespace {
 
 unsigned chip_size() { return imagesize(0, 0, 15, 15); }
 
-// A plain colour-0 16x16 record: the header and all-zero planes.
+// A plain colour-0 chip in a buffer of its own.
 std::unique_ptr<uint8_t[]> blank_chip() {
-    auto chip = std::make_unique<uint8_t[]>(chip_size());
-    chip[0] = 15;
-    chip[2] = 15;
+    const std::vector<uint8_t> blank = vk::blank_chip();
+    auto chip = std::make_unique<uint8_t[]>(blank.size());
+    std::copy(blank.begin(), blank.end(), chip.get());
     return chip;
 }
 
@@ -46,17 +48,6 @@ std::unique_ptr<uint8_t[]> cut_from_sheet(int16_t ban) {
     return chip;
 }
 
-void load_palette(bool with_colour0) {
-    const vk::Loaded file = vk::load_file("palett.plt");
-    if (!file.found) return;  // the start-up palette stays
-    vk::ItemReader in(file.bytes);
-    const auto triple = [&](int& r, int& g, int& b) { return in.number(r) && in.number(g) && in.number(b); };
-    int r, g, b;
-    int colour = 0;
-    if (!with_colour0) colour = triple(r, g, b) ? 1 : 16;
-    for (; colour < 16 && triple(r, g, b); ++colour) vk::setrgbpalette(colour, r, g, b);
-}
-
 }  // namespace
 
 void image_alloc() {
@@ -67,8 +58,9 @@ void image_free() {
     for (auto& chip : image) chip.reset();
 }
 
-void p_load_keep0() { load_palette(false); }
-void p_load_with0() { load_palette(true); }
+// Missing: the start-up palette stays.
+void p_load_keep0() { vk::read_palette("palett.plt", true, vk::setrgbpalette); }
+void p_load_with0() { vk::read_palette("palett.plt", false, vk::setrgbpalette); }
 
 void c_load() {
     const unsigned size = chip_size();

@@ -20,7 +20,7 @@ extern std::unique_ptr<uint8_t[]> image[image_count + 1];
 void image_alloc();
 void image_free();
 
-// "palett.plt": itemtab's loader drops the first triple and keeps colour 0;
+// "palette load" of "palett.plt": itemtab's loader drops the first triple and keeps colour 0;
 // chartab's sets all 16 colours, colour 0 included. Colours a missing or
 // short file does not hold keep what they had.
 void p_load_keep0();
@@ -32,8 +32,8 @@ void c_load();
 
 // Cell (x, y) of the 16-pixel grid on page 0. A chip number outside 0-255
 // draws a plain colour-0 cell.
-void c_oki(int16_t x, int16_t y, int16_t ban);         // opaque
-void cput(int16_t x, int16_t y, const uint8_t* imge);  // colour 0 see-through; only a 16x16 record
+void c_oki(int16_t x, int16_t y, int16_t ban);         // "chip placing": chip ban ("number"), opaque
+void cput(int16_t x, int16_t y, const uint8_t* imge);  // "chip put": colour 0 see-through; only a 16x16 record
 void c_put(int16_t x, int16_t y, int16_t ban);         // chip ban, see-through
 
 }  // namespace rpgkit

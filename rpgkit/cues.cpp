@@ -27,7 +27,7 @@ int16_t c_key(int16_t nani) {
     vk::pc98key(3);
     if (nani != 0) return 0;
     const int code = vk::pc98key(0);
-    if (code == vk::KEY_UP || code == vk::KEY_DOWN) return static_cast<int16_t>(code);
+    if (code == vk::key_up.code || code == vk::key_down.code) return static_cast<int16_t>(code);
     return static_cast<int16_t>(code & 0xFF);
 }
 

@@ -19,4 +19,19 @@ void page_up(int16_t& ban);
 // Ten entries on, up to `last_top`.
 void page_down(int16_t& ban, int last_top);
 
+// The editors' old sort of entries 0 to count - 1 of `table` by `key`:
+// every pair i <= j exchanged whole through the table's spare entry when
+// the first's key is the greater, so the order of equals may change and
+// the spare is left holding the last entry moved.
+template <class Entry, class Key>
+void sort_through_spare(Entry* table, int count, Entry& spare, Key key) {
+    for (int i = 0; i < count; ++i)
+        for (int j = i; j < count; ++j)
+            if (key(table[i]) > key(table[j])) {
+                spare = table[i];
+                table[i] = table[j];
+                table[j] = spare;
+            }
+}
+
 }  // namespace rpgkit

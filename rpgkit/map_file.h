@@ -14,15 +14,16 @@ constexpr int first_map_slot = 5;  // slots 0-4 of ch are not stored in a map
 constexpr int map_cr_count = 6;
 constexpr int warp_count = 20;
 
-extern int16_t map[map_size][map_size];  // map[a][b]; the file runs a fastest
-extern int16_t mono[mono_count][4];
-extern int16_t map_cr[map_cr_count];
-// Written as signed decimals: values above 32767 show negative in the file
-// and come back with the same bits.
+extern int16_t map[map_size][map_size];  // map[a][b], a chip a cell; the file runs a fastest
+extern int16_t mono[mono_count][4];      // "things": 100 entries of four numbers
+extern int16_t map_cr[map_cr_count];     // six numbers of the map
+// The warp points, five numbers each. Written as signed decimals: values
+// above 32767 show negative in the file and come back with the same bits.
 extern uint16_t warp[warp_count][5];
 
-// Writes the tables to "map<ban>.dat" through the safe replacement; a failed
-// write beeps once and keeps the old file.
+// `ban` ("number") is the map's. Writes the tables to "map<ban>.dat"
+// through the safe replacement; a failed write beeps once and keeps the
+// old file.
 void m_save(int16_t ban);
 // Reads "map<ban>.dat" into the tables. Missing: one beep, tables unchanged.
 // A file cut short leaves the tables after the cut as they were.

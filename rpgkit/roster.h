@@ -18,7 +18,8 @@ extern data ch[slot_count];
 enum class Line { read, end, damaged, damaged_before, bad };
 Line chr_read(vk::ItemReader& in, data& d);
 
-// Roster line `nani` (0 the first) into slot `i`. Every line up to `nani`
+// chr_pload, "character parameter load": roster line `nani` ("what", 0 the
+// first) into slot `i`. Every line up to `nani`
 // is checked; one whose check number does not fit writes "%sのコードエラー！"
 // with its name at (18, 25) and ends the program with status 1. A damaged
 // line (an item that cannot be read) costs only itself: one beep, its line

@@ -6,16 +6,9 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
-# Copies the files of one data folder that the play folder lacks.
-lay_out() {
-    mkdir -p "$2"
-    for f in "$1"/*; do
-        [ -f "$f" ] || continue
-        [ -e "$2/$(basename "$f")" ] || cp "$f" "$2/"
-    done
-}
-lay_out "$top/build/data" "$top/play"
-lay_out "$top/build/data/rpg" "$top/play/rpg"
+# The files of the data set that play/ lacks (its rpg/ too), each whole or
+# not at all, by the programs' own rule for their data folder.
+"$top/build/bin/vkdatagen" --lay-out "$top/build/data" "$top/play"
 
 folder="$top/play" program=vk_menu target=play
 if [ "${1:-}" = rpg ]; then

@@ -43,16 +43,8 @@ void image_free() {
     for (auto& chip : image) chip.reset();
 }
 
-void p_load(int bak) {
-    const vk::Loaded file = vk::load_file("palett.plt");
-    if (!file.found) return;  // the colours stay as they were
-    vk::ItemReader in(file.bytes);
-    const auto triple = [&](int& r, int& g, int& b) { return in.number(r) && in.number(g) && in.number(b); };
-    int r, g, b;
-    int colour = bak;
-    if (bak == 1 && !triple(r, g, b)) colour = 16;                                    // the first triple is dropped
-    for (; colour < 16 && triple(r, g, b); ++colour) setrgbpalette(colour, r, g, b);  // a short file leaves the rest
-}
+// Missing: the colours stay as they were.
+void p_load(int bak) { vk::read_palette("palett.plt", bak == 1, setrgbpalette); }
 
 namespace {
 

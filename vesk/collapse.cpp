@@ -5,6 +5,8 @@
 
 namespace vesk {
 
+// yoko ("across") runs over the columns, tate ("down") over the rows; aki
+// ("empty") is whether a column holds no piece.
 void otiru() {
     for (int yoko = 19; yoko >= 0; --yoko) {
         bool aki = true;
@@ -39,6 +41,8 @@ void otiru() {
     }
 }
 
+// t_k counts the pieces that can be taken (toreru): those beside one of
+// their kind.
 void chk_vesk() {
     int t_k = 0;
     for (int yoko = 0; yoko < 20; ++yoko)

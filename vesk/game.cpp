@@ -16,6 +16,8 @@ int main() {
     vesk_put();
     chk_vesk();
 
+    // The key, the cursor cell, the cursor's blink phase (hand: which of its
+    // two shapes) and mati ("waiting"), the count of idle passes.
     int k = 0, x = 10, y = 10, hand = 0, mati = 0;
     do {
         // An idle pass only counts; the 251st is a blink pass without a key.
@@ -25,7 +27,7 @@ int main() {
             if (mati < 250) k = pc98key(0) & 0xFF;
             // An idle blink pass acts on no key, so a key that comes while it
             // runs, its pause included, is left for the next pass.
-            const bool nokosu = mati >= 250;
+            const bool nokosu = mati >= 250;  // "leave them": the waiting keys stay
 
             if (k == 'c' || k == 'C') top_ten(tokuten);
             if (k == '5' || k == ' ') koma_kesi(x, y);

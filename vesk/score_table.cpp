@@ -30,9 +30,8 @@ void built_in(int32_t ten[], char name[][name_size]) {
 // (a NUL would end it early, an escape would act on the screen) and cut to
 // the entry on a character boundary. Nothing left: the built-in name.
 void take_name(std::string_view word, char name[name_size]) {
-    std::string kept = vk::sjis::name_of(word, name_size - 1);
-    if (kept.empty()) kept = built_in_name;
-    std::memcpy(name, kept.c_str(), kept.size() + 1);
+    vk::sjis::name_into(word, name, name_size);
+    if (name[0] == '\0') std::strcpy(name, built_in_name);
 }
 
 }  // namespace
@@ -79,6 +78,7 @@ bool tokuten_save(const int32_t ten[], const char name[][name_size]) {
 
 namespace {
 
+// "display": the table under its header, ten (the points) beside each name.
 void hyouzi(const char* header, const int32_t ten[], const char name[][name_size]) {
     gotoxy(25, 2);
     printf("%s", header);
@@ -91,7 +91,7 @@ void hyouzi(const char* header, const int32_t ten[], const char name[][name_size
 }  // namespace
 
 void top_ten(int32_t tensuu) {
-    int32_t ten[11];
+    int32_t ten[11];  // the points of the ten, and the new score as the 11th while it is placed
     char name[11][name_size];
     built_in(ten, name);
     std::strcpy(name[10], built_in_name);

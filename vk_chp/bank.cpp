@@ -20,17 +20,10 @@ std::vector<uint8_t>& entry(int n) { return image[p_ban * 100 + n]; }
 
 namespace {
 
-std::vector<uint8_t> blank_chip() {
-    std::vector<uint8_t> chip(imagesize(0, 0, 15, 15), 0);
-    chip[0] = 15;  // width - 1, little-endian
-    chip[2] = 15;  // height - 1
-    return chip;
-}
-
 // A record that cannot be drawn (its header larger than a 16x16 cell) is
 // shown as a blank chip, and kept as it was read.
 const uint8_t* drawn(const std::vector<uint8_t>& chip) {
-    static const std::vector<uint8_t> blank = blank_chip();
+    static const std::vector<uint8_t> blank = vk::blank_chip();
     return vk::image_fits(chip.data(), chip.size()) ? chip.data() : blank.data();
 }
 
@@ -39,22 +32,25 @@ const uint8_t* drawn(const std::vector<uint8_t>& chip) {
 // Every buffer starts as a chip of colour 0, so a bank without a file
 // draws as blank chips.
 void c_alloc() {
-    for (auto& chip : image) chip = blank_chip();
+    for (auto& chip : image) chip = vk::blank_chip();
 }
 
 void c_free() {
     for (auto& chip : image) chip = {};
 }
 
-// Chip pixel (x, y), 1-based: one pixel of the preview and one 15x15 block
-// of the grid, so the two always agree.
-void nuri(int x, int y, int p) {
-    putpixel(300 + x, 20 + y, p);
+// Chip pixel (px, py), 1-based: one pixel of the preview and one 15x15
+// block of the grid, so the two always agree. The old nuri(x, y, p) named
+// them x and y like the grid cursor's globals; here they are px and py, so
+// those stay in sight.
+void nuri(int px, int py, int p) {
+    putpixel(300 + px, 20 + py, p);
     setcolor(p);
-    for (int i = 0; i <= 14; ++i) line(16 * x + 1, 16 * y + i, 16 * x + 15, 16 * y + i);
+    for (int i = 0; i <= 14; ++i) line(16 * px + 1, 16 * py + i, 16 * px + 15, 16 * py + i);
 }
 
-void cput(int x, int y, const std::vector<uint8_t>& chip) { putimage(16 * x, 16 * y, drawn(chip), vk::COPY_PUT); }
+// The old cput(x, y, ...): a cell of the 16-pixel grid, named apart from the cursor.
+void cput(int cx, int cy, const std::vector<uint8_t>& chip) { putimage(16 * cx, 16 * cy, drawn(chip), vk::COPY_PUT); }
 
 // The stored picture of chip n goes into the preview; the grid is rebuilt
 // from the preview.
@@ -88,7 +84,7 @@ bool c_load() {
 void c_save() {
     std::vector<uint8_t> work = entry(c_b);
     getimage(301, 21, 316, 36, work.data());
-    const std::vector<uint8_t>& blank = blank_chip();
+    const std::vector<uint8_t>& blank = vk::blank_chip();
     const bool unedited = !vk::image_fits(entry(c_b).data(), entry(c_b).size()) &&
                           std::equal(blank.begin(), blank.end() - 2, work.begin());
     if (!unedited) entry(c_b) = work;

@@ -19,10 +19,10 @@ bool edits_chips(int key) {
         case 'n':
         case 'r':
         case 'c':
-        case vk::CH_UP:
-        case vk::CH_DOWN:
-        case vk::CH_LEFT:
-        case vk::CH_RIGHT: return true;
+        case vk::key_up.ch:
+        case vk::key_down.ch:
+        case vk::key_left.ch:
+        case vk::key_right.ch: return true;
         default: return false;
     }
 }
@@ -129,10 +129,10 @@ void do_key(int key) {
         case '/': nuri_all(); break;
         case '*': checker(); break;
         case 'n': siro_nuki(); break;
-        case vk::CH_UP:
-        case vk::CH_DOWN:
-        case vk::CH_LEFT:
-        case vk::CH_RIGHT: tateyoko(key); break;
+        case vk::key_up.ch:
+        case vk::key_down.ch:
+        case vk::key_left.ch:
+        case vk::key_right.ch: tateyoko(key); break;
         case 'r': p_irekae(); break;
         case 'c': c_copy(); break;
         case 'b': c_box(); break;

@@ -23,18 +23,15 @@ int bar_end(int value) { return 13 + std::clamp(value, 0, 15); }
 // A missing or unreadable file beeps and changes nothing; a short one sets
 // the colours it holds.
 void p_load() {
-    const vk::Loaded file = vk::load_file(palette_file);
-    if (!file.found) {
-        printf("\a");
-        return;
-    }
-    vk::ItemReader in(file.bytes);
-    int r, g, b;
-    for (int i = 0; i <= 15 && in.number(r) && in.number(g) && in.number(b); ++i) {
+    const bool found = vk::read_palette(palette_file, false, [](int i, int r, int g, int b) {
         rgb[i][0] = static_cast<int16_t>(r);
         rgb[i][1] = static_cast<int16_t>(g);
         rgb[i][2] = static_cast<int16_t>(b);
         setrgbpalette(i, rgb[i][0], rgb[i][1], rgb[i][2]);
+    });
+    if (!found) {
+        printf("\a");
+        return;
     }
     vk::edits_saved(palette_file);
 }

@@ -45,25 +45,25 @@ void peint(int px, int py) {
 // The picture moves one pixel; what is pushed out comes in at the other edge.
 void tateyoko(int k) {
     switch (k) {
-        case vk::CH_UP:
+        case vk::key_up.ch:
             for (int c = 0; c <= 15; ++c) c_idou[c] = static_cast<int16_t>(pixel(c, 0));
             for (int r = 0; r <= 14; ++r)
                 for (int c = 0; c <= 15; ++c) nuri(c + 1, r + 1, pixel(c, r + 1));
             for (int c = 0; c <= 15; ++c) nuri(c + 1, 16, c_idou[c]);
             break;
-        case vk::CH_DOWN:
+        case vk::key_down.ch:
             for (int c = 0; c <= 15; ++c) c_idou[c] = static_cast<int16_t>(pixel(c, 15));
             for (int r = 15; r >= 1; --r)
                 for (int c = 0; c <= 15; ++c) nuri(c + 1, r + 1, pixel(c, r - 1));
             for (int c = 0; c <= 15; ++c) nuri(c + 1, 1, c_idou[c]);
             break;
-        case vk::CH_LEFT:
+        case vk::key_left.ch:
             for (int r = 0; r <= 15; ++r) c_idou[r] = static_cast<int16_t>(pixel(0, r));
             for (int r = 0; r <= 15; ++r)
                 for (int c = 0; c <= 14; ++c) nuri(c + 1, r + 1, pixel(c + 1, r));
             for (int r = 0; r <= 15; ++r) nuri(16, r + 1, c_idou[r]);
             break;
-        case vk::CH_RIGHT:
+        case vk::key_right.ch:
             for (int r = 0; r <= 15; ++r) c_idou[r] = static_cast<int16_t>(pixel(15, r));
             for (int r = 0; r <= 15; ++r)
                 for (int c = 15; c >= 1; --c) nuri(c + 1, r + 1, pixel(c - 1, r));

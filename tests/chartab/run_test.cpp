@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/chartab/chartab_test.h"
+#include "tests/support/no_display.h"
 #include "tests/support/save_faults.h"
 
 namespace {
@@ -96,11 +97,9 @@ TEST(ChartabRun, StartsOnTheDefaultDataSetAndSavesItUnchanged) {
 
 TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {
     vk_test::WorkDir folder;
-    const int status = std::system("timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN " VK_BIN_DIR
-                                   "/chartab </dev/null >out.txt 2>err.txt");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(read_file("err.txt").find("DISPLAY"), std::string::npos) << read_file("err.txt");
+    std::string err;
+    EXPECT_EQ(vk_test::run_without_display(VK_BIN_DIR "/chartab", err), 1);
+    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists("chrpara.dat"));
 }
 

@@ -85,12 +85,12 @@ TEST_F(ItemEditor, TheCursorAndTheListStopAtTheirLimits) {
         {190, 9, '2', 190, 9},
         {100, 9, '2', 101, 9},
         {0, 4, '2', 0, 5},
-        {15, 2, vk::CH_UP, 0, 2},
-        {19, 2, vk::CH_UP, 9, 2},
-        {10, 0, vk::CH_UP, 0, 0},
-        {185, 5, vk::CH_DOWN, 190, 5},
-        {180, 0, vk::CH_DOWN, 190, 0},
-        {0, 0, vk::CH_DOWN, 10, 0},
+        {15, 2, vk::key_up.ch, 0, 2},
+        {19, 2, vk::key_up.ch, 9, 2},
+        {10, 0, vk::key_up.ch, 0, 0},
+        {185, 5, vk::key_down.ch, 190, 5},
+        {180, 0, vk::key_down.ch, 190, 0},
+        {0, 0, vk::key_down.ch, 10, 0},
     };
     for (const Case& c : cases) {
         itemtab::ban = c.ban;

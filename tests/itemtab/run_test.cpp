@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/itemtab/itemtab_test.h"
+#include "tests/support/no_display.h"
 #include "tests/support/save_faults.h"
 #include "tests/support/stderr_to.h"
 #include "tests/support/utf8.h"
@@ -115,12 +116,9 @@ TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
 TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
     vk_test::WorkDir folder;
     copy_defaults();
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN timeout 30 " VK_BIN_DIR
-                            "/itemtab </dev/null >/dev/null 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(read_file("stderr.txt").find("DISPLAY"), std::string::npos) << read_file("stderr.txt");
+    std::string err;
+    EXPECT_EQ(vk_test::run_without_display(VK_BIN_DIR "/itemtab", err), 1);
+    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
 }
 
 // The default items' generator writes both files through the same safe

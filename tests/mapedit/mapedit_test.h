@@ -69,7 +69,7 @@ protected:
     }
     void press(const std::string& keys) {
         for (const vk::Key& key : vk::parse_keys(keys)) {
-            const int code = key.code == vk::KEY_UP || key.code == vk::KEY_DOWN ? key.code : key.code & 0xFF;
+            const int code = key.code == vk::key_up.code || key.code == vk::key_down.code ? key.code : key.code & 0xFF;
             ASSERT_TRUE(mapedit::pass(static_cast<int16_t>(code)));
         }
     }

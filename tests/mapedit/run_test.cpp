@@ -9,6 +9,7 @@
 
 #include "rpgkit/roster_check.h"
 #include "tests/mapedit/mapedit_test.h"
+#include "tests/support/no_display.h"
 
 namespace {
 
@@ -276,11 +277,9 @@ TEST(RunDefaults, TheSampleMapOpensWholeWithItsCharactersFromTheCast) {
 
 TEST(RunDefaults, WithoutADisplayItEndsWithTheReasonAndStatus1) {
     vk_test::WorkDir folder;
-    const int status = std::system("timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u VK_SCREEN " VK_BIN_DIR
-                                   "/mapedit </dev/null >out.txt 2>err.txt");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(read_file("err.txt").find("DISPLAY"), std::string::npos) << read_file("err.txt");
+    std::string err;
+    EXPECT_EQ(vk_test::run_without_display(VK_BIN_DIR "/mapedit", err), 1);
+    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists("map0.dat"));
 }
 

@@ -164,6 +164,13 @@ TEST_F(Graphics, EveryWayOfDrawingMarksTheRowsItChanged) {
              vk::setactivepage(0);
          },
          1, 300, 316},
+        {"a frame on the other page",
+         [] {
+             vk::setactivepage(1);
+             vk::rectangle(20, 100, 40, 110);
+             vk::setactivepage(0);
+         },
+         1, 100, 111},
         {"the page cleared", [] { vk::cleardevice(); }, 0, 0, 400},
     };
     vk::Device& d = screen.device();

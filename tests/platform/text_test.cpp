@@ -90,6 +90,49 @@ TEST(Text, OutputWrapsAtColumn80AndScrollsAtRow25) {
     EXPECT_EQ(s.device().cursor_row, 25);
 }
 
+// text_end tells what printf does: where the position ends, and whether
+// the text would scroll the screen (a row's last cell written on row 25, a
+// two-byte character that cannot start on column 80 of row 25).
+TEST(Text, TextEndTellsWherePrintfLeavesThePositionAndWhenItWouldScroll) {
+    const struct {
+        int col, row;
+        const char* text;
+    } cases[] = {
+        {1, 1, "abc"},
+        {78, 1, "abcd"},
+        {79, 3, "x字"},
+        {80, 3, "字"},
+        {79, 24, "字"},
+        {79, 25, "a"},
+        {80, 25, "a"},
+        {79, 25, "字"},
+        {80, 25, "字"},
+        {78, 25, "字"},
+        {70, 24, "名無しの名前 "},
+        {1, 25, ""},
+    };
+    for (const auto& c : cases) {
+        vk::TestScreen s;
+        vk::gotoxy(1, 10);
+        vk::printf("mark");  // on row 9 once the screen scrolled
+        vk::gotoxy(c.col, c.row);
+        vk::printf("%s", c.text);
+        const vk::Device& d = s.device();
+        const bool scrolled = s.row(10) != "mark";
+        int col = c.col, row = c.row;
+        const bool fits = vk::text_end(c.text, col, row);
+        const std::string where = std::string(c.text) + " at " + std::to_string(c.col) + "," + std::to_string(c.row);
+        EXPECT_EQ(fits, !scrolled) << where;
+        if (fits) {
+            EXPECT_EQ(col, d.cursor_col) << where;
+            EXPECT_EQ(row, d.cursor_row) << where;
+        } else {
+            EXPECT_EQ(col, c.col) << where << ": left as it was";
+            EXPECT_EQ(row, c.row) << where;
+        }
+    }
+}
+
 // Stops every 8 columns; the last one is the row's end, where a tab wraps
 // like any character (and at the bottom row scrolls).
 TEST(Text, TabsMoveToTheNextStopAndWrapAtTheRowsEnd) {

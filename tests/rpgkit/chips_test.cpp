@@ -190,6 +190,21 @@ TEST_F(Chips, PaletteLoadersAndColour0) {
     }
 }
 
+// The family's bank is the chip editor's format too: the golden bank's 100
+// records fill chips 0-99 byte for byte, and the rest stay plain.
+TEST_F(Chips, TheGoldenBankLoadsByteForByteAndLeavesTheChipsItLacksPlain) {
+    const std::string bank = vk_test::fixture("veskchip.dat");
+    write_file("c_chip.c16", bank);
+    c_load();
+    EXPECT_EQ(beeps(), 0);
+    for (int n = 0; n < rpgkit::image_count; ++n)
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(rpgkit::image[n].get()), record_size),
+                  bank.substr(static_cast<std::size_t>(n) * record_size, record_size))
+            << "chip " << n;
+    for (int n : {0, 39, 40, 99}) EXPECT_TRUE(cell_is(1, sheet_left(n), sheet_top(n), vk_test::golden_chip(n))) << n;
+    for (int n : {100, 255}) EXPECT_TRUE(cell_is(1, sheet_left(n), sheet_top(n), [](int, int) { return 0; })) << n;
+}
+
 TEST_F(Chips, TheGoldenPaletteThroughBothLoaders) {
     write_file("palett.plt", vk_test::fixture("palett.plt"));
     const auto colour = [&](int i) {

@@ -26,9 +26,7 @@ using vk_test::record_size;
 using vk_test::write_file;
 
 // Chip n's own picture: differs from every other chip's and uses every colour.
-inline Picture sample(int n) {
-    return [n](int c, int r) { return (n * 7 + c + 3 * r + (c * r + n) % 5) % 16; };
-}
+inline Picture sample(int n) { return vk_test::golden_chip(n); }
 
 inline std::string sample_bank(int chips) { return vk_test::chip_bank(chips, sample); }
 

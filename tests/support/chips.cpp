@@ -27,9 +27,15 @@ std::string chip_bank(int records, const std::function<Picture(int)>& picture,
     return bank;
 }
 
-std::string numbered_bank() {
-    return chip_bank(256, [](int n) { return [n](int c, int) { return c < 8 ? n % 16 : n / 16; }; });
+Picture golden_chip(int n) {
+    return [n](int c, int r) { return (n * 7 + c + 3 * r + (c * r + n) % 5) % 16; };
 }
+
+Picture numbered(int n) {
+    return [n](int c, int) { return c < 8 ? n % 16 : n / 16; };
+}
+
+std::string numbered_bank() { return chip_bank(256, numbered); }
 
 std::string palette_text(int colours, const std::function<std::string(int)>& rgb, const std::string& eol) {
     std::string text;

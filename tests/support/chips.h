@@ -19,8 +19,15 @@ std::string chip_bank(
     int records, const std::function<Picture(int)>& picture,
     const std::function<uint8_t(int)>& tail = [](int) { return uint8_t{0}; });
 
-// 256 chips in which chip n shows colour n % 16 in its left half and n / 16
-// in its right half, so chip_at (readings.h) reads its number off the screen.
+// Chip n of the golden bank tests/fixtures/veskchip.dat, as its maker
+// draws it: it differs from every other chip's and uses every colour. Each
+// record there ends in the two bytes n and 0xA5, no part of the picture.
+Picture golden_chip(int n);
+
+// Chip n of a numbered bank: colour n % 16 in its left half and n / 16 in
+// its right half, so chip_at (readings.h) reads its number off the screen.
+Picture numbered(int n);
+// 256 numbered chips.
 std::string numbered_bank();
 
 // A palette file: a line "R G B" for each of `colours` colours, ended as

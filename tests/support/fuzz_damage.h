@@ -93,7 +93,7 @@ inline DamagedFile damage_line(std::string_view base, const uint8_t* data, std::
         out.costs = true;
     }
     std::string line;
-    for (const std::string& item : items) line += (line.empty() ? "" : " ") + item;
+    for (const std::string& part : items) line += (line.empty() ? "" : " ") + part;
     lines[out.line] = line;
     for (const std::string& l : lines) out.text += l + "\n";
     return out;

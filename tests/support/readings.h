@@ -17,11 +17,13 @@ inline std::string cells(const vk::Device& d, int col, int row, int n) {
 }
 
 // The chip drawn at grid cell (gx, gy) of `page`, as numbered_bank numbers
-// them, or -1 when the cell holds no whole chip of that bank.
-inline int chip_at(const vk::Device& d, int gx, int gy, int page = 0) {
+// them, or -1 when the cell holds no whole chip of that bank. Only the
+// cell's rows `top` to `bottom` are looked at, for a cell that something
+// else (a cursor) may cross.
+inline int chip_at(const vk::Device& d, int gx, int gy, int page = 0, int top = 0, int bottom = 15) {
     const auto& p = d.page[page];
-    const int left = p[16 * gy][16 * gx], right = p[16 * gy][16 * gx + 8];
-    for (int y = 0; y < 16; ++y)
+    const int left = p[16 * gy + top][16 * gx], right = p[16 * gy + top][16 * gx + 8];
+    for (int y = top; y <= bottom; ++y)
         for (int x = 0; x < 16; ++x)
             if (p[16 * gy + y][16 * gx + x] != (x < 8 ? left : right)) return -1;
     return right * 16 + left;

@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "tests/support/chips.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -18,6 +19,7 @@ namespace {
 using vesk_test::chip_at;
 using vesk_test::GameScreen;
 using vesk_test::text_row;
+using vk_test::Picture;
 
 TEST(VeskRandom, IsTheIsoCSampleGenerator) {
     vesk::srand(1);
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Files, VeskPalette,
                                          PaletteCase{"first triple skipped", full.c_str(), 1, 15},
                                          PaletteCase{"nine triples", short_file.c_str(), 0, 9},
                                          PaletteCase{"no file", nullptr, 0, 0}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& case_info) { return std::to_string(case_info.index); });
 
 TEST(VeskPalette, TheGoldenPaletteSetsAllSixteenColours) {
     GameScreen g;
@@ -166,6 +168,24 @@ TEST(VeskPalette, TheGoldenPaletteSetsAllSixteenColours) {
     for (int i = 1; i < 16; ++i)
         EXPECT_EQ((std::array<int, 3>{pal[i][0], pal[i][1], pal[i][2]}), (std::array<int, 3>{i, 15 - i, i * 5 % 16}))
             << "colour " << i;
+}
+
+// The game's bank is the chip editor's format: the golden bank's records
+// come in byte for byte and draw as their pictures.
+TEST(VeskChipLoad, TheGoldenBankLoadsEveryRecordByteForByte) {
+    GameScreen g;
+    const std::string bank = vk_test::fixture("veskchip.dat");
+    g.dir.write("veskchip.c16", bank);
+    vesk::c_load();
+    for (int n = 0; n < vesk::chip_count; ++n)
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(vesk::image[n].get()), vk_test::record_size),
+                  bank.substr(static_cast<std::size_t>(n) * vk_test::record_size, vk_test::record_size))
+            << "chip " << n;
+    vesk::cput(3, 2, vesk::image[42].get());
+    const Picture want = vk_test::golden_chip(42);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            ASSERT_EQ(g.screen.device().page[0][32 + r][48 + c], want(c, r)) << "chip 42, dot " << c << "," << r;
 }
 
 TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The leftmost column is never closed, but closings further right still happen.
         CollapseCase{"column_0_stays_empty", {".a.b", ".c.d"}, {".ab", ".cd"}},
         CollapseCase{"a_hole_and_a_closing_at_once", {"ab.a", "a..b", "cd.e"}, {"a.a", "abb", "cde"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(VeskCollapse, ShowsThePiecesLeft) {
     GameScreen g;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, VeskRemovable,
                                          // Pairs along the right edge and the bottom row.
                                          CountCase{"edges_of_the_board",
                                                    bottom({"...................a", "...................a", "cc"}), 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(VeskGameOver, ABoardWithoutAGroupShowsGameOverAndAfterAKeyTheTable) {
     GameScreen g;

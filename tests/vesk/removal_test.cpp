@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"corner_contact", {"", "a.a", ".a.", "a.a"}, 1, 2, 1, {"", "a.a", ".a", "a.a"}},
         SearchCase{"ring_round_other_pieces", {"", "cccc", "cabc", "cbac", "cccc"}, 0, 4, 13, {"", "", ".ab", ".ba"}},
         SearchCase{"right_edge_column", {"", "...................d", "...................d"}, 19, 2, 3, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The player sees the order in which the pieces vanish: depth first, up,
 // right, down, left, the start cell second. Watched on a real-time screen
@@ -132,8 +132,9 @@ TEST_P(VeskRemoval, AddsNTimesNPlusOneHalfInNPlusOneStepsUnderOneTone) {
 INSTANTIATE_TEST_SUITE_P(Groups, VeskRemoval,
                          testing::Values(ScoreCase{2, 20}, ScoreCase{3, 5}, ScoreCase{4, 35}, ScoreCase{5, 50},
                                          ScoreCase{10, 65}, ScoreCase{20, 80}),
-                         [](const auto& info) {
-                             return "n" + std::to_string(info.param.n) + "_base" + std::to_string(info.param.base);
+                         [](const auto& case_info) {
+                             return "n" + std::to_string(case_info.param.n) + "_base" +
+                                    std::to_string(case_info.param.base);
                          });
 
 TEST(VeskRemoval, ALonePieceOrAnEmptyCellChangesNothingButTheRemovableCount) {

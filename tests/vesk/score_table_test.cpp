@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, VeskTopTen,
                                          EntryCase{"just_above_the_tenth", &example, 21, 10},
                                          EntryCase{"below_the_tenth", &example, 19, 0},
                                          EntryCase{"beyond_16_bits", &example, 70000, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(VeskTopTen, TheGoldenTableIsShownAndWrittenBackByteForByte) {
     GameScreen g;

@@ -3,6 +3,7 @@
 
 #include "platform/graphics.h"
 #include "tests/support/chips.h"
+#include "tests/support/readings.h"
 #include "vesk/vesk.h"
 
 namespace vesk_test {
@@ -16,7 +17,7 @@ int colour_of(int n, int x, int y) {
         case 2: return y == 0 ? 15 : 0;
         case 3: return y == 15 ? 0 : 15;
         case 4: return y == 15 ? 15 : 0;
-        default: return x < 8 ? n % 16 : n / 16;
+        default: return vk_test::numbered(n)(x, y);
     }
 }
 
@@ -26,10 +27,8 @@ std::string chip_bank(int records) {
     return vk_test::chip_bank(records, [](int n) { return [n](int x, int y) { return colour_of(n, x, y); }; });
 }
 
-int chip_at(const vk::Device& d, int gx, int gy) {
-    const auto& page = d.page[0];
-    return page[16 * gy + 8][16 * gx + 4] + 16 * page[16 * gy + 8][16 * gx + 12];
-}
+// The cursor's shapes cross a cell's top or bottom row.
+int chip_at(const vk::Device& d, int gx, int gy) { return vk_test::chip_at(d, gx, gy, 0, 1, 14); }
 
 int cursor_at(const vk::Device& d, int gx, int gy) {
     const auto& page = d.page[0];

@@ -10,13 +10,14 @@
 
 namespace vesk_test {
 
-// Chip n (5 and up) shows n % 16 in its left half and n / 16 in its right
-// half, so chip_at reads its number back; chip 0 is colour 0. The cursor's
+// Chip n (5 and up) is numbered as vk_test::numbered_bank's, so chip_at
+// reads its number back; chip 0 is colour 0. The cursor's
 // masks cut a line and its pictures lay it in colour 15: shape one the top
 // row, shape two the bottom row.
 std::string chip_bank(int records = 100);
 
-// The chip number drawn at grid cell (gx, gy) of page 0 of `d`.
+// The chip number drawn at grid cell (gx, gy) of page 0 of `d`, -1 when it
+// holds none whole (the cursor's rows aside).
 int chip_at(const vk::Device& d, int gx, int gy);
 // 1 or 2 when cursor shape one or two lies on grid cell (gx, gy), else 0.
 int cursor_at(const vk::Device& d, int gx, int gy);

@@ -63,6 +63,25 @@ TEST(KeyMap, NamedKeysArrowsAndKeypadGiveTheOldCodes) {
     for (const Case& c : cases) expect_read(c);
 }
 
+// The old keypad's scan codes run 0x40 to 0x50 in its own order, each key
+// apart from the main keyboard's key of the same character.
+TEST(KeyMap, EveryKeypadKeyHasItsOwnScanCodeInTheKeypadsOrder) {
+    KeyMap map;
+    const SDL_Scancode pad[] = {
+        SDL_SCANCODE_KP_MINUS,  SDL_SCANCODE_KP_DIVIDE,   SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8,
+        SDL_SCANCODE_KP_9,      SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5,
+        SDL_SCANCODE_KP_6,      SDL_SCANCODE_KP_PLUS,     SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2,
+        SDL_SCANCODE_KP_3,      SDL_SCANCODE_KP_EQUALS,   SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_COMMA,
+        SDL_SCANCODE_KP_PERIOD,
+    };
+    const char chars[] = "-/789*456+123=0,.";
+    for (int i = 0; i < 17; ++i) {
+        const std::string what = std::string("keypad ") + chars[i];
+        expect_read({what.c_str(), map.key_down(key_event(pad[i])), static_cast<uint16_t>((0x40 + i) << 8 | chars[i]),
+                     chars[i]});
+    }
+}
+
 TEST(KeyMap, PrintableKeysComeOnlyFromTheirText) {
     KeyMap map;
     for (SDL_Scancode sc : {SDL_SCANCODE_A, SDL_SCANCODE_5, SDL_SCANCODE_SPACE, SDL_SCANCODE_F1})

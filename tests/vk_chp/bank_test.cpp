@@ -67,19 +67,15 @@ TEST_F(ChipBank, SavingStraightAfterStartWritesTheFileItRead) {
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), sample_bank()));
 }
 
-// The golden bank's chip n, as its source draws it; each record ends in
-// the two bytes n and 0xA5, which are no part of the picture.
-Picture golden(int n) {
-    return [n](int c, int r) { return (n * 7 + c + 3 * r + (c * r + n) % 5) % 16; };
-}
+using vk_test::golden_chip;
 
 TEST_F(ChipBank, TheGoldenBankLoadsAndSavesBackByteForByte) {
     const std::string bank = vk_test::fixture("veskchip.dat");
     write_file("veskchip.dat", bank);
     vk_chp::c_b = 42;
     start();
-    EXPECT_TRUE(shows(golden(42)));
-    for (int n : {0, 1, 41, 99}) EXPECT_TRUE(overview(n, golden(n)));
+    EXPECT_TRUE(shows(golden_chip(42)));
+    for (int n : {0, 1, 41, 99}) EXPECT_TRUE(overview(n, golden_chip(n)));
     std::filesystem::remove("veskchip.dat");
     run("s");
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), bank));

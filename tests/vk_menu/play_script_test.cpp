@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A checkout in miniature: the scripts, the default data, stand-in
-// programs that write the folder they were started in, and a stand-in cmake.
+// A checkout in miniature: the scripts, the default data, the real
+// vkdatagen that lays out the play folders, stand-in programs that write
+// the folder they were started in, and a stand-in cmake.
 struct Checkout {
     vk_test::ScratchDir scratch;
     fs::path top = scratch.path();
@@ -34,6 +35,7 @@ struct Checkout {
         vk_test::write_file(top / "build/data/veskchip.c16", "default chips");
         vk_test::write_file(top / "build/data/tokuten.dat", "default scores");
         vk_test::write_file(top / "build/data/rpg/chrpara.dat", "default cast");
+        fs::copy_file(VK_BIN_DIR "/vkdatagen", top / "build/bin/vkdatagen");
         for (const char* program : {"vk_menu", "chartab"}) {
             const fs::path p = top / "build/bin" / program;
             vk_test::write_file(p, "#!/bin/sh\npwd > started_here\n");
