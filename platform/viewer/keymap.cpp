@@ -65,11 +65,18 @@ std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e) {
     return {};
 }
 
-std::vector<Key> KeyMap::text(const char* utf8) {
+std::vector<Key> KeyMap::text(const char* utf8, bool* refused) {
     std::string s(utf8);
     if (keypad_text_ && s.size() == 1 && s[0] == keypad_text_) s.clear();
     keypad_text_ = 0;
-    return keys_of_text(sjis::from_utf8(s));
+    return key_text(s, refused);
+}
+
+std::vector<Key> KeyMap::key_text(const std::string& utf8, bool* refused) {
+    std::size_t missing = 0;
+    const std::string typed = sjis::from_utf8(utf8, {}, missing);
+    if (refused) *refused = missing > 0;
+    return keys_of_text(typed);
 }
 
 }  // namespace vk::viewer

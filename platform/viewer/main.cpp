@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio.h"
+#include "composition.h"
 #include "event_wait.h"
 #include "keymap.h"
 #include "platform/command_line.h"
@@ -22,6 +23,7 @@
 #include "platform/display/screenshot.h"
 #include "settings.h"
 #include "shown_screen.h"
+#include "text_input.h"
 #include "timing_log.h"
 #include "title.h"
 #include "window.h"
@@ -74,6 +76,8 @@ public:
             SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
         // The close button is a request the viewer may hold, not an end.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A long composition whole, not cut at 32 bytes (about ten kana).
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             viewer_failed(d, std::string("no window could be opened on the display \"") +
                                  (x11 && *x11 ? x11
@@ -110,7 +114,6 @@ public:
     }
 
     void run() {
-        SDL_StartTextInput();
         drawn_seq_ = change_count(d_);
         shown_.take(d_, true, true);
         compose_frame(d_, frame_.data(), true);
@@ -123,6 +126,7 @@ public:
         while (running_) {
             wait_for_events();
             if (!running_) break;
+            follow_prompt();
             const uint64_t now = monotonic_ns();
             if (hold_.held() && !edits_unsaved(d_)) hold_.release();  // saved meanwhile
             if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + last_screen_stay();
@@ -152,7 +156,7 @@ public:
 private:
     // exposed: the window lost its picture and needs it whole; blinked: the
     // cursor changed phase.
-    bool dirty() const { return change_count(d_) != drawn_seq_ || exposed_ || blinked_; }
+    bool dirty() const { return change_count(d_) != drawn_seq_ || exposed_ || blinked_ || composition_.edited(); }
 
     // Sleeps until an event, a change of the screen, the next frame a
     // change may be drawn in, or the cursor's next blink; then handles
@@ -199,6 +203,25 @@ private:
         log_.note("key", monotonic_ns(), change_count(d_));
         push_key(d_, key);
         hold_.release();
+    }
+
+    // Typed text, a key a character. A character Shift-JIS cannot hold is
+    // not typed: one beep for it, the rest typed. The beep is posted only
+    // at a prompt, where the program waits and posts no sound of its own
+    // meanwhile (the beeper's ring takes one writer at a time).
+    void type_text(const std::vector<Key>& keys, bool refused) {
+        if (refused && reads_line(d_)) append_event(d_, EventKind::beep, 0, device_now_ns(d_));
+        for (const Key& key : keys) type(key);
+    }
+
+    // The input method composes only while the program waits at a text
+    // prompt, its candidate list below the cursor; a composition ends with
+    // the prompt.
+    void follow_prompt() {
+        const bool prompt = !finish_by_ && !creator_has_ended(d_) && reads_line(d_);
+        text_input_.follow(prompt, window_->text_cell(d_.cursor_col, d_.cursor_row));
+        if (prompt) input_method_on(d_);
+        else composition_.clear();
     }
 
     // The close button (by), or SIGTERM or a logout (signal): the programs
@@ -258,6 +281,11 @@ private:
             if (w == SDL_WINDOWEVENT_MOVED || w == SDL_WINDOWEVENT_SIZE_CHANGED) window_->moved_or_resized();
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
+        } else if (e.type == SDL_TEXTEDITING) {
+            composition_.edit(e.edit.text, e.edit.start, e.edit.length);
+        } else if (e.type == SDL_TEXTEDITING_EXT) {  // the long form, SDL's to free
+            composition_.edit(e.editExt.text ? e.editExt.text : "", e.editExt.start, e.editExt.length);
+            SDL_free(e.editExt.text);
         } else if (finish_by_ || creator_has_ended(d_)) {
             // The creator has ended (perhaps just now, its end not yet seen
             // by the loop): no one reads keys any more, and a key (not the
@@ -270,7 +298,13 @@ private:
                 for (const Key& key : keymap_.key_down(e.key)) type(key);
             }
         } else if (e.type == SDL_TEXTINPUT) {
-            for (const Key& key : keymap_.text(e.text.text)) type(key);
+            bool refused = false;
+            const std::vector<Key> keys = keymap_.text(e.text.text, &refused);
+            type_text(keys, refused);
+        } else if (e.type == SDL_SYSWMEVENT) {  // X11 at single keys: a key press's text
+            bool refused = false;
+            const std::vector<Key> keys = keymap_.key_text(key_press_text(*e.syswm.msg), &refused);
+            type_text(keys, refused);
         }
     }
 
@@ -286,10 +320,11 @@ private:
         drawn_seq_ = seq;
         // Only what changed is composed and sent; a write that changed
         // nothing visible is not drawn again.
-        Area a = shown_.take(d_, written, cursor_on_);
+        Area a = unite(shown_.take(d_, written, cursor_on_), composition_.take(d_));
         if (exposed_) a = whole;
         if (!a.empty()) {
             compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom, a.left, a.right);
+            composition_.draw(d_, frame_.data());
             window_->present(frame_.data(), a);
             last_present_ = monotonic_ns();
             log_.note("frame", last_present_, drawn_seq_, waited);
@@ -312,6 +347,8 @@ private:
     TimingLog log_;
     Audio audio_;
     KeyMap keymap_;
+    TextInput text_input_;
+    Composition composition_;
     ShownScreen shown_;
     std::vector<uint32_t> frame_;
     uint32_t drawn_seq_ = 0;

@@ -16,6 +16,14 @@ struct Area {
     bool empty() const { return left >= right || top >= bottom; }
 };
 
+// The smallest area that holds both.
+inline Area unite(const Area& a, const Area& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 class ShownScreen {
 public:
     ShownScreen();
