@@ -1,10 +1,12 @@
 // SDL's key and text events become the old keys, as both readers see them.
 #include "platform/viewer/keymap.h"
+#include "platform/viewer/text_input.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/harness/harness.h"
+#include "tests/support/utf8.h"
 
 namespace vk::viewer {
 namespace {
@@ -95,6 +97,40 @@ TEST(KeyMap, TypedJapaneseArrivesAsAKeyACharacterInOrder) {
         EXPECT_EQ(keys[i].code, lead[i]) << i;  // no key of its own: scan code 0
         EXPECT_EQ(keys[i].trail, trail[i]) << i;
     }
+}
+
+// A committed character Shift-JIS cannot hold is not typed; the rest is, in order.
+TEST(KeyMap, ACharacterShiftJisCannotHoldIsRefusedAndTheRestTyped) {
+    KeyMap map;
+    bool refused = false;
+    const auto keys = map.text(utf8(u8"日😀本").c_str(), &refused);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].ch << 8 | keys[0].trail, 0x93FA);
+    EXPECT_EQ(keys[1].ch << 8 | keys[1].trail, 0x967B);
+    map.text("ab", &refused);
+    EXPECT_FALSE(refused);
+}
+
+// With the input method off, X11 gives a key press's text only in its X
+// event, before the key's own event: the keysym with Shift and the locks
+// applied, as a character.
+TEST(KeyMap, AKeysymIsTheCharacterItTypes) {
+    const struct {
+        uint32_t keysym;
+        const char8_t* text;
+    } cases[] = {
+        {0x61, u8"a"},       {0x2A, u8"*"},    {0x20, u8" "},    {0xE9, u8"é"},      // Latin-1
+        {0x4B1, u8"ｱ"},      {0x4DF, u8"ﾟ"},                                        // a kana keyboard's keys
+        {0x1003042, u8"あ"}, {0x1F600 + 0x1000000, u8"😀"},                         // any other character
+        {0xFFB8, u8""},      {0xFF0D, u8""},   {0xFFE1, u8""},   {0xFF1B, u8""},     // keypad 8, Return, Shift, Esc
+    };
+    for (const auto& c : cases) EXPECT_EQ(keysym_text(c.keysym), utf8(c.text)) << std::hex << c.keysym;
+    // Its text is never taken for the keypad's duplicate: the X event of the
+    // next key comes before that key's own event.
+    KeyMap map;
+    map.key_down(key_event(SDL_SCANCODE_KP_4, KMOD_NUM));
+    EXPECT_EQ(map.key_text("4").size(), 1u);
 }
 
 // The window's own keys, which no program reads.
