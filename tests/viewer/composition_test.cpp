@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "platform/display/frame.h"
-#include "platform/display/glyphs/glyphs.h"
 #include "tests/support/utf8.h"
+#include "tests/viewer/composed_cell.h"
 
 namespace vk::viewer {
 namespace {
-
-constexpr uint32_t white = 0xFFFFFFFFu;
 
 // A screen with text of its own where the composition goes, and a
 // coloured page behind, drawn as the window's loop draws: the area the
@@ -36,48 +34,20 @@ struct Drawn {
         compose_frame(d, frame.data(), false, a.top, a.bottom, a.left, a.right);
         composition.draw(d, frame.data());
     }
-    // Whether the frame is exactly the screen's own.
-    std::string unlike_screen() const {
+    // Where the frame differs from the screen's own, in the area given (all of it).
+    std::string unlike_screen(int left = 0, int top = 0, int right = screen_width, int bottom = screen_height) const {
         std::vector<uint32_t> own(frame.size());
         compose_frame(d, own.data(), false);
-        for (std::size_t i = 0; i < own.size(); ++i)
-            if (own[i] != frame[i])
-                return "dot " + std::to_string(i % screen_width) + "," + std::to_string(i / screen_width) + " differs";
-        return "";
-    }
-    // Where cell (col, row), 1-based, does not show `code` (a byte, or a
-    // two-byte character from its left cell on) as a composed character:
-    // white dots, underlined, or reversed when `marked`, the page between.
-    std::string unlike_char(int col, int row, uint16_t code, bool marked) const {
-        const bool wide = code > 0xFF;
-        const glyphs::Glyph g = wide ? glyphs::full(code) : glyphs::half(static_cast<uint8_t>(code));
-        const uint32_t page = frame_of_page(col, row);
-        for (int y = 0; y < glyphs::height; ++y)
-            for (int x = 0; x < (wide ? 16 : 8); ++x) {
-                const bool dot = g.rows && (g.width == 8 ? g.rows[y] >> (7 - x) & 1
-                                                         : g.rows[2 * y + x / 8] >> (7 - x % 8) & 1);
-                const bool lit = marked ? !dot : dot || y == glyphs::height - 1;
-                const uint32_t got = frame[static_cast<std::size_t>(((row - 1) * 16 + y) * screen_width + (col - 1) * 8 + x)];
-                if (got != (lit ? white : page))
-                    return "cell " + std::to_string(col) + "," + std::to_string(row) + " dot " + std::to_string(x) +
-                           "," + std::to_string(y) + (lit ? " is not lit" : " is not the page");
-            }
-        return "";
-    }
-    // Whether cell (col, row) shows the screen's own text.
-    bool cell_as_screen(int col, int row) const {
-        std::vector<uint32_t> own(frame.size());
-        compose_frame(d, own.data(), false);
-        for (int y = (row - 1) * 16; y < row * 16; ++y)
-            for (int x = (col - 1) * 8; x < col * 8; ++x)
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
                 if (own[static_cast<std::size_t>(y * screen_width + x)] != frame[static_cast<std::size_t>(y * screen_width + x)])
-                    return false;
-        return true;
+                    return "dot " + std::to_string(x) + "," + std::to_string(y) + " differs";
+        return "";
     }
-    uint32_t frame_of_page(int col, int row) const {
-        std::vector<uint32_t> page(frame.size());
-        compose_page(d, page.data(), 0, screen_height, 0, screen_width);
-        return page[static_cast<std::size_t>((row - 1) * 16 * screen_width + (col - 1) * 8)];
+    std::string unlike_cell(int col, int row) const { return unlike_screen((col - 1) * 8, (row - 1) * 16, col * 8, row * 16); }
+    std::string unlike_char(int col, int row, uint16_t code, bool marked) const {
+        auto dot = [&](int x, int y) { return frame[static_cast<std::size_t>(y * screen_width + x)]; };
+        return vk_test::unlike_composed(d, dot, col, row, code, marked);
     }
 
     ScreenFile screen;
@@ -98,7 +68,7 @@ TEST(Composition, IsDrawnAtTheCursorOverTheTextAndLeavesTheScreenAsTheProgramLef
     EXPECT_EQ(w.unlike_char(10, 5, 0x82C9, false), "");
     EXPECT_EQ(w.unlike_char(12, 5, 0x82D9, false), "");
     EXPECT_EQ(w.unlike_char(14, 5, 'n', false), "");
-    EXPECT_TRUE(w.cell_as_screen(15, 5)) << "the cell after it is the screen's own";
+    EXPECT_EQ(w.unlike_cell(15, 5), "") << "the cell after it is the screen's own";
 
     w.composition.edit(utf8(u8"日本"), 0, 1);  // the first segment being converted
     w.draw();
@@ -141,7 +111,7 @@ TEST(Composition, RunsOnAsTheConsoleWrapsAndStopsAtTheScreensEnd) {
                 EXPECT_EQ(w.unlike_char(at.col, at.row, at.code, false), "");
             }
         if (c.col == 80 && c.text[0] != 'a') {
-            EXPECT_TRUE(w.cell_as_screen(80, 3)) << "the last cell is left as it was";
+            EXPECT_EQ(w.unlike_cell(80, 3), "") << "the last cell is left as it was";
         }
         w.composition.clear();
         w.draw();

@@ -218,6 +218,11 @@ std::pair<int, int> XClient::position(unsigned long window) {
     return {x, y};
 }
 
+bool XClient::viewable(unsigned long window) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(static_cast<Display*>(dpy_), window, &a) && a.map_state == IsViewable;
+}
+
 bool XClient::window_manager() {
     Display* dpy = static_cast<Display*>(dpy_);
     if (XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) == None) return false;
