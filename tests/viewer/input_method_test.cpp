@@ -94,6 +94,7 @@ public:
 
     // A session bus of the desktop's own.
     void start_bus() {
+        ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
         bus = std::make_unique<Daemon>(
             std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
                                      "--address=unix:path=" + (run / "bus").string(), "--print-address=1"},
@@ -153,8 +154,7 @@ public:
     // The name of item 0, typed at its prompt at cell (9, 2): a word begun
     // and cancelled, then にほん converted to 日本 (with `listed` between:
     // what the input method does with its candidate list), committed, the
-    // line ended and both item files saved. Last, the editor is ended with
-    // its key a, which the input method, still on, must not take.
+    // line ended and both item files saved.
     void type_the_name(const std::string& turn_on, const std::function<void()>& listed = {}) {
         ASSERT_NO_FATAL_FAILURE(key("space"));
         ASSERT_TRUE(eventually([&] { return input_method_is_on(d()) && program_waits(d()); }))
@@ -196,13 +196,17 @@ public:
         ASSERT_NO_FATAL_FAILURE(key("s"));
         EXPECT_TRUE(eventually([&] { return vk_test::read_file(data / "al_item1.dat").starts_with("\x93\xFA\x96\x7B "); }))
             << "saved: " << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
+    }
+
+    // Ends the editor with its key a, which the input method, still on, must not take.
+    void quit() {
         ASSERT_NO_FATAL_FAILURE(key("a"));
         EXPECT_EQ(program->wait(10000), 0) << "a at the key loop did not end itemtab";
     }
 
     vk_test::ScratchDir scratch;
     const fs::path home, run, data;
-    window_test::Desktop desk;
+    window_test::Desktop desk{1920, 1080, true};  // Openbox, which makes full screen
     std::vector<std::string> env;
     std::unique_ptr<Daemon> bus, im;
     std::unique_ptr<xtest::Process> program;
@@ -233,7 +237,8 @@ TEST_F(InputMethod, IBusWithAnthyComposesAtTheCursorAndCommitsTheWord) {
         20000))
         << "ibus-daemon did not take the Anthy engine";
     ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"}));
-    type_the_name("");
+    ASSERT_NO_FATAL_FAILURE(type_the_name(""));
+    quit();
 }
 
 TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) {
@@ -265,19 +270,36 @@ TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) 
     ASSERT_TRUE(eventually([&] { return vk_test::read_file(log).find("Loaded addon mozc") != std::string::npos; }, 30000))
         << "fcitx5 did not load Mozc: " << vk_test::read_file(log);
     ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=fcitx", "XMODIFIERS=@im=fcitx"}));
-    type_the_name("ctrl+space", [&] {
-        // The candidate list opens just below the cursor's cell, (9, 2) of
-        // the picture at twice its size: 128 and 64 pixels into the window.
-        ASSERT_NO_FATAL_FAILURE(key("space"));
-        const auto [wx, wy] = desk.xc.position(win);
-        unsigned long list = 0;
-        EXPECT_TRUE(eventually([&] {
+    unsigned long list = 0;
+    auto list_at = [&](std::pair<int, int> want) {
+        return eventually([&] {
             return (list = desk.xc.find_window("Fcitx5 Input Window")) && desk.xc.viewable(list) &&
-                   desk.xc.position(list) == std::pair{wx + 128, wy + 64};
-        })) << "the list is at " << desk.xc.position(list).first << "," << desk.xc.position(list).second
-            << ", the window at " << wx << "," << wy;
+                   desk.xc.position(list) == want;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(type_the_name("ctrl+space", [&] {
+        // The candidate list opens just below the cursor's cell, (9, 2):
+        // with the picture at twice its size, 128 and 64 pixels into the window.
+        const auto [wx, wy] = desk.xc.position(win);
+        ASSERT_NO_FATAL_FAILURE(key("space"));
+        EXPECT_TRUE(list_at({wx + 128, wy + 64})) << "the list is at " << desk.xc.position(list).first << ","
+                                                  << desk.xc.position(list).second << ", the window at " << wx << "," << wy;
         ASSERT_NO_FATAL_FAILURE(key("Up"));  // the second candidate was chosen: back to the first
-    });
+    }));
+    // At full screen on 1920x1080 (the picture at 2.7 times between bars
+    // 96 pixels wide) the list goes below the cursor still. The cursor key 2,
+    // typed at the key loop with Mozc on, moves to the next item, whose
+    // name's cell (9, 4) then lies at 268 and 172.
+    ASSERT_NO_FATAL_FAILURE(key("F11"));
+    ASSERT_TRUE(eventually([&] { return desk.xc.position(win) == std::pair{0, 0}; })) << "no full screen";
+    ASSERT_NO_FATAL_FAILURE(key("2 space"));
+    ASSERT_TRUE(eventually([&] { return input_method_is_on(d()) && program_waits(d()) && d().cursor_row == 4; }))
+        << "no prompt on the next item's row";
+    ASSERT_NO_FATAL_FAILURE(key("n i h o n space space"));
+    EXPECT_TRUE(list_at({268, 172})) << "at full screen the list is at " << desk.xc.position(list).first << ","
+                                     << desk.xc.position(list).second;
+    ASSERT_NO_FATAL_FAILURE(key("Return Return"));
+    quit();
 }
 
 }  // namespace
