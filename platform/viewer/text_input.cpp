@@ -1,5 +1,7 @@
 #include "text_input.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -57,10 +59,11 @@ void TextInput::off() {
     // Stopping resets the input method: a word still open goes with it.
     SDL_StopTextInput();
     on_ = false;
-    // X11 feeds the input method whenever SDL's text events are on: their
-    // text comes from the X events instead. Elsewhere (Wayland) the input
-    // method is the compositor's and stopping turns it off; SDL's own text
-    // of a key is wanted still.
+    // X11 feeds the input method whenever SDL's text events are on, so
+    // they stay off and a key's text is read from its X event instead. On
+    // Wayland the compositor carries the input method (its text-input
+    // protocol), which stopping turns off, and SDL's own text of a key is
+    // wanted still.
     if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     else SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
 }

@@ -5,13 +5,12 @@
 // of a key press is read from the X event itself (key_press_text).
 #pragma once
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
 #include <cstdint>
 #include <string>
 
 #include "geometry.h"
+
+struct SDL_SysWMmsg;
 
 namespace vk::viewer {
 

@@ -3,6 +3,7 @@
 // covers, that area lies on the screen's cells, and once cleared the frame
 // is the screen's own again. The first four bytes are the cursor's column
 // and row and the marked part's start and length; the rest is the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -55,19 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     d.cursor_row = 1 + data[1] % vk::text_rows;
     const std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
 
-    std::vector<uint32_t> own(vk::screen_width * vk::screen_height), frame(own.size());
-    vk::compose_frame(d, own.data(), false);
-    frame = own;
+    static const std::vector<uint32_t> own = [&] {  // the screen's own frame: no cursor, none moves the page
+        std::vector<uint32_t> f(vk::screen_width * vk::screen_height);
+        vk::compose_frame(d, f.data(), false);
+        return f;
+    }();
+    std::vector<uint32_t> frame = own;
     Composition c;
     c.edit(text, static_cast<int8_t>(data[2]), static_cast<int8_t>(data[3]));
     const Area a = draw(d, c, frame);
     vk_fuzz::check(on_cells(a), "the area drawn lies on the screen's cells");
-    for (int y = 0; y < vk::screen_height; ++y)
-        for (int x = 0; x < vk::screen_width; ++x)
-            if (x < a.left || x >= a.right || y < a.top || y >= a.bottom)
-                vk_fuzz::check(frame[static_cast<std::size_t>(y * vk::screen_width + x)] ==
-                                   own[static_cast<std::size_t>(y * vk::screen_width + x)],
-                               "nothing is drawn outside the area taken");
+    for (int y = 0; y < vk::screen_height; ++y) {
+        const uint32_t* mine = frame.data() + y * vk::screen_width;
+        const uint32_t* theirs = own.data() + y * vk::screen_width;
+        const bool across = y >= a.top && y < a.bottom;
+        const int left = across ? a.left : vk::screen_width, right = across ? a.right : vk::screen_width;
+        vk_fuzz::check(std::equal(mine, mine + left, theirs) &&
+                           std::equal(mine + right, mine + vk::screen_width, theirs + right),
+                       "nothing is drawn outside the area taken");
+    }
     vk_fuzz::check(c.empty() == text.empty(), "the text shows, one cell or two a character");
 
     c.clear();
