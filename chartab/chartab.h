@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/item_reader.h"
 #include "rpgkit/character.h"
 #include "rpgkit/chips.h"
 #include "rpgkit/list_cursor.h"
@@ -55,8 +55,8 @@ extern char itcpy[list_rows][row_line_size];
 
 // roster.cpp: the table's defaults and the roster file.
 void ch_default();
-std::string roster_text();       // the file's bytes for records 0-99
-bool roster_read(std::FILE* f);  // false when the file cannot be read
+std::string roster_text();             // the file's bytes for records 0-99
+void roster_read(vk::ItemReader& in);  // the file's records into the table
 void chr_save();
 void chr_load();
 

@@ -1,11 +1,13 @@
 // The character table, its defaults and the roster file "chrpara.dat":
 // one line a character, the name, 22 numbers and a check number, each
 // line ending in a single line feed.
+#include <algorithm>
 #include <cstring>
 
 #include "chartab/chartab.h"
 #include "platform/edits.h"
 #include "platform/files.h"
+#include "rpgkit/roster.h"
 
 namespace chartab {
 
@@ -55,22 +57,24 @@ std::string roster_text() {
 }
 
 // A record is taken only whole: its name, the 22 numbers and the check
-// number, which is read and not looked at. Reading stops at the first line
-// that is not whole, so a short or damaged file changes only the records
-// before it. A name that is empty as text (a word starting with a NUL
-// byte) would be saved as no word at all and shift every later field, so
-// it counts as damaged too.
-bool roster_read(std::FILE* f) {
-    for (int i = 0; i < roster_size; ++i) {
+// number, which is read and not looked at. A damaged line costs only its
+// own record, which keeps what it held; the records are read into a copy,
+// so a line found too long after its record was taken can give it back.
+void roster_read(vk::ItemReader& in) {
+    data copy[roster_size];
+    std::copy(ch, ch + roster_size, copy);
+    for (int i = 0; i < roster_size;) {
         data d = ch[i];
-        int16_t check;
-        if (!rpgkit::scan_name(f, d.name) || d.name[0] == '\0') break;
-        bool whole = true;
-        for (int16_t* field : rpgkit::fields(d)) whole = whole && rpgkit::scan_number(f, *field);
-        if (!whole || !rpgkit::scan_number(f, check)) break;
-        ch[i] = d;
+        const rpgkit::Line line = rpgkit::chr_read(in, d);
+        if (line == rpgkit::Line::end) break;
+        if (line == rpgkit::Line::damaged_before) {
+            copy[i - 1] = ch[i - 1];
+            continue;
+        }
+        if (line == rpgkit::Line::read || line == rpgkit::Line::bad) copy[i] = d;
+        ++i;
     }
-    return !std::ferror(f);
+    std::copy(copy, copy + roster_size, ch);
 }
 
 void chr_save() {
@@ -83,14 +87,20 @@ void chr_save() {
     printf("            ");
 }
 
+// Missing or unreadable: one beep, and the table stays as it was; a damaged
+// line beeps once too, and standard error tells which and why.
 void chr_load() {
     gotoxy(20, 24);
     printf("ｌｏａｄ中         ");
-    // Missing or unreadable: one beep, and the table stays as it was.
-    std::FILE* f = std::fopen(roster_file, "rb");
-    if (f == nullptr || !roster_read(f)) printf("\a");
-    else vk::edits_saved(roster_file);
-    if (f != nullptr) std::fclose(f);
+    const vk::Loaded file = vk::load_file(roster_file);
+    if (file.found) {
+        vk::ItemReader in(file.bytes);
+        roster_read(in);
+        if (vk::tell_damaged(roster_file, in)) printf("\a");
+        vk::edits_saved(roster_file);
+    } else {
+        printf("\a");
+    }
     gotoxy(20, 24);
     printf("                  ");
 }

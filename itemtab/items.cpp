@@ -1,6 +1,5 @@
 // The item table, its defaults and kind names, and the two item files.
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "itemtab/itemtab.h"
 #include "platform/edits.h"
 #include "platform/files.h"
+#include "platform/item_reader.h"
 #include "platform/sjis.h"
 #include "rpgkit/character.h"
 
@@ -59,36 +59,31 @@ bool fits(const std::string& text, int& col, int& row) {
     return true;
 }
 
-struct FileReading {
-    bool ok = true;
-    std::string why;
-};
-
-// Reads the records of one file into `into`, the names of those whose check
-// number does not fit into `damaged`. A line that breaks off (a missing or
-// non-numeric field, or a name that begins with a NUL byte) leaves its
-// record and all after it as they were, and its name is shown too.
-FileReading read_file(const char* file, aitemu* into, std::vector<std::string>& damaged) {
-    std::FILE* f = std::fopen(file, "r");
-    if (f == nullptr) return {false, std::string(file) + ": " + std::strerror(errno)};
-    for (int n = 0; n < file_items; ++n) {
-        aitemu a = into[n];
-        if (!rpgkit::scan_name(f, a.name)) break;
-        bool whole = true;
-        for (int16_t* field : numbers(a)) whole = whole && rpgkit::scan_number(f, *field);
+// Reads the records of one file into `into`, which holds what the table
+// held, and notes in `shown` the names of those whose check number does not
+// fit and of those whose line is damaged: a damaged line costs only its own
+// record, which keeps what it held.
+void read_items(vk::ItemReader& in, const aitemu* held, aitemu* into, std::vector<std::string>& shown) {
+    int shown_for = -1;  // the record whose name was noted last
+    for (int n = 0; n < file_items;) {
+        aitemu a = held[n];
         int16_t stored = 0;
-        whole = whole && rpgkit::scan_number(f, stored);
-        if (!whole || a.name[0] == '\0') {  // an empty name (a NUL byte) would save as no word at all
-            if (a.name[0] != '\0') damaged.emplace_back(a.name);
-            break;
+        const rpgkit::Record r = rpgkit::read_record(in, a.name, sizeof a.name, numbers(a), stored);
+        if (r == rpgkit::Record::end) break;
+        if (r == rpgkit::Record::damaged_before) {
+            if (shown_for != n - 1) shown.emplace_back(into[n - 1].name);
+            into[n - 1] = held[n - 1];
+            shown_for = n - 1;
+            continue;
         }
-        if (stored != check_number(a)) damaged.emplace_back(a.name);
-        into[n] = a;  // the record stays in the table either way
+        // The name the line gives, or the one its record keeps.
+        if (r == rpgkit::Record::damaged || stored != check_number(a)) {
+            shown.emplace_back(a.name[0] != '\0' ? a.name : held[n].name);
+            shown_for = n;
+        }
+        if (r == rpgkit::Record::whole) into[n] = a;  // the record stays in the table either way
+        ++n;
     }
-    FileReading result;
-    if (std::ferror(f)) result = {false, std::string(file) + ": " + std::strerror(errno)};
-    std::fclose(f);
-    return result;
 }
 
 }  // namespace
@@ -119,23 +114,13 @@ std::string item_text(int first, int last) {
     return text;
 }
 
+// Both files under the folder's lock, which their loader takes too, so
+// two editors saving at once never leave one's first file beside the
+// other's second.
 bool write_items() {
-    // What the first file held, to put back when the second cannot be written.
-    std::string old;
-    bool had_old = false, was_missing = false;
-    if (std::FILE* f = std::fopen(file_names[0], "rb")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) old.append(buf, n);
-        had_old = !std::ferror(f);
-        std::fclose(f);
-    } else {
-        was_missing = errno == ENOENT;
-    }
-    if (!vk::save_file(file_names[0], item_text(0, file_items - 1))) return false;
-    if (vk::save_file(file_names[1], item_text(file_items, item_count - 1))) return true;
-    if (had_old) vk::replace_file(file_names[0], old);
-    else if (was_missing) std::remove(file_names[0]);
-    return false;
+    const vk::FolderLock lock(file_names[0]);
+    const std::string one = item_text(0, file_items - 1), two = item_text(file_items, item_count - 1);
+    return vk::save_files({{file_names[0], one}, {file_names[1], two}});
 }
 
 void i_save() {
@@ -147,29 +132,39 @@ void i_save() {
 
 bool i_load(std::string* why) {
     status_text("load ﾁｭｳ");
+    vk::Loaded files[2];
+    {
+        const vk::FolderLock lock(file_names[0]);
+        for (int i = 0; i < 2; ++i) files[i] = vk::load_file(file_names[i]);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!files[i].found) {
+            if (why) *why = std::string(file_names[i]) + ": " + files[i].why;
+            status_text("        ");
+            return false;
+        }
     // Both files are read into a copy, so a file that cannot be read leaves
     // every unsaved edit in the table.
     aitemu copy[item_count];
     std::memcpy(copy, item, sizeof copy);
-    std::vector<std::string> damaged;
+    std::vector<std::string> shown;
+    bool damaged = false;
     for (int i = 0; i < 2; ++i) {
-        const FileReading r = read_file(file_names[i], copy + i * file_items, damaged);
-        if (!r.ok) {
-            if (why) *why = r.why;
-            status_text("        ");
-            return false;
-        }
+        vk::ItemReader in(files[i].bytes);
+        read_items(in, item + i * file_items, copy + i * file_items, shown);
+        damaged = vk::tell_damaged(file_names[i], in) || damaged;
     }
     std::memcpy(item, copy, sizeof copy);
+    if (damaged) printf("\a");
     vk::edits_saved(item_files);
     // The names go on behind the status text; those that would scroll the
     // screen are left out.
     int col = 28, row = 24;
-    for (const std::string& name : damaged) {
-        const std::string shown = " " + name + " ";
+    for (const std::string& name : shown) {
+        const std::string text = " " + name + " ";
         int c = col, r = row;
-        if (!fits(shown, c, r)) continue;
-        printf("%s", shown.c_str());
+        if (!fits(text, c, r)) continue;
+        printf("%s", text.c_str());
         col = c;
         row = r;
     }

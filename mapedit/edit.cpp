@@ -74,6 +74,7 @@ bool roster_line_fits(int line) {
             else message("chrpara.dat に %d 行目はありません (0-%d)", line, c.line - 1);
             break;
         case kit::Check::bad: message("chrpara.dat %d 行目 %sのコードエラー！", c.line, c.d.name); break;
+        case kit::Check::damaged: message("chrpara.dat %d 行目は読めません", c.line); break;
     }
     oto(cue_error);
     return false;

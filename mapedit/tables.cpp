@@ -2,10 +2,9 @@
 // and a map file read back through the toolkit's m_load.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "mapedit/mapedit.h"
+#include "platform/files.h"
 
 namespace mapedit {
 
@@ -115,12 +114,10 @@ std::string map_file_name(int16_t number) { return "map" + std::to_string(number
 
 MapRead load_map(int16_t number) {
     const std::string name = map_file_name(number);
-    std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return {Reading::missing, 0};
-    // A folder or a FIFO is no map, and a FIFO would block the read.
-    if (!std::filesystem::is_regular_file(name, ec)) return {Reading::unreadable, 0};
-    if (std::FILE* f = std::fopen(name.c_str(), "rb")) std::fclose(f);
-    else return {Reading::unreadable, 0};
+    // Told apart here, for the editor's own message: m_load only beeps.
+    const vk::Loaded file = vk::load_file(name);
+    if (file.missing) return {Reading::missing, 0};
+    if (!file.found) return {Reading::unreadable, 0};
 
     // m_load leaves every item it does not find as it was: read over two
     // maps that differ in every item, the items it read are those that

@@ -308,10 +308,9 @@ int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     while (std::isspace(static_cast<unsigned char>(line[b]))) ++b;
     std::size_t e = b;
     while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
-    const std::string_view w(line.data() + b, e - b);
-    const std::size_t n = sjis::fit(w, size - 1);
-    std::memcpy(word, w.data(), n);
-    word[n] = '\0';
+    // A name as a file's word becomes one: no control bytes, cut to fit.
+    const std::string w = sjis::name_of(std::string_view(line.data() + b, e - b), size - 1);
+    std::memcpy(word, w.c_str(), w.size() + 1);
     return 1;
 }
 

@@ -1,33 +1,76 @@
-// Replacing a data file safely, as trusted savers do: the new contents go
-// to a temporary file beside the file, are flushed, then renamed over it and
-// the folder synced, so a failed save never destroys the file it was to
-// replace. A file the user may not write is never replaced; a symbolic link
-// stays a link (its target is replaced); a writable file in a folder where
-// no temporary file can be made, or one whose owner and group a new file
-// could not keep, is written in place.
+// The programs' data files: read whole through one opener, and replaced
+// safely, as trusted savers do. The new contents go to a temporary file
+// beside the file, are flushed, then renamed over it and the folder synced,
+// so a failed save never destroys the file it was to replace. A file the
+// user may not write is never replaced; a symbolic link stays a link (its
+// target is replaced). A file that has more than one name, or whose owner
+// and group a new file could not keep, is written in place, its old
+// contents kept in a synced copy beside it until the write is done; a
+// writable file in a folder where no file can be made is written in place
+// as a last resort.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace vk {
 
-// Returns false (the old file untouched) when any step fails.
+// --- Reading ------------------------------------------------------------------
+
+struct Loaded {
+    bool found = false;    // a regular file, read whole into `bytes`
+    bool missing = false;  // nothing of that name
+    std::string bytes;
+    std::string why;  // when not found: why, for a message
+};
+
+// Reads a data file whole, as every loader of the suite does. A name that
+// is not a regular file (a folder, a FIFO, a device) counts as missing and
+// is never opened, so nothing waits on it. A write in place that a crash
+// broke off is put right first, from the copy it kept. The program
+// remembers what it found, so that its next save can tell whether another
+// program has changed the file since.
+Loaded load_file(const std::string& name);
+
+// --- Saving -------------------------------------------------------------------
+
+// Returns false (the old file whole) when any step fails; errno tells why.
 bool replace_file(const std::string& name, std::string_view contents);
 
-// replace_file for a program's own save: a failure is also told on standard
-// error, naming the file, since on the screen the programs only beep.
+// replace_file for a program's own save. A file that another program
+// changed since this one loaded or saved it is first kept beside it as
+// "NAME~", which standard error tells; the save then goes on (the last
+// save wins, as it always did). A failure is told on standard error too,
+// naming the file, since on the screen the programs only beep.
 bool save_file(const std::string& name, std::string_view contents);
 
-// The name part that marks a temporary file of replace_file: a save of
-// "NAME" by process PID writes "NAME.saving.PID.XXXXXX" first. One whose
-// writer is gone is removed by the next save of the same file.
+// save_file of files that belong together: all are written beside their
+// old ones before any is put in place, and when one cannot be put in place
+// those already in place get their old contents back, so a failure leaves
+// the old set. Their readers and writers hold the folder's lock
+// (FolderLock) around each load and save of the set.
+struct Contents {
+    std::string name;
+    std::string_view bytes;
+};
+bool save_files(std::initializer_list<Contents> files);
+
+// The name parts of the files a save makes beside "NAME": the new contents
+// in "NAME.saving.PID.XXXXXX" until they are renamed over it, the old ones
+// in "NAME.kept.PID" while it is written in place. Those of a writer that
+// is gone are put away by the next load or save of the same file: a
+// temporary file removed, a kept copy written back first.
 inline constexpr std::string_view saving_mark = ".saving.";
+inline constexpr std::string_view kept_mark = ".kept.";
 
 // Holds the folder of `name` locked against other holders until it is
-// destroyed, so a read, merge and save of a file shared by several running
+// destroyed, so a read, merge and save of files shared by several running
 // programs is done by one of them at a time. Without a lock to be had (a
-// folder that cannot be opened) it holds nothing and the save goes on.
+// folder that cannot be opened) it holds nothing and the save goes on. A
+// process takes it once: a second lock of the same folder would wait for
+// the first for ever.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& name);
@@ -38,5 +81,18 @@ public:
 private:
     int fd_ = -1;
 };
+
+// --- A seam for tests ---------------------------------------------------------
+
+// Every step of a save that can fail on a real disk first asks the fault
+// hook, which answers 0 to go on or an errno to fail the step with; a hook
+// that ends the process there shows what a crash at that point leaves.
+// Without a hook, the environment variable VK_SAVE_FAULT=N:ENOSPC (or EIO,
+// or kill) does it at the process's Nth step and says so on standard
+// error, for tests that run a whole program.
+enum class SaveStep { write, sync, rename, truncate };
+using SaveFault = std::function<int(SaveStep)>;
+void set_save_fault(SaveFault hook);  // an empty hook: no faults
+const char* step_name(SaveStep step);
 
 }  // namespace vk

@@ -103,4 +103,12 @@ std::size_t fit(std::string_view s, std::size_t limit) {
     return i;
 }
 
+std::string name_of(std::string_view word, std::size_t limit) {
+    std::string name;
+    for (const char c : word)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+    name.resize(fit(name, limit));
+    return name;
+}
+
 }  // namespace vk::sjis

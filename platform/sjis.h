@@ -24,5 +24,9 @@ uint32_t to_unicode(uint16_t code);
 // The length in bytes of the longest prefix of `s`, at most `limit` bytes,
 // that does not split a two-byte character.
 std::size_t fit(std::string_view s, std::size_t limit);
+// A word taken as a name: its control bytes (below 0x20, and 0x7F) dropped,
+// since a name is printed on the screen, where an escape would act and a
+// NUL end it early; then cut to at most `limit` bytes by fit.
+std::string name_of(std::string_view word, std::size_t limit);
 
 }  // namespace vk::sjis

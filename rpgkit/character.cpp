@@ -2,27 +2,18 @@
 // its readable default lists.
 #include "rpgkit/character.h"
 
-#include <cctype>
 #include <string>
 
 #include "platform/sjis.h"
 
 namespace rpgkit {
 
-bool scan_name(std::FILE* f, char* name, std::size_t size) {
-    int c;
-    do c = std::fgetc(f);
-    while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
-    // One byte more than is kept tells whether the last kept byte starts a
-    // character that the cut would split.
-    std::string word;
-    for (; c != EOF && !std::isspace(c); c = std::fgetc(f))
-        if (word.size() < size) word.push_back(static_cast<char>(c));
-    if (c != EOF) std::ungetc(c, f);
-    const std::size_t keep = vk::sjis::fit(word, size - 1);
-    word.copy(name, keep);
-    name[keep] = '\0';
+bool scan_name(vk::ItemReader& in, char* name, std::size_t size) {
+    std::string_view word;
+    if (!in.word(word)) return false;
+    const std::string kept = vk::sjis::name_of(word, size - 1);
+    kept.copy(name, kept.size());
+    name[kept.size()] = '\0';
     return true;
 }
 
@@ -35,23 +26,26 @@ const char* list_name(std::string_view utf8, char* name, std::size_t size) {
     return nullptr;
 }
 
-bool scan_number(std::FILE* f, int16_t& value) {
-    int c;
-    do c = std::fgetc(f);
-    while (c != EOF && std::isspace(c));
-    const bool minus = c == '-';
-    if (c == '-' || c == '+') c = std::fgetc(f);
-    if (c == EOF || !std::isdigit(c)) {
-        if (c != EOF) std::ungetc(c, f);
-        return false;
-    }
-    // Digit by digit modulo 2^16: the low 16 bits of a number of any length,
-    // where a wide read would overflow.
-    uint16_t low = 0;
-    for (; c != EOF && std::isdigit(c); c = std::fgetc(f)) low = static_cast<uint16_t>(low * 10u + (c - '0'));
-    if (c != EOF) std::ungetc(c, f);
-    value = static_cast<int16_t>(minus ? static_cast<uint16_t>(0u - low) : low);
+bool scan_number(vk::ItemReader& in, int16_t& value) {
+    std::string_view digits;
+    if (!in.number(digits)) return false;
+    value = vk::low_16_bits(digits);
     return true;
+}
+
+Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers,
+                   int16_t& check) {
+    const auto damage = [&](std::string_view why) {
+        return in.damaged(why) == vk::ItemReader::Damage::this_record ? Record::damaged : Record::damaged_before;
+    };
+    in.start_record();
+    if (!scan_name(in, name, size)) return Record::end;
+    // An empty name would be saved as no word at all and put every later
+    // item of the file one place off.
+    if (name[0] == '\0') return damage("its name is empty once its control bytes are dropped");
+    for (int16_t* number : numbers)
+        if (!scan_number(in, *number)) return damage({});
+    return scan_number(in, check) ? Record::whole : damage({});
 }
 
 }  // namespace rpgkit

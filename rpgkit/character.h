@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string_view>
+
+#include "platform/item_reader.h"
 
 namespace rpgkit {
 
@@ -44,13 +46,13 @@ int16_t weighted_check(const Fields& fields) {
 // A roster line's check number.
 inline int16_t check_number(const data& d) { return weighted_check(fields(d)); }
 
-// Reads one white-space separated word of any length, as "%s" would, and
-// keeps at most `size` - 1 bytes of it, cut on a character boundary.
-// False at the end of the file.
-bool scan_name(std::FILE* f, char* name, std::size_t size);
+// Reads the next word as a name, as "%s" would read it, whatever its
+// length: its control bytes dropped (vk::sjis::name_of), at most `size` - 1
+// bytes kept, cut on a character boundary. False at the end of the text.
+bool scan_name(vk::ItemReader& in, char* name, std::size_t size);
 template <std::size_t N>
-bool scan_name(std::FILE* f, char (&name)[N]) {
-    return scan_name(f, name, N);
+bool scan_name(vk::ItemReader& in, char (&name)[N]) {
+    return scan_name(in, name, N);
 }
 
 // A name of a readable default list (UTF-8) into a name field as Shift-JIS,
@@ -61,10 +63,24 @@ const char* list_name(std::string_view utf8, char (&name)[N]) {
     return list_name(utf8, name, N);
 }
 
-// Reads one decimal number as "%d" would into a 16-bit field: the low
-// 16 bits of what was written, so a file's signed form of an unsigned value
+// Reads the next number as "%d" would into a 16-bit field: the low 16
+// bits of what was written, so a file's signed form of an unsigned value
 // comes back with the same bits, however long the number. False when no
-// number is there (std::feof then tells the end of the file from text).
-bool scan_number(std::FILE* f, int16_t& value);
+// number stands there.
+bool scan_number(vk::ItemReader& in, int16_t& value);
+
+// How reading one record of the roster or the item files ended.
+enum class Record {
+    whole,
+    damaged,         // an item of it cannot be read: it keeps what it held
+    damaged_before,  // its line held more than a record: the one before keeps what it held, and this one is read again
+    end,             // the text ended before it
+};
+
+// Reads a record of the family's files: a name that is not empty once its
+// control bytes are dropped, the numbers, each into its field, and the
+// check number that ends the line. On damage the reader has gone on to
+// the next line.
+Record read_record(vk::ItemReader& in, char* name, std::size_t size, std::span<int16_t* const> numbers, int16_t& check);
 
 }  // namespace rpgkit

@@ -1,11 +1,12 @@
 // The palette, the chip bank and chip drawing of the RPG family.
 #include "rpgkit/chips.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/item_reader.h"
 
 namespace rpgkit {
 
@@ -46,16 +47,14 @@ std::unique_ptr<uint8_t[]> cut_from_sheet(int16_t ban) {
 }
 
 void load_palette(bool with_colour0) {
-    std::FILE* f = std::fopen("palett.plt", "r");
-    if (f == nullptr) return;  // the start-up palette stays
+    const vk::Loaded file = vk::load_file("palett.plt");
+    if (!file.found) return;  // the start-up palette stays
+    vk::ItemReader in(file.bytes);
+    const auto triple = [&](int& r, int& g, int& b) { return in.number(r) && in.number(g) && in.number(b); };
     int r, g, b;
     int colour = 0;
-    if (!with_colour0) colour = std::fscanf(f, "%d %d %d", &r, &g, &b) == 3 ? 1 : 16;
-    for (; colour < 16; ++colour) {
-        if (std::fscanf(f, "%d %d %d", &r, &g, &b) != 3) break;
-        vk::setrgbpalette(colour, r, g, b);
-    }
-    std::fclose(f);
+    if (!with_colour0) colour = triple(r, g, b) ? 1 : 16;
+    for (; colour < 16 && triple(r, g, b); ++colour) vk::setrgbpalette(colour, r, g, b);
 }
 
 }  // namespace
@@ -73,24 +72,20 @@ void p_load_with0() { load_palette(true); }
 
 void c_load() {
     const unsigned size = chip_size();
-    auto record = std::make_unique<uint8_t[]>(size);
-    setactivepage(1);
-    std::FILE* f = std::fopen("c_chip.c16", "rb");
-    if (f == nullptr) {
+    const vk::Loaded file = vk::load_file("c_chip.c16");
+    if (!file.found) {  // missing, or a folder or anything else that is no regular file
         vk::printf("\a");
-        setactivepage(0);
         return;
     }
-    for (int n = 0; n < chip_count; ++n) {
-        // Only whole records that describe a 16x16 cell are taken: a short or
-        // damaged bank leaves the chips it does not hold plain.
-        if (std::fread(record.get(), 1, size, f) != size) break;
-        if (!is_chip(record.get())) continue;
-        if (n < image_count) std::memcpy(image[n].get(), record.get(), size);
-        putimage(16 * (n / 16), 16 * (n % 16), record.get(), vk::COPY_PUT);
+    setactivepage(1);
+    // Only whole records that describe a 16x16 cell are taken: a short or
+    // damaged bank leaves the chips it does not hold plain.
+    for (int n = 0; n < chip_count && (n + 1) * size <= file.bytes.size(); ++n) {
+        const auto* record = reinterpret_cast<const uint8_t*>(file.bytes.data()) + n * size;
+        if (!is_chip(record)) continue;
+        if (n < image_count) std::memcpy(image[n].get(), record, size);
+        putimage(16 * (n / 16), 16 * (n % 16), record, vk::COPY_PUT);
     }
-    if (std::ferror(f)) vk::printf("\a");  // a bank that cannot be read (a folder) beeps as a missing one
-    std::fclose(f);
     setactivepage(0);
 }
 

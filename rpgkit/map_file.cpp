@@ -1,7 +1,6 @@
 // The map files.
 #include "rpgkit/map_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -37,14 +36,16 @@ void put_name(std::string& out, const char* name) {
 
 // Reads the numbers into consecutive 16-bit cells; false at the first one
 // the file does not hold.
-bool get_numbers(std::FILE* f, int16_t* cells, int count) {
+bool get_numbers(vk::ItemReader& f, int16_t* cells, int count) {
     for (int k = 0; k < count; ++k)
         if (!scan_number(f, cells[k])) return false;
     return true;
 }
 
 // The file's items in order, stopping at the first one it does not hold.
-void read_map(std::FILE* f) {
+// A name keeps no control bytes, and the lone NUL of an empty one reads
+// back as the empty name.
+void read_map(vk::ItemReader& f) {
     for (int b = 0; b < map_size; ++b)
         for (int a = 0; a < map_size; ++a)
             if (!scan_number(f, map[a][b])) return;
@@ -90,14 +91,15 @@ void m_save(int16_t ban) {
     if (!vk::save_file(map_name(ban), out)) vk::printf("\a");
 }
 
+// Missing, a folder or no regular file: one beep, as c_load does.
 void m_load(int16_t ban) {
-    std::FILE* f = std::fopen(map_name(ban).c_str(), "rb");
-    if (f == nullptr) {
+    const vk::Loaded file = vk::load_file(map_name(ban));
+    if (!file.found) {
         vk::printf("\a");
         return;
     }
-    read_map(f);  // a file cut short leaves the rest as it was
-    std::fclose(f);
+    vk::ItemReader in(file.bytes);
+    read_map(in);  // a file cut short leaves the rest as it was
 }
 
 }  // namespace rpgkit

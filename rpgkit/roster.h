@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "rpgkit/character.h"
 
@@ -12,20 +11,21 @@ namespace rpgkit {
 constexpr int slot_count = 25;  // slots 5-24 belong to the map (map_file.h)
 extern data ch[slot_count];
 
-// How reading one roster line ended.
-enum class Line { read, end, bad };
-
 // Reads the next roster line, its name, 22 numbers and check number, into
-// the name and fields of `d` (`get` untouched). `end`: the file ended before
-// the line was whole, or the name begins with NUL. `bad`: the check number does not fit, or text stands
-// where a number belongs: the line was edited outside the programs.
-Line chr_read(std::FILE* f, data& d);
+// the name and fields of `d` (`get` untouched): read_record's outcome, with
+// `bad` for a whole line whose check number does not fit (one edited
+// outside the programs).
+enum class Line { read, end, damaged, damaged_before, bad };
+Line chr_read(vk::ItemReader& in, data& d);
 
 // Roster line `nani` (0 the first) into slot `i`. Every line up to `nani`
-// is checked; one that fails writes "%sのコードエラー！" with its name at
-// (18, 25) and ends the program with status 1. A missing file, or one of
-// fewer lines, leaves the slot as it was; so does a `nani` below 0, and a
-// slot outside the table is never written.
+// is checked; one whose check number does not fit writes "%sのコードエラー！"
+// with its name at (18, 25) and ends the program with status 1. A damaged
+// line (an item that cannot be read) costs only itself: one beep, its line
+// and why on standard error, and should it be line `nani` the slot keeps
+// its values. A missing file, or one of fewer lines, leaves the slot as it
+// was; so does a `nani` below 0, and a slot outside the table is never
+// written.
 void chr_pload(int16_t nani, int16_t i);
 
 }  // namespace rpgkit

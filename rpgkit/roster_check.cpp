@@ -1,9 +1,6 @@
 #include "rpgkit/roster_check.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
+#include "platform/files.h"
 #include "rpgkit/roster.h"
 
 namespace rpgkit {
@@ -11,23 +8,24 @@ namespace rpgkit {
 RosterCheck chr_check(int16_t nani) {
     RosterCheck c{Check::no_line, nani, data{}};
     if (nani < 0) return c;
-    // A FIFO or a device would block the read, and chr_pload then as well.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file("chrpara.dat", ec)) return {Check::no_file, nani, data{}};
-    std::FILE* f = std::fopen("chrpara.dat", "rb");
-    if (f == nullptr) return {Check::no_file, nani, data{}};
-    for (int n = 0; n <= nani; ++n) {
+    // A FIFO or a device counts as missing, as chr_pload takes it.
+    const vk::Loaded file = vk::load_file("chrpara.dat");
+    if (!file.found) return {Check::no_file, nani, data{}};
+    vk::ItemReader in(file.bytes);
+    for (int n = 0; n <= nani;) {
         c.d = data{};
-        const Line line = chr_read(f, c.d);
-        if (line == Line::read) continue;
-        // Anything but a whole line that fits counts against it: what
-        // chr_pload would stop at, or end the program on.
-        c.result = line == Line::end ? Check::no_line : Check::bad;
+        const Line line = chr_read(in, c.d);
+        if (line == Line::damaged_before) continue;  // the same line again, from the next line
+        if (line == Line::read || (line == Line::damaged && n < nani)) {
+            ++n;
+            continue;
+        }
+        // What chr_pload would end the program on, stop at or leave the
+        // slot for.
+        c.result = line == Line::end ? Check::no_line : line == Line::bad ? Check::bad : Check::damaged;
         c.line = static_cast<int16_t>(n);
-        std::fclose(f);
         return c;
     }
-    std::fclose(f);
     c.result = Check::fits;
     return c;
 }

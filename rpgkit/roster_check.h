@@ -10,10 +10,11 @@
 namespace rpgkit {
 
 enum class Check {
-    fits,     // every line up to the one asked for reads whole and fits its check number
+    fits,     // the line asked for reads whole, and no line up to it fails its check number
     no_file,  // "chrpara.dat" is missing, or is no regular file
     no_line,  // the roster ends before the line (or the line is below 0)
-    bad,      // a line up to it fails as chr_pload would fail it
+    bad,      // a line up to it fails its check number, as chr_pload would end the program on
+    damaged,  // the line asked for cannot be read, which chr_pload passes over, leaving the slot
 };
 
 struct RosterCheck {

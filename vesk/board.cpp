@@ -1,10 +1,11 @@
 // The board and the deal: the chip bank and the palette, dealing a board,
 // re-mapping it to another piece set, and drawing it.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
+#include "platform/item_reader.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -43,44 +44,42 @@ void image_free() {
 }
 
 void p_load(int bak) {
-    std::FILE* f = std::fopen("palett.plt", "r");
-    if (f == nullptr) return;  // the colours stay as they were
+    const vk::Loaded file = vk::load_file("palett.plt");
+    if (!file.found) return;  // the colours stay as they were
+    vk::ItemReader in(file.bytes);
+    const auto triple = [&](int& r, int& g, int& b) { return in.number(r) && in.number(g) && in.number(b); };
     int r, g, b;
     int colour = bak;
-    if (bak == 1 && std::fscanf(f, "%d %d %d", &r, &g, &b) != 3) colour = 16;  // the first triple is dropped
-    for (; colour < 16; ++colour) {
-        if (std::fscanf(f, "%d %d %d", &r, &g, &b) != 3) break;  // a short file leaves the rest
-        setrgbpalette(colour, r, g, b);
-    }
-    std::fclose(f);
+    if (bak == 1 && !triple(r, g, b)) colour = 16;                                    // the first triple is dropped
+    for (; colour < 16 && triple(r, g, b); ++colour) setrgbpalette(colour, r, g, b);  // a short file leaves the rest
 }
 
 namespace {
 
 // The old game's answer to a bank it cannot read: two rings and status 1.
-[[noreturn]] void no_chips(int why) {
+[[noreturn]] void no_chips(const std::string& why) {
     printf("\a\a");
-    std::fprintf(stderr, "vesk: cannot read veskchip.c16: %s\n", std::strerror(why));
+    std::fprintf(stderr, "vesk: cannot read veskchip.c16: %s\n", why.c_str());
     std::exit(1);
 }
 
 }  // namespace
 
-// A bank that is a folder or cannot be read counts as missing.
+// A bank that is a folder, cannot be read or is no regular file counts as
+// missing.
 void c_load() {
-    std::FILE* f = std::fopen("veskchip.c16", "rb");
-    if (f == nullptr) no_chips(errno);
+    const vk::Loaded file = vk::load_file("veskchip.c16");
+    if (!file.found) no_chips(file.why);
     const unsigned size = imagesize(0, 0, 15, 15);
-    auto record = std::make_unique<uint8_t[]>(size);
+    std::size_t at = 0;
     for (auto& chip : image) {
         // Only whole records are taken: a short file leaves the rest blank,
         // and so does a damaged record, whose header would draw past its end.
-        if (std::fread(record.get(), 1, size, f) != size) break;
-        if (vk::image_fits(record.get(), size)) std::memcpy(chip.get(), record.get(), size);
+        if (at + size > file.bytes.size()) break;
+        const auto* record = reinterpret_cast<const uint8_t*>(file.bytes.data() + at);
+        if (vk::image_fits(record, size)) std::memcpy(chip.get(), record, size);
+        at += size;
     }
-    const int why = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (why != 0) no_chips(why);
 }
 
 void cput(int x, int y, const uint8_t* imge) { putimage(16 * x, 16 * y, imge, vk::COPY_PUT); }

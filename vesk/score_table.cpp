@@ -2,8 +2,6 @@
 // under a typed name, the table is kept in tokuten.dat, and the player is
 // asked whether to play again.
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/item_reader.h"
 #include "platform/sjis.h"
 #include "vesk/vesk.h"
 
@@ -27,61 +26,48 @@ void built_in(int32_t ten[], char name[][name_size]) {
     }
 }
 
-bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// A whole number as "%d" reads it, clamped to 32 bits instead of wrapped.
-bool read_score(std::string_view& in, int32_t& score) {
-    while (!in.empty() && blank(in.front())) in.remove_prefix(1);
-    std::size_t i = in.starts_with('-') || in.starts_with('+') ? 1 : 0;
-    const bool minus = in.starts_with('-');
-    const std::size_t digits = i;
-    int64_t v = 0;
-    for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i)
-        v = std::min<int64_t>(v * 10 + (in[i] - '0'), int64_t{1} << 32);
-    if (i == digits) return false;
-    in.remove_prefix(i);
-    v = minus ? -v : v;
-    score = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    return true;
-}
-
-// One word as "%s" reads it, however long; its control bytes are dropped
-// (a NUL would end it early, an escape would act on the screen) and it is
-// cut to the entry on a character boundary. Nothing left: the built-in name.
-bool read_name(std::string_view& in, char name[name_size]) {
-    while (!in.empty() && blank(in.front())) in.remove_prefix(1);
-    std::size_t end = 0;
-    while (end < in.size() && !blank(in[end])) ++end;
-    if (end == 0) return false;
-    std::string word;
-    for (const char c : in.substr(0, end))
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) word += c;
-    in.remove_prefix(end);
-    const std::size_t n = vk::sjis::fit(word, name_size - 1);
-    if (n == 0) word = built_in_name;
-    std::memcpy(name, word.data(), n == 0 ? word.size() : n);
-    name[n == 0 ? word.size() : n] = '\0';
-    return true;
+// One word as "%s" reads it, however long, with its control bytes dropped
+// (a NUL would end it early, an escape would act on the screen) and cut to
+// the entry on a character boundary. Nothing left: the built-in name.
+void take_name(std::string_view word, char name[name_size]) {
+    std::string kept = vk::sjis::name_of(word, name_size - 1);
+    if (kept.empty()) kept = built_in_name;
+    std::memcpy(name, kept.c_str(), kept.size() + 1);
 }
 
 }  // namespace
 
-// Ten pairs of "%d %s"; the entries not read keep what they held.
-void tokuten_load(int32_t ten[], char name[][name_size]) {
-    std::FILE* f = std::fopen("tokuten.dat", "rb");
-    if (f == nullptr) return;
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-    std::string_view in = text;
-    for (int i = 0; i < 10; ++i) {
-        int32_t score;
-        char word[name_size];
-        if (!read_score(in, score) || !read_name(in, word)) break;
-        ten[i] = score;
-        std::memcpy(name[i], word, name_size);
+// Ten pairs of "%d %s"; the entries not read keep what they held, and so
+// does the entry of a damaged line.
+bool tokuten_load(int32_t ten[], char name[][name_size], bool tell) {
+    const vk::Loaded file = vk::load_file("tokuten.dat");
+    if (!file.found) return false;
+    int32_t got[10];
+    char got_name[10][name_size];
+    std::copy(ten, ten + 10, got);
+    std::memcpy(got_name, name, sizeof got_name);
+    vk::ItemReader in(file.bytes);
+    for (int i = 0; i < 10;) {
+        in.start_record();
+        std::string_view digits, word;
+        const bool score = in.number(digits);
+        if (!score && in.at_end()) break;
+        if (!score || !in.word(word)) {
+            if (in.damaged() == vk::ItemReader::Damage::record_before) {
+                got[i - 1] = ten[i - 1];
+                std::memcpy(got_name[i - 1], name[i - 1], name_size);
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        got[i] = vk::clamped_32(digits);
+        take_name(word, got_name[i]);
+        ++i;
     }
+    std::copy(got, got + 10, ten);
+    std::memcpy(name, got_name, sizeof got_name);
+    return tell ? vk::tell_damaged("tokuten.dat", in) : !in.damages().empty();
 }
 
 // "%d %s" and the line end of the old text files, CR LF.
@@ -109,7 +95,7 @@ void top_ten(int32_t tensuu) {
     char name[11][name_size];
     built_in(ten, name);
     std::strcpy(name[10], built_in_name);
-    tokuten_load(ten, name);
+    if (tokuten_load(ten, name)) printf("\a");  // a damaged line, told on standard error
 
     cleardevice();
     clrscr();
@@ -127,7 +113,7 @@ void top_ten(int32_t tensuu) {
         // typed: its entry is read again and kept, one game at a time.
         vk::FolderLock lock("tokuten.dat");
         built_in(ten, name);
-        tokuten_load(ten, name);
+        tokuten_load(ten, name, false);
         ten[10] = tensuu;
         if (enters) {
             for (int i = 10; i > 0; --i)

@@ -67,8 +67,10 @@ void chk_vesk();
 
 // score_table.cpp: the ten best and tokuten.dat.
 constexpr int name_size = 20;  // 19 bytes of Shift-JIS and the NUL
-// Reads up to ten entries into the tables; those not in the file keep theirs.
-void tokuten_load(int32_t ten[], char name[][name_size]);
+// Reads up to ten entries into the tables; those not in the file keep
+// theirs, and so does the entry of a damaged line. True when a line was
+// damaged, which standard error tells unless `tell` is false.
+bool tokuten_load(int32_t ten[], char name[][name_size], bool tell = true);
 bool tokuten_save(const int32_t ten[], const char name[][name_size]);
 void top_ten(int32_t tensuu);
 

@@ -68,22 +68,16 @@ void c_hyouzi(int n) {
 // work is lost for a file that is not there; a short file brings in the
 // whole records it holds, each byte for byte.
 bool c_load() {
-    std::FILE* fp = std::fopen(chip_file, "rb");
-    if (!fp) {
+    const vk::Loaded file = vk::load_file(chip_file);
+    if (!file.found) {
         printf("\a");
         return false;
     }
     const unsigned size = imagesize(0, 0, 15, 15);
-    std::vector<std::vector<uint8_t>> got;
-    std::vector<uint8_t> rec(size);
-    while (got.size() < chip_count && std::fread(rec.data(), 1, size, fp) == size) got.push_back(rec);
-    const bool failed = std::ferror(fp);
-    std::fclose(fp);
-    if (failed) {
-        printf("\a");
-        return false;
-    }
-    for (std::size_t n = 0; n < got.size(); ++n) entry(static_cast<int>(n)) = got[n];
+    for (std::size_t n = 0; n < chip_count && (n + 1) * size <= file.bytes.size(); ++n)
+        entry(static_cast<int>(n))
+            .assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(n * size),
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
     c_hyouzi(c_b);
     vk::edits_saved(chip_file);
     return true;

@@ -5,6 +5,7 @@
 
 #include "platform/edits.h"
 #include "platform/files.h"
+#include "platform/item_reader.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -22,21 +23,20 @@ int bar_end(int value) { return 13 + std::clamp(value, 0, 15); }
 // A missing or unreadable file beeps and changes nothing; a short one sets
 // the colours it holds.
 void p_load() {
-    std::FILE* fp = std::fopen(palette_file, "r");
-    if (!fp) {
+    const vk::Loaded file = vk::load_file(palette_file);
+    if (!file.found) {
         printf("\a");
         return;
     }
+    vk::ItemReader in(file.bytes);
     int r, g, b;
-    for (int i = 0; i <= 15 && std::fscanf(fp, "%d %d %d", &r, &g, &b) == 3; ++i) {
+    for (int i = 0; i <= 15 && in.number(r) && in.number(g) && in.number(b); ++i) {
         rgb[i][0] = static_cast<int16_t>(r);
         rgb[i][1] = static_cast<int16_t>(g);
         rgb[i][2] = static_cast<int16_t>(b);
         setrgbpalette(i, rgb[i][0], rgb[i][1], rgb[i][2]);
     }
-    if (std::ferror(fp)) printf("\a");
-    else vk::edits_saved(palette_file);
-    std::fclose(fp);
+    vk::edits_saved(palette_file);
 }
 
 // Text mode on the old machine: every line ends in CR LF. A failed write

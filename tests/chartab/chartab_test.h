@@ -24,15 +24,11 @@ using vk_test::numbered_bank;
 using vk_test::read_file;
 using vk_test::write_file;
 
-// One roster line of the defaults, as the saver writes it, with `name`.
+// One roster line of the defaults, with `name`: line 5 of the golden roster,
+// whose check number was worked out apart from the programs.
 inline std::string default_line(const char* name = "名無し") {
-    rpgkit::data d{};
-    std::strcpy(d.name, name);
-    int16_t numbers[] = {0, 2, 1, 0, 0, 0, 1, 1, 2, 3, 1, 4, 9, 1, 2, 3, 4, 5, -1, -1, 0, 0};
-    int i = 0;
-    for (int16_t* f : rpgkit::fields(d)) *f = numbers[i++];
-    return std::string(name) + " 0 2 1 0 0 0 1 1 2 3 1 4 9 1 2 3 4 5 -1 -1 0 0 " +
-           std::to_string(rpgkit::check_number(d)) + "\n";
+    const std::string line = vk_test::lines(vk_test::fixture("chrpara.dat"))[5];
+    return name + line.substr(line.find(' ')) + "\n";
 }
 
 // The editor in-process: its folder holds the numbered chip bank (and

@@ -1,96 +1,82 @@
-// Fuzzes the roster reader behind chr_load with any bytes as
-// "chrpara.dat", and checks what it makes of them: every name at most 19
-// bytes and cut only on a character boundary, the records taken exactly
-// the whole ones at the front of the file, and a save of what was loaded
-// loading back the same.
-#include <cctype>
+// Fuzzes the roster reader behind chr_load. Any bytes as "chrpara.dat":
+// every name 1 to 19 bytes and free of control bytes, and a save of what
+// was loaded loads back the same. And
+// the same bytes as the damage of one line of the golden roster: no record
+// but that line's changes, and a line that is no record any more keeps its
+// record as it was and is told by its number.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "chartab/chartab.h"
-#include "platform/sjis.h"
 #include "tests/support/fuzz.h"
+#include "tests/support/fuzz_damage.h"
 
 namespace {
 
 using chartab::ch;
 using vk_fuzz::check;
 
-// The words a whole record starts with, read the way "%s %d ..." reads:
-// a name is any run of non-blank bytes, a number an optional sign and at
-// least one digit. Stops at the first record that is not whole.
-std::vector<std::string> whole_record_names(std::string_view in) {
-    std::size_t p = 0;
-    auto skip_blanks = [&] {
-        while (p < in.size() && std::isspace(static_cast<unsigned char>(in[p]))) ++p;
-    };
-    auto number = [&] {
-        skip_blanks();
-        if (p < in.size() && (in[p] == '-' || in[p] == '+')) ++p;
-        const std::size_t digits = p;
-        while (p < in.size() && std::isdigit(static_cast<unsigned char>(in[p]))) ++p;
-        return p > digits;
-    };
-    std::vector<std::string> names;
-    while (names.size() < chartab::roster_size) {
-        skip_blanks();
-        const std::size_t start = p;
-        while (p < in.size() && !std::isspace(static_cast<unsigned char>(in[p]))) ++p;
-        const std::string_view word = in.substr(start, p - start);
-        if (word.empty() || word[0] == '\0') break;
-        bool whole = true;
-        for (int n = 0; n <= rpgkit::field_count && whole; ++n) whole = number();  // 22 fields and the check
-        if (!whole) break;
-        const std::string name(word.substr(0, vk::sjis::fit(word, rpgkit::name_size - 1)));
-        names.push_back(name.substr(0, name.find('\0')));
-    }
-    return names;
+void read_from(const std::string& bytes, vk::ItemReader* told = nullptr) {
+    std::memset(ch, 0, sizeof ch);
+    chartab::ch_default();
+    vk::ItemReader in(bytes);
+    chartab::roster_read(in);
+    if (told) *told = in;
 }
 
-bool read_from(const std::string& bytes) {
-    std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (f == nullptr) std::abort();
-    const bool ok = chartab::roster_read(f);
-    std::fclose(f);
-    return ok;
+bool same(const rpgkit::data& a, const rpgkit::data& b) {
+    if (std::strcmp(a.name, b.name) != 0) return false;
+    for (int f = 0; f < rpgkit::field_count; ++f)
+        if (*rpgkit::fields(a)[f] != *rpgkit::fields(b)[f]) return false;
+    return true;
+}
+
+void any_bytes(const std::string& input) {
+    read_from(input);
+    for (int i = 0; i < chartab::roster_size; ++i) {
+        const std::size_t n = strnlen(ch[i].name, rpgkit::name_size);
+        check(n > 0 && n < rpgkit::name_size, "a name is there and fits its 19 bytes");
+        for (std::size_t k = 0; k < n; ++k)
+            check(static_cast<uint8_t>(ch[i].name[k]) >= 0x20 && ch[i].name[k] != 0x7F, "a name has no control byte");
+    }
+    rpgkit::data loaded[chartab::roster_size];
+    std::memcpy(loaded, ch, sizeof loaded);
+    const std::string saved = chartab::roster_text();
+    read_from(saved);
+    for (int i = 0; i < chartab::roster_size; ++i) check(same(ch[i], loaded[i]), "a record changed on the round trip");
+    check(chartab::roster_text() == saved, "the saved roster saves differently");
+}
+
+void damaged_line(const uint8_t* data, std::size_t size) {
+    static const std::string golden_file = vk_fuzz::fixture("chrpara.dat");
+    static rpgkit::data golden[chartab::roster_size], fresh[chartab::roster_size];
+    static const bool ready = [] {
+        read_from("");
+        std::memcpy(fresh, ch, sizeof fresh);
+        read_from(golden_file);
+        std::memcpy(golden, ch, sizeof golden);
+        return true;
+    }();
+    (void)ready;
+    const vk_fuzz::DamagedFile d =
+        vk_fuzz::damage_line(golden_file, data, size, vk_fuzz::word | vk_fuzz::cut | vk_fuzz::extra);
+    vk::ItemReader told("");
+    read_from(d.text, &told);
+    for (int i = 0; i < chartab::roster_size; ++i)
+        if (i != d.line) check(same(ch[i], golden[i]), "a damaged line changed another record");
+    if (!d.costs) return;
+    check(same(ch[d.line], fresh[d.line]), "a damaged line's record keeps what it held");
+    bool named = false;
+    for (const vk::ItemReader::Damaged& t : told.damages()) named = named || t.line == d.line + 1;
+    check(named, "the damaged line is told by its number");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;  // fmemopen takes no empty buffer
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    std::memset(ch, 0, sizeof ch);
-    chartab::ch_default();
-    check(read_from(input), "a buffer in memory read as unreadable");
-
-    const std::vector<std::string> names = whole_record_names(input);
-    for (int i = 0; i < chartab::roster_size; ++i) {
-        check(std::memchr(ch[i].name, '\0', rpgkit::name_size) != nullptr &&
-                  std::strlen(ch[i].name) <= rpgkit::name_size - 1,
-              "a name longer than 19 bytes");
-        const std::string want = i < static_cast<int>(names.size()) ? names[i] : std::string("名無し");
-        check(want == ch[i].name, "a name other than its word cut on a character boundary");
-        if (i >= static_cast<int>(names.size()))
-            check(ch[i].hani == 1 && ch[i].tban == 9, "a record not taken changed");
-    }
-
-    rpgkit::data loaded[chartab::roster_size];
-    std::memcpy(loaded, ch, sizeof loaded);
-    const std::string saved = chartab::roster_text();
-    std::memset(ch, 0, sizeof ch);
-    check(read_from(saved), "the saved roster read as unreadable");
-    for (int i = 0; i < chartab::roster_size; ++i) {
-        check(std::strcmp(ch[i].name, loaded[i].name) == 0, "a name changed on the round trip");
-        const auto got = rpgkit::fields(ch[i]);
-        const auto want = rpgkit::fields(loaded[i]);
-        for (int f = 0; f < rpgkit::field_count; ++f) check(*got[f] == *want[f], "a number changed on the round trip");
-    }
-    check(chartab::roster_text() == saved, "the saved roster saves differently");
+    any_bytes(std::string(reinterpret_cast<const char*>(data), size));
+    damaged_line(data, size);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/chartab/chartab_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -134,6 +135,15 @@ TEST(ChartabCast, ABadListFailsWithItsLineAndWritesNothing) {
         EXPECT_NE(read_file("err.txt").find(c.where), std::string::npos) << read_file("err.txt");
         EXPECT_FALSE(std::filesystem::exists("out.dat"));
     }
+}
+
+// The default cast's generator writes through the same safe replacement.
+TEST(ChartabCast, TheGeneratorsSaveHoldsUnderEveryFault) {
+    vk_test::WorkDir folder;
+    const std::string cast = read_file(VK_DATA_DIR "/rpg/chrpara.dat");
+    ASSERT_FALSE(cast.empty());
+    EXPECT_TRUE(vk_test::program_holds_under_faults({{"chrpara.dat", vk_test::fixture("chrpara.dat"), cast}}, VK_BIN_DIR
+                                                    "/chrgen " VK_SOURCE_DIR "/data/rpg/chrpara.txt chrpara.dat"));
 }
 
 }  // namespace

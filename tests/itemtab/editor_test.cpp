@@ -212,6 +212,23 @@ TEST_F(ItemEditor, LOnAMissingFileBeepsAndKeepsTheTable) {
     EXPECT_EQ(itemtab::sol, 1);
 }
 
+// A name read from a file keeps no control byte, so none can act on the
+// screen at each redraw: an escape that would clear it, a backspace that
+// would move the cursor, a bell.
+TEST_F(ItemEditor, ControlBytesOfANameInTheFileAreDropped) {
+    default_files();
+    std::string one = read_file("al_item1.dat");
+    one.replace(0, std::string("お金").size(), "\x1b[2J剣\b\a");
+    write_file("al_item1.dat", one);
+    start();
+    screen.trace();
+    run("2");
+    EXPECT_STREQ(item[0].name, "[2J剣");
+    EXPECT_EQ(cells(3, 1, 4), "番号") << "the column titles stay";
+    EXPECT_EQ(cells(3, 2, 11), "[  0] [2J剣");
+    EXPECT_EQ(beeps(screen.trace()), 0);
+}
+
 // The window holds a close while the table has edits the files lack: an
 // edit or the sort says so, a save or load that succeeded takes it back.
 TEST_F(ItemEditor, EditsCountAsUnsavedUntilBothFilesAreSavedOrLoaded) {

@@ -1,10 +1,14 @@
 // The two item files: their bytes, the check number, loading damaged and
 // hand-edited files, and saves and loads that fail.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "tests/itemtab/itemtab_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -35,6 +39,34 @@ TEST_F(ItemFiles, SaveWritesEachHalfInItsOwnFileByteForByte) {
     EXPECT_EQ(two.find("剣"), std::string::npos);
     EXPECT_EQ(cells(20, 24, 8), "        ") << "the status text is blanked after the save";
     EXPECT_EQ(beeps(screen.trace()), 0);
+}
+
+TEST_F(ItemFiles, TheGoldenFilesLoadAndSaveBackByteForByte) {
+    const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(screen.text(), std::string(25, '\n')) << "every check number fits";
+    EXPECT_STREQ(item[0].name, "鉄の剣");
+    EXPECT_EQ(item[0].nedan, 300);
+    EXPECT_STREQ(item[1].name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(item[1].riki, -5);
+    EXPECT_EQ(item[2].riki, 32767);
+    EXPECT_EQ(item[2].nedan, -32768);
+    EXPECT_STREQ(item[3].name, "あいうえおかきくけ");
+    EXPECT_EQ(item[9].syu, 4);
+    EXPECT_STREQ(item[50].name, "お金");
+    EXPECT_EQ(item[50].tban, 90);
+    EXPECT_STREQ(item[150].name, "火炎");
+    EXPECT_EQ(item[150].ban, 81);
+    EXPECT_STREQ(item[199].name, "瞬移");
+    EXPECT_EQ(item[199].syu, 15);
+
+    std::filesystem::remove("al_item1.dat");
+    std::filesystem::remove("al_item2.dat");
+    itemtab::i_save();
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), one));
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item2.dat"), two));
 }
 
 TEST_F(ItemFiles, AHandEditedLineShowsItsNameBehindTheStatusTextAndStays) {
@@ -82,24 +114,69 @@ TEST_F(ItemFiles, ManyDamagedLinesNeverScrollTheScreen) {
     EXPECT_NE(cells(1, 25, 80).find("あいう"), std::string::npos) << "names go on into row 25";
 }
 
-TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndDamageStopsTheFile) {
+TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOnlyItsRecord) {
     std::string one =
         "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"     // 22 bytes: cut to 18
         "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"  // 25 bytes: cut to 19
         "折れ 43 2 x 4 5 6 0\n"                       // breaks off
-        "無事 44 1 1 1 1 1 0\n";
+        "無事 44 1 1 1 1 1 64\n";
     write_file("al_item1.dat", one);
     write_file("al_item2.dat", "");
-    set(3, "前のまま", 60, 1, 0, 1, 0, 90);
+    set(2, "前のまま", 60, 1, 0, 1, 0, 90);
+    screen.trace();
 
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "al_item1.dat, line 3: \"x\" stands where a number belongs; its record keeps what it held\n"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
     EXPECT_STREQ(item[0].name, "あいうえおかきくけ");
     EXPECT_EQ(item[0].ban, 41) << "the rest of a long word is no number";
     EXPECT_STREQ(item[1].name, "ABCDEFGHIJKLMNOPQRS");
     EXPECT_EQ(item[1].tban, 6);
-    EXPECT_STREQ(item[2].name, "お金") << "a line that breaks off is not taken";
-    EXPECT_STREQ(item[3].name, "前のまま") << "nor anything after it";
-    EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ");
+    EXPECT_STREQ(item[2].name, "前のまま") << "a line that breaks off is not taken";
+    EXPECT_EQ(item[2].ban, 60);
+    EXPECT_STREQ(item[3].name, "無事") << "the line after it is";
+    EXPECT_EQ(item[3].ban, 44);
+    EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ")
+        << "the damaged line's name with those whose check number does not fit";
+}
+
+// The damage of a hand edit: a NUL before the name of line 10 is dropped
+// with the name's other control bytes, and a letter for a number costs that
+// item alone; the next save writes every other line as it was.
+TEST_F(ItemFiles, AHandEditedGoldenFileLosesNothingButTheDamagedItem) {
+    const std::string golden = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    std::string one = golden;
+    const std::size_t line10 = one.find("傷薬");
+    one.insert(line10, 1, '\0');
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    screen.trace();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_EQ(beeps(screen.trace()), 0);
+    EXPECT_EQ(screen.text(), std::string(25, '\n'));
+    itemtab::i_save();
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), golden));
+
+    one = golden;
+    one.replace(one.find(" 61 ", line10), 4, " 6l ");
+    write_file("al_item1.dat", one);
+    itemtab::item_defaults();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("al_item1.dat, line 10: \"l\" stands where"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
+    EXPECT_EQ(cells(28, 24, 6), " 傷薬 ");
+    EXPECT_STREQ(item[9].name, "お金");
+    EXPECT_STREQ(item[99].name, "鎧");
+    itemtab::i_save();
+    std::string want = golden;
+    want.replace(want.find("傷薬"), want.find('\n', want.find("傷薬")) + 1 - want.find("傷薬"),
+                 lines(golden)[10] + "\n");
+    EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), want));
 }
 
 // What each broken file does to a load: nothing to the table.
@@ -153,6 +230,57 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
         for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
         EXPECT_EQ(entries, c.held ? 2 : 1) << "no temporary file is left behind";
     }
+}
+
+// Whatever step of the save fails, both files are old or both new; killed
+// at any step, each is whole.
+TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
+    const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
+    std::string new_one, new_two;
+    for (int n = 0; n < 100; ++n) {
+        new_one += lines(one)[4] + "\n";  // a default record
+        new_two += lines(two)[0] + "\n";
+    }
+    itemtab::item_defaults();
+    EXPECT_TRUE(vk_test::holds_under_faults(
+        {{"al_item1.dat", one, new_one}, {"al_item2.dat", two, new_two}}, [] { itemtab::write_items(); }, true));
+}
+
+// Both files are written and read under the folder's lock, so two editors
+// at once never see or leave one's first file beside the other's second:
+// while another holds it, a save or a load waits.
+TEST_F(ItemFiles, BothFilesAreSavedAndLoadedUnderTheFolderLock) {
+    default_files();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "a save" : "a load");
+        const std::string before = read_file("al_item1.dat");
+        int go[2], ready[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(ready), 0);
+        // Made before the lock is taken, so it does not share the lock's file.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            char c;
+            (void)!read(go[0], &c, 1);
+            set(0, "子の品", 41, 2, 3, 4, 5, 6);
+            (void)!write(ready[1], "x", 1);
+            _exit(saving ? (itemtab::write_items() ? 0 : 1) : (itemtab::i_load() ? 0 : 1));
+        }
+        {
+            const vk::FolderLock lock("al_item1.dat");
+            char c;
+            ASSERT_EQ(write(go[1], "x", 1), 1);
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+            usleep(200 * 1000);  // time enough to finish, were it not held off
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it did not wait for the lock";
+            EXPECT_EQ(read_file("al_item1.dat"), before);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+    }
+    EXPECT_EQ(read_file("al_item1.dat").substr(0, 6), "子の品");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The real program under the headless driver, on the default item files
 // and on broken ones, and without any display.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "tests/itemtab/itemtab_test.h"
+#include "tests/support/save_faults.h"
+#include "tests/support/stderr_to.h"
 #include "tests/support/utf8.h"
 
 namespace {
@@ -16,25 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";
 
-// Standard error of the programs started while the object lives goes to a file.
-class StderrTo {
-public:
-    explicit StderrTo(const std::string& file) : saved_(dup(2)) {
-        std::fflush(stderr);
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrTo() {
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    StderrTo(const StderrTo&) = delete;
-    StderrTo& operator=(const StderrTo&) = delete;
-
-private:
-    int saved_;
-};
+using vk_test::StderrTo;
 
 void copy_defaults() {
     for (const char* f : {"al_item1.dat", "al_item2.dat"}) fs::copy_file(default_dir + "/" + f, f);
@@ -80,18 +65,32 @@ TEST(ItemRun, BrowsesEditsSavesAndReloadsTheDefaultItems) {
     EXPECT_EQ(h.device().graphics_on, 0u);
 }
 
+// Missing, a folder or a FIFO (which is never waited on): no item file.
 TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
-    vk_test::WorkDir folder;
-    copy_defaults();
-    fs::remove("al_item2.dat");
-    {
-        StderrTo err("stderr.txt");
-        vk::Harness h(VK_BIN_DIR "/itemtab");
-        h.wait();
-        EXPECT_EQ(h.status(), "exited 1");
-        EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* told;
+    } cases[] = {
+        {"missing", [] {}, "al_item2.dat: No such file or directory"},
+        {"a folder", [] { fs::create_directory("al_item2.dat"); }, "al_item2.dat: is a folder"},
+        {"a FIFO", [] { mkfifo("al_item2.dat", 0600); }, "al_item2.dat: is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vk_test::WorkDir folder;
+        copy_defaults();
+        fs::remove("al_item2.dat");
+        c.make();
+        {
+            StderrTo err("stderr.txt");
+            vk::Harness h(VK_BIN_DIR "/itemtab");
+            h.wait();
+            EXPECT_EQ(h.status(), "exited 1");
+            EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+        }
+        EXPECT_NE(read_file("stderr.txt").find(c.told), std::string::npos) << read_file("stderr.txt");
     }
-    EXPECT_NE(read_file("stderr.txt").find("al_item2.dat"), std::string::npos) << read_file("stderr.txt");
 }
 
 TEST(ItemRun, LOnAMissingFileBeepsAndTheEditorGoesOn) {
@@ -122,6 +121,46 @@ TEST(ItemRun, WithoutADisplayItEndsWithAReasonAndStatus1) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(read_file("stderr.txt").find("DISPLAY"), std::string::npos) << read_file("stderr.txt");
+}
+
+// The default items' generator writes both files through the same safe
+// replacement.
+TEST(ItemtabData, TheGeneratorsSaveHoldsUnderEveryFault) {
+    vk_test::WorkDir folder;
+    const std::string one = read_file(VK_DATA_DIR "/rpg/al_item1.dat"),
+                      two = read_file(VK_DATA_DIR "/rpg/al_item2.dat");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(vk_test::program_holds_under_faults({{"al_item1.dat", vk_test::fixture("al_item1.dat"), one},
+                                                     {"al_item2.dat", vk_test::fixture("al_item2.dat"), two}},
+                                                    VK_BIN_DIR "/itemgen " VK_SOURCE_DIR "/data/rpg/items.txt ."));
+}
+
+// Two editors in one folder: the last save wins, as it always did, and
+// the work the other one saved since this one loaded is kept beside the
+// file as NAME~, which standard error tells.
+TEST(ItemRun, TwoEditorsSavingInOneFolderKeepTheOthersWorkAside) {
+    vk_test::WorkDir folder;
+    copy_defaults();
+    const std::string two = read_file("al_item2.dat");
+    {
+        const StderrTo told("told.txt");
+        vk::Harness first(VK_BIN_DIR "/itemtab"), second(VK_BIN_DIR "/itemtab");
+        first.wait();
+        second.wait();
+        first.keys(" First{Enter}s");
+        first.wait();
+        second.keys(" Second{Enter}s");
+        second.wait();
+    }
+    EXPECT_EQ(lines(read_file("al_item1.dat"))[0].substr(0, 7), "Second ");
+    EXPECT_EQ(lines(read_file("al_item1.dat~"))[0].substr(0, 6), "First ");
+    EXPECT_FALSE(fs::exists("al_item2.dat~")) << "the second file is as both loaded it";
+    EXPECT_EQ(read_file("al_item2.dat"), two);
+    EXPECT_NE(read_file("told.txt")
+                  .find("itemtab: al_item1.dat was changed by another program since this one read "
+                        "or saved it; that version is kept as al_item1.dat~"),
+              std::string::npos)
+        << read_file("told.txt");
 }
 
 }  // namespace

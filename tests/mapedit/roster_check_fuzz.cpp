@@ -1,8 +1,9 @@
 // Any bytes as "chrpara.dat", looked at line by line with chr_check. The
-// lines that fit come before any that does not; a line that fails fails
-// every later look at the same line; and chr_pload of a line chr_check
-// passes brings in just that record (were it to end the program instead,
-// the fuzzer would see it), while a line not there leaves the slot alone.
+// lines that fit come before any that fails its check number or is not
+// there; a line that fails fails every later look at the same line; and
+// chr_pload of a line chr_check passes brings in just that record (were it
+// to end the program instead, the fuzzer would see it), while a line that
+// cannot be read or is not there leaves the slot alone.
 #include <cstring>
 
 #include "rpgkit/roster.h"
@@ -47,11 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             check(c.line <= n, "the line that fails is one on the way");
             continue;
         }
-        kit::chr_pload(static_cast<int16_t>(n), 3);
+        {
+            const vk_fuzz::Quiet quiet;  // a line that cannot be read is told on standard error
+            kit::chr_pload(static_cast<int16_t>(n), 3);
+        }
         if (c.result == kit::Check::fits) {
             check(c.line == n, "the line asked for is the one that fits");
             check(same_record(kit::ch[3], c.d), "chr_pload brings in the record chr_check read");
             check(kit::ch[3].get[19] == 77, "get is not touched");
+        } else if (c.result == kit::Check::damaged) {
+            check(c.line == n, "the line that cannot be read is the one asked for");
+            check(same_record(kit::ch[3], before), "a line that cannot be read leaves the slot alone");
         } else {
             first_failed = n;
             failure = c;

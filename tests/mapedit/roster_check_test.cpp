@@ -12,6 +12,7 @@ namespace kit = rpgkit;
 
 TEST(RosterCheck, TellsWhetherChrPloadWouldTakeTheLine) {
     vk_test::WorkDir folder;
+    vk::TestScreen screen;  // chr_pload beeps at a line it cannot read
     const std::string roster = read_file(fixtures + "chrpara.dat");  // line 2 does not fit its check number
     const std::string two_lines = roster.substr(0, roster.find('\n', roster.find('\n') + 1) + 1);
     const struct {
@@ -27,8 +28,9 @@ TEST(RosterCheck, TellsWhetherChrPloadWouldTakeTheLine) {
         {"the line that does not fit", roster, 2, kit::Check::bad, 2, u8"魔王"},
         {"a good line after it", roster, 3, kit::Check::bad, 2, u8"魔王"},
         {"past the end", two_lines, 2, kit::Check::no_line, 2, u8""},
-        {"a line cut off", roster.substr(0, roster.find('\n') + 12), 1, kit::Check::no_line, 1, u8""},
-        {"text for a number", "a 1 2 x\n", 0, kit::Check::bad, 0, u8"a"},
+        {"a line cut off", roster.substr(0, roster.find('\n') + 12), 1, kit::Check::damaged, 1, u8"スライム"},
+        {"text for a number", "a 1 2 x\n", 0, kit::Check::damaged, 0, u8"a"},
+        {"a good line after one that cannot be read", "a 1 2 x\n" + roster, 1, kit::Check::fits, 1, u8"勇者"},
         {"below 0", roster, -1, kit::Check::no_line, -1, u8""},
     };
     for (const auto& c : cases) {

@@ -7,12 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/files.h"
+#include "tests/support/files.h"
+#include "tests/support/save_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +47,13 @@ bool as_plain_user(const std::function<bool()>& check) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// save_file, and what it told on standard error.
+std::string save_file_told(const fs::path& f, const std::string& bytes) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(vk::save_file(f.string(), bytes));
+    return testing::internal::GetCapturedStderr();
 }
 
 class ReplaceFile : public ::testing::Test {
@@ -82,7 +94,8 @@ TEST_F(ReplaceFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     // A program's own save also tells why it beeped, naming the file.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(vk::save_file(busy, "new"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + "\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + ": Is a directory\n"),
+              std::string::npos);
     EXPECT_TRUE(fs::is_directory(busy / "inside"));
 }
 
@@ -198,6 +211,157 @@ TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameF
     EXPECT_EQ(slurp(dir / "tokuten.dat"), "new");
     close(hold[1]);
     waitpid(alive, nullptr, 0);
+}
+
+// Every name of a file sees a save: the file is written in place, and its
+// old contents wait in a synced copy beside it until the write is done.
+TEST_F(ReplaceFile, AFileWithMoreThanOneNameKeepsThemAll) {
+    const fs::path f = dir / "chrpara.dat", other = dir / "roster.bak";
+    spit(f, "old contents, longer than the new");
+    fs::create_hard_link(f, other);
+    const auto inode = fs::hard_link_count(f);
+    ASSERT_TRUE(vk::replace_file(f, "new"));
+    EXPECT_EQ(slurp(f), "new");
+    EXPECT_EQ(slurp(other), "new") << "the other name sees the save";
+    EXPECT_EQ(fs::hard_link_count(f), inode);
+    EXPECT_EQ(entries_in(dir), 2) << "the kept copy is gone once the write is done";
+
+    // A write that breaks off puts the old contents back, under both names.
+    bool failed = false;
+    vk::set_save_fault([&](vk::SaveStep step) {
+        if (step != vk::SaveStep::truncate || failed) return 0;
+        failed = true;
+        return EIO;
+    });
+    EXPECT_FALSE(vk::replace_file(f, "a longer new text"));
+    vk::set_save_fault({});
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(slurp(other), "new");
+    EXPECT_EQ(entries_in(dir), 2);
+}
+
+TEST_F(ReplaceFile, AWriteInPlaceKilledHalfWayIsPutRightByTheNextLoad) {
+    const fs::path f = dir / "al_item1.dat", other = dir / "link.dat";
+    spit(f, "the whole old file");
+    fs::create_hard_link(f, other);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        vk::set_save_fault([](vk::SaveStep step) {
+            if (step == vk::SaveStep::truncate) std::raise(SIGKILL);  // written, not yet cut to length
+            return 0;
+        });
+        vk::replace_file(f, "NEW");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(slurp(other), "NEW whole old file") << "the crash left it half written";
+    EXPECT_TRUE(fs::exists(dir / ("al_item1.dat.kept." + std::to_string(pid))));
+
+    const vk::Loaded l = vk::load_file(f.string());
+    EXPECT_EQ(l.bytes, "the whole old file");
+    EXPECT_EQ(slurp(other), "the whole old file");
+    EXPECT_EQ(entries_in(dir), 2) << "the kept copy is gone once it is back";
+}
+
+// What a loader is given: a regular file whole; anything else is missing,
+// and a FIFO is never opened, so nothing waits for a writer.
+TEST_F(ReplaceFile, OnlyARegularFileIsLoadedAndNothingBlocks) {
+    spit(dir / "plain.dat", std::string("a\0b", 3));
+    fs::create_directory(dir / "folder.dat");
+    ASSERT_EQ(mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    fs::create_symlink("plain.dat", dir / "link.dat");
+    struct Case {
+        const char* name;
+        bool found, missing;
+        const char* why;
+    } cases[] = {
+        {"plain.dat", true, false, ""},
+        {"link.dat", true, false, ""},
+        {"none.dat", false, true, "No such file or directory"},
+        {"folder.dat", false, false, "is a folder"},
+        {"fifo.dat", false, false, "is not a regular file"},
+        {"/dev/zero", false, false, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name[0] == '/' ? c.name : (dir / c.name).string();
+        const vk::Loaded l = vk::load_file(name);
+        EXPECT_EQ(l.found, c.found) << c.name;
+        EXPECT_EQ(l.missing, c.missing) << c.name;
+        EXPECT_EQ(l.why, c.why) << c.name;
+        EXPECT_EQ(l.bytes, c.found ? std::string("a\0b", 3) : "") << c.name;
+    }
+}
+
+// The last save wins, but what another program saved since this one loaded
+// the file is kept beside it and told.
+TEST_F(ReplaceFile, ASaveOverAnotherProgramsChangeKeepsItAsNameTilde) {
+    const fs::path f = dir / "chrpara.dat", aside = dir / "chrpara.dat~";
+    const auto save = [&](const std::string& bytes) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(vk::save_file(f.string(), bytes));
+        return testing::internal::GetCapturedStderr();
+    };
+    spit(f, "as loaded");
+    vk::load_file(f.string());
+    EXPECT_EQ(save("mine"), "") << "nobody else changed it";
+    EXPECT_FALSE(fs::exists(aside));
+
+    spit(f, "the other editor's");
+    EXPECT_NE(save("mine again")
+                  .find(f.string() +
+                        " was changed by another program since this one read or saved it; "
+                        "that version is kept as " +
+                        aside.string() + "\n"),
+              std::string::npos);
+    EXPECT_EQ(slurp(f), "mine again");
+    EXPECT_EQ(slurp(aside), "the other editor's");
+    EXPECT_EQ(save("and again"), "") << "its own save is what it saw last";
+
+    // Missing when loaded, made since by another: kept too.
+    const fs::path g = dir / "paleet.dat";
+    vk::load_file(g.string());
+    spit(g, "made meanwhile");
+    EXPECT_NE(save_file_told(g, "mine"), "");
+    EXPECT_EQ(slurp(dir / "paleet.dat~"), "made meanwhile");
+    // A file the program never loaded nor saved is simply saved.
+    spit(dir / "map1.dat", "someone's map");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(vk::save_file((dir / "map1.dat").string(), "map"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(fs::exists(dir / "map1.dat~"));
+}
+
+// The seam itself: every way a file is put in place holds, whichever step
+// fails or is killed: a new file, one replaced by a rename, one with two
+// names written in place, and one changed by another program, kept aside.
+TEST_F(ReplaceFile, EveryWayOfSavingHoldsUnderEveryFault) {
+    std::optional<vk_test::WorkDir> here;
+    here.emplace();
+    const std::vector<vk_test::SavedFile> one = {{"tokuten.dat", "the old table\r\n", "the new table\r\n"}};
+    EXPECT_TRUE(vk_test::holds_under_faults(one, [] { vk::save_file("tokuten.dat", "the new table\r\n"); }));
+
+    here.emplace();
+    spit("linked.dat", "");
+    const std::vector<vk_test::SavedFile> linked = {{"paleet.dat", "old old old", "new"}};
+    EXPECT_TRUE(vk_test::holds_under_faults(linked,
+                                            [] {
+                                                fs::remove("linked.dat");
+                                                fs::create_hard_link("paleet.dat", "linked.dat");
+                                                vk::save_file("paleet.dat", "new");
+                                            },
+                                            false, {"linked.dat"}));
+
+    here.emplace();
+    const std::vector<vk_test::SavedFile> pair = {{"al_item1.dat", "old 1", "new 1"},
+                                                  {"al_item2.dat", "old 2", "new 2"}};
+    EXPECT_TRUE(vk_test::holds_under_faults(
+        pair,
+        [] {
+            vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}});
+        },
+        true));
 }
 
 }  // namespace

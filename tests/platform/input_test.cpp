@@ -196,4 +196,19 @@ TEST(OffScreen, AKeyReadEndsTheToolWithTheReason) {
         testing::ExitedWithCode(1), "no keyboard to read: this screen is drawn off-screen");
 }
 
+// A control key is no part of a typed word: neither an escape nor a bell
+// nor a tab reaches the name it is typed into.
+TEST(LineEditor, ControlKeysNeverTypeIntoAWord) {
+    vk::TestScreen s;
+    char w[20];
+    s.type(
+        std::string("A{Esc}[2J\x01\x07"
+                    "B{Tab}C\x7f"
+                    "D{Enter}"));
+    vk::scanf("%s", w);
+    EXPECT_STREQ(w, "A[2JBCD");
+    EXPECT_EQ(s.row(1), "A[2JBCD");
+    EXPECT_EQ(s.trace(), "") << "no bell";
+}
+
 }  // namespace

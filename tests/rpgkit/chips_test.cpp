@@ -1,5 +1,7 @@
 // The chip bank on the sheet and in its buffers, opaque and see-through
 // drawing, and the two palette loaders.
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -53,6 +55,10 @@ TEST_F(Chips, MissingOrUnreadableBankBeepsOnceAndEveryChipDrawsAsColour0) {
     std::filesystem::create_directory("c_chip.c16");
     c_load();
     EXPECT_EQ(beeps(), 1) << "a folder";
+    std::filesystem::remove("c_chip.c16");
+    ASSERT_EQ(mkfifo("c_chip.c16", 0600), 0);
+    c_load();
+    EXPECT_EQ(beeps(), 1) << "a FIFO, never waited on";
     EXPECT_EQ(screen.device().active_page, 0u);
     for (int n : {0, 39, 40, 255}) {
         c_oki(static_cast<int16_t>(n % 40), 0, static_cast<int16_t>(n));
@@ -182,6 +188,20 @@ TEST_F(Chips, PaletteLoadersAndColour0) {
             EXPECT_EQ((std::array<int, 3>{got[0], got[1], got[2]}), want) << k.what << ", colour " << i;
         }
     }
+}
+
+TEST_F(Chips, TheGoldenPaletteThroughBothLoaders) {
+    write_file("palett.plt", vk_test::fixture("palett.plt"));
+    const auto colour = [&](int i) {
+        const uint8_t* got = screen.device().palette[i];
+        return std::array<int, 3>{got[0], got[1], got[2]};
+    };
+    vk::setrgbpalette(0, 9, 9, 9);
+    rpgkit::p_load_keep0();
+    EXPECT_EQ(colour(0), (std::array<int, 3>{9, 9, 9}));
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(colour(i), (std::array<int, 3>{i, 15 - i, i * 5 % 16})) << "colour " << i;
+    rpgkit::p_load_with0();
+    EXPECT_EQ(colour(0), (std::array<int, 3>{2, 1, 0}));
 }
 
 }  // namespace

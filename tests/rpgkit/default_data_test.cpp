@@ -1,6 +1,7 @@
 // The RPG family's default chip bank as the build makes it: 256 records the
 // toolkit takes, the fixed numbers the editors rely on, pictures elsewhere.
 #include "tests/rpgkit/rpgkit_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -27,6 +28,20 @@ TEST_F(DefaultData, ChipBankHas256ChipsWithThePlainCellsAtTheirNumbersAndPicture
             EXPECT_EQ(blank_chip(screen.device(), n), plain) << "chip " << n;
         }
     }
+}
+
+// The default data's generator writes the puzzle family's four files
+// through the same safe replacement.
+TEST(DefaultDataGenerator, ItsSavesHoldUnderEveryFault) {
+    vk_test::WorkDir folder;
+    std::vector<vk_test::SavedFile> files;
+    for (const char* name : {"veskchip.c16", "veskchip.dat", "palett.plt", "paleet.dat"}) {
+        const std::string built = read_file(std::string(VK_DATA_DIR "/") + name);
+        ASSERT_FALSE(built.empty()) << name;
+        files.push_back({name, "old " + std::string(name), built});
+    }
+    EXPECT_TRUE(vk_test::program_holds_under_faults(
+        files, VK_BIN_DIR "/vkdatagen " VK_SOURCE_DIR "/data/veskchip.txt " VK_SOURCE_DIR "/data/palett.txt ."));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The map files: the exact text, saving and loading back, and files that
 // are missing, cut short or cannot be written.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "rpgkit/map_file.h"
 #include "tests/rpgkit/rpgkit_test.h"
+#include "tests/support/save_faults.h"
 
 namespace {
 
@@ -138,12 +141,46 @@ TEST_F(MapFile, TheFileIsTheOldTextLineForLine) {
     EXPECT_EQ(read_file("map12.dat").find('\r'), std::string::npos);
 }
 
-TEST_F(MapFile, MissingFileBeepsOnceAndChangesNothing) {
+TEST_F(MapFile, TheGoldenMapLoadsAndSavesBackByteForByte) {
+    const std::string golden = vk_test::fixture("map3.dat");
+    write_file("map3.dat", golden);
     fill(1);
     const auto before = tables();
-    kit::m_load(9);
-    EXPECT_EQ(screen.trace(), "beep\n");
-    EXPECT_TRUE(same(tables(), before));
+    kit::m_load(3);
+    // Spot checks against the rules its source fills the tables with.
+    EXPECT_EQ(kit::map[0][0], -40);
+    EXPECT_EQ(kit::map[49][0], 3);
+    EXPECT_EQ(kit::map[0][49], 21);
+    EXPECT_EQ(kit::map[10][20], 110);
+    EXPECT_EQ(kit::mono[99][3], 793);
+    EXPECT_STREQ(kit::ch[5].name, "スライム5");
+    EXPECT_STREQ(kit::ch[6].name, "") << "written as a lone NUL";
+    EXPECT_EQ(kit::ch[6].chr, 570);
+    EXPECT_STREQ(kit::ch[8].name, "hero8");
+    EXPECT_EQ(kit::ch[24].kaiwa, 2391);
+    EXPECT_EQ(kit::ch[24].get[19], -33);
+    EXPECT_EQ(kit::map_cr[4], -32768);
+    EXPECT_EQ(kit::warp[19][4], 65525);
+    EXPECT_EQ(kit::warp[3][2], 33011);
+    const auto now = tables();
+    EXPECT_TRUE(same({now.begin() + items_in_file, now.end()}, {before.begin() + items_in_file, before.end()}))
+        << "slots 0-4 are not in a map";
+    kit::m_save(4);
+    EXPECT_TRUE(vk_test::same_bytes(read_file("map4.dat"), golden));
+}
+
+// A map that is missing, a folder or a FIFO (never waited on): one beep,
+// as c_load gives, and the tables as they were.
+TEST_F(MapFile, AMapThatIsNoFileBeepsOnceAndChangesNothing) {
+    std::filesystem::create_directory("map10.dat");
+    ASSERT_EQ(mkfifo("map11.dat", 0600), 0);
+    fill(1);
+    const auto before = tables();
+    for (int16_t ban : {9, 10, 11}) {
+        kit::m_load(ban);
+        EXPECT_EQ(screen.trace(), "beep\n") << "map" << ban << ".dat";
+        EXPECT_TRUE(same(tables(), before)) << "map" << ban << ".dat";
+    }
 }
 
 TEST_F(MapFile, AFileCutShortLeavesTheTablesAfterTheCut) {
@@ -190,6 +227,31 @@ TEST_F(MapFile, AFailedWriteBeepsOnceAndKeepsWhatWasThere) {
     EXPECT_TRUE(std::filesystem::is_directory("map4.dat/inside"));
     kit::m_save(-4);
     EXPECT_TRUE(std::filesystem::is_regular_file("map-4.dat"));
+    EXPECT_EQ(screen.trace(), "");
+}
+
+// Whatever step of m_save fails or is killed, the map file is the whole old
+// map or the whole new one.
+TEST_F(MapFile, TheSaveHoldsUnderEveryFault) {
+    const std::string golden = vk_test::fixture("map3.dat");
+    write_file("map3.dat", golden);
+    kit::m_load(3);
+    kit::map[0][0] = 7;
+    const std::string changed = "7" + golden.substr(golden.find(' '));
+    EXPECT_TRUE(vk_test::holds_under_faults({{"map3.dat", golden, changed}}, [] { kit::m_save(3); }));
+}
+
+// A map's names keep no control byte once read; the lone NUL of an empty
+// one still reads as the empty name.
+TEST_F(MapFile, ControlBytesOfANameAreDroppedAndTheLoneNulIsTheEmptyName) {
+    std::string file = vk_test::fixture("map3.dat");
+    file.replace(file.find("hero8 "), 6, "he\x1b[2Jro\a8 ");
+    write_file("map3.dat", file);
+    kit::m_load(3);
+    EXPECT_STREQ(kit::ch[8].name, "he[2Jro8");
+    EXPECT_EQ(kit::ch[8].chr, 770);
+    EXPECT_STREQ(kit::ch[6].name, "");
+    EXPECT_EQ(kit::ch[6].chr, 570);
     EXPECT_EQ(screen.trace(), "");
 }
 

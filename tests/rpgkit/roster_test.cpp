@@ -18,30 +18,31 @@ using namespace rpgkit_test;
 using rpgkit::ch;
 using rpgkit::chr_pload;
 
-// Line n of the test roster: the name and numbers that tell the line apart,
-// negatives included.
-rpgkit::data line_record(int n) {
-    rpgkit::data d{};
-    std::snprintf(d.name, sizeof d.name, "勇者%d", n);
-    int k = 0;
-    for (int16_t* field : rpgkit::fields(d)) *field = static_cast<int16_t>(n * 100 + k++ - 7);
-    d.buki = static_cast<int16_t>(-1 - n);
-    return d;
-}
-
-// A roster line as chartab writes it: name, the 22 numbers and the check
-// number, a blank between items, a line feed at the end.
-std::string roster_line(const rpgkit::data& d) {
-    std::string s = d.name;
-    for (const int16_t* field : rpgkit::fields(d)) s += " " + std::to_string(*field);
-    return s + " " + std::to_string(rpgkit::check_number(d)) + "\n";
-}
+// Line n of the golden roster, whose check numbers were worked out apart
+// from the programs, and its first lines.
+std::string golden_line(int n) { return vk_test::lines(vk_test::fixture("chrpara.dat"))[n] + "\n"; }
 
 std::string roster(int lines) {
     std::string text;
-    for (int n = 0; n < lines; ++n) text += roster_line(line_record(n));
+    for (int n = 0; n < lines; ++n) text += golden_line(n);
     return text;
 }
+
+// What the golden roster's lines hold, as its source lists them.
+rpgkit::data record(const char* name, std::initializer_list<int> numbers) {
+    rpgkit::data d{};
+    std::snprintf(d.name, sizeof d.name, "%s", name);
+    auto field = numbers.begin();
+    for (int16_t* f : rpgkit::fields(d)) *f = static_cast<int16_t>(*field++);
+    return d;
+}
+const rpgkit::data line0 =
+    record("勇者アレク", {100, 2, 1, 3, 4, 0, 30, 30, 8, 6, 3, 5, 9, 120, 6, 6, 4, 5, -1, -1, 100, 0});
+const rpgkit::data line3 = record("魔王", {254, 2,  9,     -5,     -6,    7,   32767, 32767, 999, 800,   500,
+                                           2,   98, 32767, -32768, 32000, 300, 250,   12,    13,  30000, 99});
+const rpgkit::data line5 = record("名無し", {0, 2, 1, 0, 0, 0, 1, 1, 2, 3, 1, 4, 9, 1, 2, 3, 4, 5, -1, -1, 0, 0});
+const rpgkit::data line99 =
+    record("最後の者", {108, 2, 1, 0, 0, 0, 12, 12, 3, 3, 3, 4, 9, 50, 4, 4, 2, 2, -1, -1, 7, 0});
 
 ::testing::AssertionResult holds(const rpgkit::data& slot, const rpgkit::data& want) {
     if (std::strcmp(slot.name, want.name) != 0)
@@ -83,16 +84,17 @@ protected:
 };
 
 TEST_F(Roster, LoadsTheLineAskedForIntoTheSlotAndLeavesItsGet) {
-    write_file("chrpara.dat", roster(100));
+    write_file("chrpara.dat", vk_test::fixture("chrpara.dat"));
+    ASSERT_EQ(status_of(99, 24), -1) << "every line of the golden roster passes its check";
     chr_pload(0, 7);
-    EXPECT_TRUE(holds(ch[7], line_record(0)));
-    chr_pload(5, 7);
-    EXPECT_TRUE(holds(ch[7], line_record(5)));
+    EXPECT_TRUE(holds(ch[7], line0));
+    chr_pload(3, 7);
+    EXPECT_TRUE(holds(ch[7], line3));
     for (int16_t g : ch[7].get) EXPECT_EQ(g, 9);
-    chr_pload(99, 24);  // every line of a roster the saver wrote passes
-    EXPECT_TRUE(holds(ch[24], line_record(99)));
-    chr_pload(1, 0);
-    EXPECT_TRUE(holds(ch[0], line_record(1)));
+    chr_pload(99, 24);
+    EXPECT_TRUE(holds(ch[24], line99));
+    chr_pload(5, 0);
+    EXPECT_TRUE(holds(ch[0], line5));
     for (int s : {1, 6, 8, 23}) EXPECT_TRUE(holds(ch[s], rpgkit::data{})) << "slot " << s;
     EXPECT_EQ(screen.row(25), "");
 }
@@ -102,21 +104,62 @@ TEST_F(Roster, ALineChangedByHandEndsTheProgramNamingItsCharacter) {
         const char* what;
         std::string from, to;  // the edit in line 3
     } cases[] = {
-        {"a number", " 303 ", " 304 "},
-        {"a number made text", " 303 ", " x "},
-        {"the check number", " " + std::to_string(rpgkit::check_number(line_record(3))) + "\n", " 1\n"},
+        {"a number", " 254 ", " 253 "},
+        {"the check number", " -1345\n", " 1\n"},
     };
     for (const Case& k : cases) {
         std::string text = roster(10);
-        const std::size_t at = text.find(k.from, text.find("勇者3"));
+        const std::size_t at = text.find(k.from, text.find("魔王"));
         ASSERT_NE(at, std::string::npos) << k.what;
         text.replace(at, k.from.size(), k.to);
         write_file("chrpara.dat", text);
         vk::clrscr();
 
         EXPECT_EQ(status_of(5, 7), 1) << k.what;
-        EXPECT_EQ(screen.row(25), std::string(17, ' ') + utf8(u8"勇者3のコードエラー！")) << k.what;
+        EXPECT_EQ(screen.row(25), std::string(17, ' ') + utf8(u8"魔王のコードエラー！")) << k.what;
         EXPECT_EQ(status_of(2, 7), -1) << k.what << ": lines before it pass";
+    }
+}
+
+// A line that cannot be read is no hand edit to end the program for: it
+// costs only itself. Asked for, it leaves the slot; passed on the way, the
+// lines after it load; either way one beep and a line on standard error.
+TEST_F(Roster, ADamagedLineCostsOnlyItselfAndIsTold) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // the edit in line 3
+        const char* told;
+    } cases[] = {
+        {"a number made text", " 254 ", " x ", "chrpara.dat, line 4: \"x\" stands where a number belongs"},
+        {"the line cut short",
+         " 254 2 9 -5 -6 7 32767 32767 999 800 500 2 98 32767 -32768 32000 300 250 12 13 30000 99 -1345\n", " 254\n",
+         "chrpara.dat, line 4: the line ends before its record does"},
+        {"a name of control bytes", "魔王 ", "\x1b\a ", "chrpara.dat, line 4: its name is empty"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string text = roster(10);
+        const std::size_t at = text.find(k.from, text.find(k.from == "魔王 " ? "" : "魔王"));
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, k.from.size(), k.to);
+        write_file("chrpara.dat", text);
+        screen.trace();
+
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(status_of(5, 7), -1) << "no code error";
+        screen.trace();
+        chr_pload(5, 7);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(k.told), std::string::npos);
+        EXPECT_TRUE(holds(ch[7], line5));
+        EXPECT_EQ(vk_test::beeps(screen.trace()), 1);
+
+        ch[7] = before;
+        testing::internal::CaptureStderr();
+        chr_pload(3, 7);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(holds(ch[7], before)) << "the damaged line itself";
+        EXPECT_EQ(vk_test::beeps(screen.trace()), 1);
+        EXPECT_EQ(screen.row(25), "");
     }
 }
 
@@ -130,7 +173,8 @@ TEST_F(Roster, MissingOrShortFileOrNegativeLineLeavesTheSlot) {
         {"three lines, line 5 asked", roster(3), 5},
         {"three lines, line 3 asked", roster(3), 3},
         {"line 3 cut before its check number", roster(4).substr(0, roster(4).rfind(' ')), 3},
-        {"line 1 named with a NUL", roster(1) + std::string(1, '\0') + roster(2).substr(roster(1).size() + 5), 1},
+        {"line 1 named with a NUL", roster(1) + std::string(1, '\0') + golden_line(1).substr(golden_line(1).find(' ')),
+         1},
         {"a negative line", roster(3), -1},
     };
     for (const Case& k : cases) {
@@ -148,18 +192,15 @@ TEST_F(Roster, MissingOrShortFileOrNegativeLineLeavesTheSlot) {
 }
 
 TEST_F(Roster, ALongNameIsCutTo19BytesOnACharacterBoundary) {
-    rpgkit::data d = line_record(0);
     // 9 two-byte characters and one more started at byte 18: 20 bytes.
     const std::string name = "あいうえおかきくけこ";
-    std::string text = roster_line(d);
-    text.replace(0, std::strlen(d.name), name);
-    text += "a123456789012345678901234 " + roster_line(d).substr(std::strlen(d.name) + 1);
-    write_file("chrpara.dat", text);
+    const std::string rest = golden_line(0).substr(golden_line(0).find(' '));
+    write_file("chrpara.dat", name + rest + "a123456789012345678901234" + rest);
     chr_pload(0, 7);
     EXPECT_EQ(std::string(ch[7].name), name.substr(0, 18));
     chr_pload(1, 7);
     EXPECT_EQ(std::string(ch[7].name), "a123456789012345678");
-    EXPECT_EQ(ch[7].chr, d.chr);
+    EXPECT_EQ(ch[7].chr, line0.chr);
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ std::string read_file(const fs::path& file) {
     return bytes;
 }
 
+std::string fixture(const std::string& name) {
+    const fs::path file = fs::path(VK_FIXTURE_DIR) / name;
+    if (!fs::is_regular_file(file)) throw std::runtime_error("no fixture " + file.string());
+    return read_file(file);
+}
+
 ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want, std::size_t record) {
     if (got == want) return ::testing::AssertionSuccess();
     std::size_t i = 0;

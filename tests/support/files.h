@@ -40,6 +40,10 @@ void write_file(const std::filesystem::path& file, const std::string& bytes);
 // What can be read of the file: "" when it is missing or unreadable.
 std::string read_file(const std::filesystem::path& file);
 
+// A golden file of tests/fixtures/, written from the formats as the README
+// documents them, never by the programs; a missing one throws.
+std::string fixture(const std::string& name);
+
 // Success when the bytes are equal; else the offset where they part and
 // both sizes, and with `record` the record and the byte in it.
 ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want, std::size_t record = 0);

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/stderr_to.h"
+
 namespace vk_fuzz {
 
 inline void write_file(const std::string& name, const uint8_t* data, std::size_t size) {
@@ -22,6 +24,12 @@ inline std::string read_file(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Standard error sent nowhere while one lives: the loaders tell each
+// damaged line there, which would drown the fuzzer's own report.
+struct Quiet : vk_test::StderrTo {
+    Quiet() : StderrTo("/dev/null") {}
+};
 
 inline void check(bool holds, const char* property) {
     if (holds) return;

@@ -1,6 +1,10 @@
 // The deal, the piece sets, the drawing of the board, and the loading of
 // the palette and the chip bank.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <unistd.h>
 
@@ -153,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(Files, VeskPalette,
                                          PaletteCase{"no file", nullptr, 0, 0}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+TEST(VeskPalette, TheGoldenPaletteSetsAllSixteenColours) {
+    GameScreen g;
+    g.dir.write("palett.plt", vk_test::fixture("palett.plt"));
+    vesk::p_load(0);
+    const auto& pal = g.screen.device().palette;
+    EXPECT_EQ((std::array<int, 3>{pal[0][0], pal[0][1], pal[0][2]}), (std::array<int, 3>{2, 1, 0}));
+    for (int i = 1; i < 16; ++i)
+        EXPECT_EQ((std::array<int, 3>{pal[i][0], pal[i][1], pal[i][2]}), (std::array<int, 3>{i, 15 - i, i * 5 % 16}))
+            << "colour " << i;
+}
+
 TEST(VeskChipLoad, AShortFileLeavesTheChipsItDoesNotHoldBlank) {
     GameScreen g;
     // 30 whole records and half of the next.
@@ -188,11 +203,14 @@ TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {
 // A folder opens as a file but reads nothing: it counts as missing, and so
 // does a file the game may not read (only root reads one anyway).
 TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndStatusOne) {
-    for (const char* how : {"missing", "folder", "unreadable"}) {
+    for (const char* how : {"missing", "folder", "fifo", "unreadable"}) {
         GameScreen g;
         const auto bank = g.dir.path() / "veskchip.c16";
         std::filesystem::remove(bank);
         if (how == std::string("folder")) std::filesystem::create_directory(bank);
+        if (how == std::string("fifo")) {
+            ASSERT_EQ(mkfifo(bank.c_str(), 0600), 0);  // never waited on
+        }
         if (how == std::string("unreadable")) {
             if (geteuid() == 0) continue;
             g.dir.write("veskchip.c16", vesk_test::chip_bank());

@@ -1,12 +1,15 @@
 // Any bytes as "tokuten.dat": the table read from them has names that are
 // never empty, fit their 19 bytes, hold no blank or control byte and never
 // split a character; saved, it is ten lines of "%d %s" and CR LF, and it
-// loads back the same table. The built-in name is a Shift-JIS-safe literal
+// loads back the same table. And the same bytes as the damage of one line
+// of the golden table, a score that is no number or another name: no other
+// entry changes. The built-in name is a Shift-JIS-safe literal
 // in this build too: "名無し" is six bytes here as in the programs.
 #include <cstring>
 #include <string_view>
 
 #include "platform/sjis.h"
+#include "tests/support/fuzz_damage.h"
 #include "tests/support/fuzz_screen.h"
 #include "vesk/vesk.h"
 
@@ -37,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vk_fuzz::run();
     vk_fuzz::write_file("tokuten.dat", data, size);
     Table t;
-    vesk::tokuten_load(t.ten, t.name);
+    {
+        const vk_fuzz::Quiet quiet;
+        vesk::tokuten_load(t.ten, t.name);
+    }
     for (const char* name : t.name) {
         const std::size_t n = strnlen(name, vesk::name_size);
         check(n > 0 && n < vesk::name_size, "a name is there and fits its entry");
@@ -56,5 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Table again;
     vesk::tokuten_load(again.ten, again.name);
     check(again == t, "what is saved loads back the same");
+
+    static const std::string golden_file = vk_fuzz::fixture("tokuten.dat");
+    static const Table golden = [] {
+        vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(golden_file.data()), golden_file.size());
+        Table g;
+        vesk::tokuten_load(g.ten, g.name);
+        return g;
+    }();
+    const vk_fuzz::DamagedFile d = vk_fuzz::damage_line(golden_file, data, size, vk_fuzz::word, 1, true);
+    vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(d.text.data()), d.text.size());
+    Table damaged;
+    {
+        const vk_fuzz::Quiet quiet;
+        vesk::tokuten_load(damaged.ten, damaged.name);
+    }
+    for (int i = 0; i < 10; ++i)
+        if (i != d.line)
+            check(damaged.ten[i] == golden.ten[i] && std::strcmp(damaged.name[i], golden.name[i]) == 0,
+                  "a damaged line changes no other entry");
     return 0;
 }

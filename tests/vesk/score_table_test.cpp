@@ -7,6 +7,7 @@
 
 #include "platform/harness/harness.h"
 
+#include "tests/support/save_faults.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -85,6 +86,56 @@ INSTANTIATE_TEST_SUITE_P(Tables, VeskTopTen,
                                          EntryCase{"beyond_16_bits", &example, 70000, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(VeskTopTen, TheGoldenTableIsShownAndWrittenBackByteForByte) {
+    GameScreen g;
+    const std::string golden = vk_test::fixture("tokuten.dat");
+    g.dir.write("tokuten.dat", golden);
+    until_question(g, -10, "");
+    expect_shown(g,
+                 {{12345, "勇者"},
+                  {9000, "ABCDEFGHIJKLMNOPQRS"},
+                  {500, "B"},
+                  {300, "C"},
+                  {300, "D"},
+                  {200, "ｽｺｱ"},
+                  {100, "F"},
+                  {40, "No_Name"},
+                  {0, "No_Name"},
+                  {-5, "Minus"}},
+                 first_header);
+    EXPECT_TRUE(vk_test::same_bytes(g.dir.read("tokuten.dat"), golden));
+}
+
+// A line whose score cannot be read costs only its own entry, which keeps
+// its built-in value: one beep, standard error says which line and why,
+// and the entries after it are read as if it were whole.
+TEST(VeskTopTen, ADamagedLineCostsOnlyItsOwnEntry) {
+    struct Case {
+        const char* what;
+        const char* line3;
+        const char* told;
+    } cases[] = {
+        {"a score made text", "x B", "tokuten.dat, line 3: \"x\" stands where a number belongs"},
+        {"a letter in the score", "5x0 B", "tokuten.dat, line 3: more items than one record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScreen g;
+        const std::string golden = vk_test::fixture("tokuten.dat");
+        std::string file = golden;
+        file.replace(file.find("500 B"), 5, c.line3);
+        g.dir.write("tokuten.dat", file);
+        g.screen.trace();
+        testing::internal::CaptureStderr();
+        until_question(g, -10, "");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        EXPECT_EQ(g.screen.trace(), "beep\n");
+        std::string want = golden;
+        want.replace(want.find("500 B"), 5, "0 No_Name");
+        EXPECT_TRUE(vk_test::same_bytes(g.dir.read("tokuten.dat"), want));
+    }
+}
+
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
@@ -139,6 +190,7 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
     want[0] = {0, "Second"};
     want[1] = {0, "First"};
     EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tokuten.dat~")) << "the merge read the other's table first";
     EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ")
         << "the table shown is the one saved";
 }
@@ -185,6 +237,22 @@ TEST(VeskTopTen, NOrNEndsTheProgramWithStatus0) {
         g.screen.type(std::string("q") + key);
         EXPECT_EXIT(vesk::top_ten(0), testing::ExitedWithCode(0), "") << key;
     }
+}
+
+// Whatever step of the save fails or is killed, tokuten.dat is the whole
+// old table or the whole new one.
+TEST(VeskTopTen, TheTableSaveHoldsUnderEveryFault) {
+    GameScreen g;
+    int32_t ten[10];
+    char name[10][vesk::name_size];
+    std::string want;
+    for (int i = 0; i < 10; ++i) {
+        ten[i] = 1000 - 10 * i;
+        std::snprintf(name[i], sizeof name[i], "New%d", i);
+        want += std::to_string(ten[i]) + " " + name[i] + "\r\n";
+    }
+    EXPECT_TRUE(vk_test::holds_under_faults({{"tokuten.dat", vk_test::fixture("tokuten.dat"), want}},
+                                            [&] { vesk::tokuten_save(ten, name); }, false, {"veskchip.c16"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The bank, its file, the screen and the key loop's own commands.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/save_faults.h"
 #include "tests/vk_chp/vk_chp_test.h"
 
 namespace {
@@ -63,6 +65,24 @@ TEST_F(ChipBank, SavingStraightAfterStartWritesTheFileItRead) {
     start();
     run("s");
     EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), sample_bank()));
+}
+
+// The golden bank's chip n, as its source draws it; each record ends in
+// the two bytes n and 0xA5, which are no part of the picture.
+Picture golden(int n) {
+    return [n](int c, int r) { return (n * 7 + c + 3 * r + (c * r + n) % 5) % 16; };
+}
+
+TEST_F(ChipBank, TheGoldenBankLoadsAndSavesBackByteForByte) {
+    const std::string bank = vk_test::fixture("veskchip.dat");
+    write_file("veskchip.dat", bank);
+    vk_chp::c_b = 42;
+    start();
+    EXPECT_TRUE(shows(golden(42)));
+    for (int n : {0, 1, 41, 99}) EXPECT_TRUE(overview(n, golden(n)));
+    std::filesystem::remove("veskchip.dat");
+    run("s");
+    EXPECT_TRUE(same_bytes(read_file("veskchip.dat"), bank));
 }
 
 TEST_F(ChipBank, SaveStoresTheWorkingCopyAndTheOverviewFollowsOnlyThen) {
@@ -182,6 +202,11 @@ TEST_F(ChipBank, UnreadableFileBeepsAndAFailedSaveKeepsWhatWasThere) {
     run("s");
     EXPECT_EQ(beeps(), 1);
     EXPECT_TRUE(std::filesystem::is_directory("veskchip.dat"));
+    // A FIFO is no bank either, and is never waited on.
+    std::filesystem::remove("veskchip.dat");
+    ASSERT_EQ(mkfifo("veskchip.dat", 0600), 0);
+    run("l");
+    EXPECT_EQ(beeps(), 1);
 }
 
 TEST_F(ChipBank, EndClearsTheGraphicsButNotTheText) {
@@ -191,6 +216,22 @@ TEST_F(ChipBank, EndClearsTheGraphicsButNotTheText) {
     EXPECT_EQ(px(301, 21) + px(416, 16) + px(20, 295), 0);
     EXPECT_EQ(cells(37, 4, 6), "a=終了");
     EXPECT_TRUE(vk_chp::image[0].empty());
+}
+
+// Whatever step of a save fails or is killed, each file is the whole old
+// one or the whole new one.
+TEST_F(ChipBank, BothSavesHoldUnderEveryFault) {
+    start();
+    EXPECT_TRUE(vk_test::holds_under_faults({{"veskchip.dat", vk_test::fixture("veskchip.dat"), sample_bank()}},
+                                            [] { vk_chp::c_save(); }, false, {"paleet.dat"}));
+    std::string palette;
+    for (int i = 0; i < 16; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%2d %2d %2d\r\n", i, 15 - i, i / 2);
+        palette += line;
+    }
+    EXPECT_TRUE(vk_test::holds_under_faults({{"paleet.dat", vk_test::fixture("paleet.dat"), palette}},
+                                            [] { vk_chp::p_save(); }, false, {"veskchip.dat"}));
 }
 
 // The window holds a close while the editor holds unsaved edits: each kind

@@ -20,6 +20,19 @@ TEST_F(ChipPalette, StartSetsTheFilesColours) {
     EXPECT_EQ(vk_chp::rgb[1][1], 5);
 }
 
+TEST_F(ChipPalette, TheGoldenPaletteLoadsAndSavesBackByteForByte) {
+    const std::string golden = vk_test::fixture("paleet.dat");
+    write_file("paleet.dat", golden);
+    start();
+    EXPECT_EQ(colours(screen.device(), 0), "0 0 0");
+    EXPECT_EQ(colours(screen.device(), 1), "15 0 7");
+    EXPECT_EQ(colours(screen.device(), 13), "14 14 1");
+    EXPECT_EQ(colours(screen.device(), 15), "14 1 14");
+    std::filesystem::remove("paleet.dat");
+    run("pse");
+    EXPECT_TRUE(vk_test::same_bytes(read_file("paleet.dat"), golden));
+}
+
 TEST_F(ChipPalette, EditorChangesTheCurrentColourAtOnceWithinItsLimits) {
     start();  // colour 7 is 7 8 3
     screen.type("9p6");

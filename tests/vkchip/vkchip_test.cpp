@@ -2,6 +2,7 @@
 // and read with libpng's own simplified interface, not with the tool's code.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/screen.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
+#include "tests/support/save_faults.h"
 #include "tools/vkchip/commands.h"
 
 namespace {
@@ -344,6 +346,31 @@ TEST_F(Vkchip, AReadOnlyTargetIsRefusedWithItsReason) {
     }
 }
 
+// A FIFO or a folder given for a file is refused at once, never waited on.
+TEST_F(Vkchip, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    write_file(at("colours.plt"), sample_palette());
+    write_file(at("bank.c16"), sample_bank(100));
+    ASSERT_EQ(vkchip({"export", "bank.c16", "colours.plt", "sheet.png"}), 0) << errors;
+    ASSERT_EQ(mkfifo(at("pipe.c16").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("pipe.plt").c_str(), 0600), 0);
+    fs::create_directory(at("folder.png"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string refused;
+    } cases[] = {
+        {{"export", "pipe.c16", "colours.plt", "out.png"}, "pipe.c16"},
+        {{"export", "bank.c16", "pipe.plt", "out.png"}, "pipe.plt"},
+        {{"import", "folder.png", "bank.c16"}, "folder.png"},
+        {{"import", "sheet.png", "bank.c16", "--palette", "pipe.plt"}, "pipe.plt"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args[0] + " " + k.refused);
+        EXPECT_EQ(vkchip(k.args), 1);
+        EXPECT_NE(errors.find(at(k.refused).string() + ": is"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(read_file(at("bank.c16")), sample_bank(100));
+}
+
 TEST_F(Vkchip, OneColourOffIsRejectedWithItsPixelAndTheBankUntouched) {
     write_file(at("colours.plt"), sample_palette());
     const std::string bank = sample_bank(100);
@@ -551,6 +578,23 @@ TEST(VkchipProgram, HelpIsAManualPageAndAnErrorIsStatusOne) {
     const int status =
         std::system(("env -u DISPLAY " + bin + " import /nonexistent.png /tmp/x.c16 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
+// An import replaces the bank through the safe replacement: killed or failed
+// at any step, the bank is the whole old one or the whole new one.
+TEST(VkchipProgram, AnImportHoldsUnderEveryFault) {
+    vk_test::WorkDir folder;
+    vk::OffScreen screen;
+    int driver = vk::DETECT, mode = 0;
+    vk::initgraph(&driver, &mode, "");
+    write_file("colours.plt", sample_palette());
+    write_file("new.c16", sample_bank(100, 1));
+    std::ostringstream out, err;
+    ASSERT_EQ(vkchip::run({"export", "new.c16", "colours.plt", "sheet.png"}, out, err), 0) << err.str();
+    std::filesystem::remove("new.c16");
+    EXPECT_TRUE(vk_test::program_holds_under_faults(
+        {{"bank.c16", sample_bank(100), sample_bank(100, 1)}},
+        std::string(VK_BIN_DIR) + "/vkchip import sheet.png bank.c16 --palette colours.plt", {"colours.plt", "sheet.png"}));
 }
 
 }  // namespace

@@ -191,18 +191,12 @@ Command parse(const std::vector<std::string>& args) {
 // Errors about a file are told with its name in front.
 [[noreturn]] void fail(const std::string& file, const std::string& why) { throw Error(file + ": " + why); }
 
+// Through the suite's one opener, so a FIFO or a device given as a file is
+// refused instead of waited on.
 std::string read_file(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) fail(name, std::strerror(errno));
-    std::string data;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool bad = std::ferror(f);
-    const int why = errno;
-    std::fclose(f);
-    if (bad) fail(name, std::strerror(why));
-    return data;
+    vk::Loaded f = vk::load_file(name);
+    if (!f.found) fail(name, f.why);
+    return std::move(f.bytes);
 }
 
 bool exists(const std::string& name) {
