@@ -54,6 +54,12 @@ WindowKey window_key(const SDL_Keysym& k) {
     return WindowKey::none;
 }
 
+bool types_text(const SDL_Keysym& k) {
+    if (k.mod & KMOD_CTRL) return false;
+    if (k.scancode >= SDL_SCANCODE_KP_DIVIDE && k.scancode <= SDL_SCANCODE_KP_PERIOD) return k.mod & KMOD_NUM;
+    return !(k.sym & SDLK_SCANCODE_MASK) && k.sym >= ' ' && k.sym != SDLK_DELETE;
+}
+
 std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e) {
     keypad_text_ = 0;
     if (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};

@@ -17,6 +17,10 @@ enum class WindowKey { none, full_screen, mute, screenshot };
 // Alt+Enter and F11 full screen, F9 the beeper off and on, F12 a screenshot.
 WindowKey window_key(const SDL_Keysym& k);
 
+// Whether SDL gives a key's text too, right after its key event: a key of a
+// character (the keypad's with NumLock), not held with Ctrl.
+bool types_text(const SDL_Keysym& k);
+
 class KeyMap {
 public:
     std::vector<Key> key_down(const SDL_KeyboardEvent& e);

@@ -133,6 +133,35 @@ TEST(KeyMap, AKeysymIsTheCharacterItTypes) {
     EXPECT_EQ(map.key_text("4").size(), 1u);
 }
 
+// While a word is composed, a key SDL hands on (its input method too slow
+// to answer) is not typed, nor its text, which comes right after it for
+// these keys only.
+TEST(KeyMap, KeysThatComeWithTheirTextAreTold) {
+    const struct {
+        SDL_Scancode sc;
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool text;
+    } cases[] = {
+        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, true},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, true},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, false},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, true},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, false},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, false},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false},
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false},
+        {SDL_SCANCODE_F7, SDLK_F7, KMOD_NONE, false},
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false},
+    };
+    for (const auto& c : cases) {
+        const SDL_Keysym k{c.sc, c.sym, c.mod, 0};
+        EXPECT_EQ(types_text(k), c.text) << SDL_GetScancodeName(c.sc) << " with " << c.mod;
+    }
+}
+
 // The window's own keys, which no program reads.
 TEST(KeyMap, TheWindowKeepsF9F11F12AndAltEnter) {
     struct Own {
