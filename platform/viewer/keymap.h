@@ -17,13 +17,12 @@ enum class WindowKey { none, full_screen, mute, screenshot };
 // Alt+Enter and F11 full screen, F9 the beeper off and on, F12 a screenshot.
 WindowKey window_key(const SDL_Keysym& k);
 
-// Whether SDL gives a key's text too, right after its key event: a key of a
-// character (the keypad's with NumLock), not held with Ctrl.
-bool types_text(const SDL_Keysym& k);
-
 class KeyMap {
 public:
-    std::vector<Key> key_down(const SDL_KeyboardEvent& e);
+    // While a word is `composing` its keys are the input method's: one SDL
+    // hands on as well (the input method answered later than SDL waits) is
+    // not typed, nor the text that comes with it.
+    std::vector<Key> key_down(const SDL_KeyboardEvent& e, bool composing = false);
     // SDL's text: a character Shift-JIS cannot hold (an emoji) is not
     // typed; `refused` then tells so.
     std::vector<Key> text(const char* utf8, bool* refused = nullptr);
@@ -35,6 +34,8 @@ private:
     // A keypad key also sends its digit as text when NumLock is on; that
     // text is the same key again and is dropped.
     char keypad_text_ = 0;
+    // The text of a key handed on while composing, which comes next.
+    bool swallow_text_ = false;
 };
 
 }  // namespace vk::viewer

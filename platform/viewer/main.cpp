@@ -11,7 +11,6 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "audio.h"
@@ -274,7 +273,6 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        const bool swallow_text = std::exchange(swallow_text_, false);
         if (e.type == SDL_QUIT) {
             close_requested(CloseHold::By::signal);
         } else if (e.type == SDL_WINDOWEVENT) {
@@ -296,16 +294,10 @@ private:
         } else if (e.type == SDL_KEYDOWN) {
             if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
                 if (!e.key.repeat) window_key_down(k);
-            } else if (!composition_.empty()) {
-                // While a word is composed its keys are the input method's.
-                // One SDL hands on too (the input method answered later
-                // than SDL waits) is not typed, nor the text it comes with.
-                swallow_text_ = types_text(e.key.keysym);
             } else {
-                for (const Key& key : keymap_.key_down(e.key)) type(key);
+                for (const Key& key : keymap_.key_down(e.key, !composition_.empty())) type(key);
             }
         } else if (e.type == SDL_TEXTINPUT) {
-            if (swallow_text) return;
             bool refused = false;
             const std::vector<Key> keys = keymap_.text(e.text.text, &refused);
             type_text(keys, refused);
@@ -363,7 +355,7 @@ private:
     uint32_t drawn_seq_ = 0;
     uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
     bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false,
-         dismissed_ = false, drained_ = false, swallow_text_ = false;
+         dismissed_ = false, drained_ = false;
 };
 
 int run(Device& d) {

@@ -133,32 +133,39 @@ TEST(KeyMap, AKeysymIsTheCharacterItTypes) {
     EXPECT_EQ(map.key_text("4").size(), 1u);
 }
 
-// While a word is composed, a key SDL hands on (its input method too slow
-// to answer) is not typed, nor its text, which comes right after it for
-// these keys only.
-TEST(KeyMap, KeysThatComeWithTheirTextAreTold) {
+// While a word is composed its keys are the input method's. A key SDL
+// hands on as well (the input method answered too late) is not typed, nor
+// its text, which comes right after it for keys of a character only: the
+// commit that may come after another key is typed.
+TEST(KeyMap, WhileAWordIsComposedAKeyHandedOnIsNotTyped) {
     const struct {
+        const char* what;
         SDL_Scancode sc;
         SDL_Keycode sym;
         Uint16 mod;
-        bool text;
+        const char* text;  // what SDL sends after it, if anything
     } cases[] = {
-        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, true},
-        {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, true},
-        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true},
-        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, false},
-        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, true},
-        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, false},
-        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false},
-        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, false},
-        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false},
-        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false},
-        {SDL_SCANCODE_F7, SDLK_F7, KMOD_NONE, false},
-        {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false},
+        {"a letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"},
+        {"a capital", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"},
+        {"the blank", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " "},
+        {"the keypad's 8 with NumLock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8"},
+        {"the keypad's up, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, nullptr},
+        {"Ctrl+a", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, nullptr},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr},
+        {"Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, nullptr},
+        {"F7", SDL_SCANCODE_F7, SDLK_F7, KMOD_NONE, nullptr},
     };
     for (const auto& c : cases) {
-        const SDL_Keysym k{c.sc, c.sym, c.mod, 0};
-        EXPECT_EQ(types_text(k), c.text) << SDL_GetScancodeName(c.sc) << " with " << c.mod;
+        SCOPED_TRACE(c.what);
+        KeyMap map;
+        SDL_KeyboardEvent e = key_event(c.sc, c.mod);
+        e.keysym.sym = c.sym;
+        EXPECT_TRUE(map.key_down(e, true).empty());
+        if (c.text) {
+            EXPECT_TRUE(map.text(c.text).empty()) << "its text was typed";
+        }
+        EXPECT_EQ(map.text(utf8(u8"日本").c_str()).size(), 2u) << "the commit was not typed";
     }
 }
 
