@@ -80,7 +80,7 @@ std::string key_press_text(const SDL_SysWMmsg& m) {
 
 std::string keysym_text(uint32_t k) {
     if ((k >= 0x20 && k <= 0x7E) || (k >= 0xA0 && k <= 0xFF)) return utf8_of(k);  // Latin-1
-    if (k >= 0x4A1 && k <= 0x4DF) return utf8_of(0xFF61 + (k - 0x4A1));          // kana: the half-width katakana
+    if (k >= 0x4A1 && k <= 0x4DF) return utf8_of(0xFF61 + (k - 0x4A1));           // kana: the half-width katakana
     if (k >= 0x1000100 && k <= 0x110FFFF) return utf8_of(k - 0x1000000);          // any other character
     return "";
 }

@@ -27,10 +27,12 @@ std::string unlike_composed(const vk::Device& d, Dot dot, int col, int row, uint
     vk::compose_page(d, page.data(), 0, vk::screen_height, 0, vk::screen_width);
     for (int y = 0; y < glyphs::height; ++y)
         for (int x = 0; x < (wide ? 16 : 8); ++x) {
-            const bool on = g.rows && (g.width == 8 ? g.rows[y] >> (7 - x) & 1 : g.rows[2 * y + x / 8] >> (7 - x % 8) & 1);
+            const bool on =
+                g.rows && (g.width == 8 ? g.rows[y] >> (7 - x) & 1 : g.rows[2 * y + x / 8] >> (7 - x % 8) & 1);
             const bool lit = marked ? !on : on || y == glyphs::height - 1;  // the underline, the last line
             const int px = (col - 1) * 8 + x, py = (row - 1) * glyphs::height + y;
-            const uint32_t want = lit ? 0xFFFFFF : page[static_cast<std::size_t>(py * vk::screen_width + px)] & 0xFFFFFF;
+            const uint32_t want =
+                lit ? 0xFFFFFF : page[static_cast<std::size_t>(py * vk::screen_width + px)] & 0xFFFFFF;
             if ((dot(px, py) & 0xFFFFFF) != want)
                 return "cell " + std::to_string(col) + "," + std::to_string(row) + ": dot " + std::to_string(x) + "," +
                        std::to_string(y) + (lit ? " is not lit" : " does not show the page");

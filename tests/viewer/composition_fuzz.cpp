@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint32_t* theirs = own.data() + y * vk::screen_width;
         const bool across = y >= a.top && y < a.bottom;
         const int left = across ? a.left : vk::screen_width, right = across ? a.right : vk::screen_width;
-        vk_fuzz::check(std::equal(mine, mine + left, theirs) &&
-                           std::equal(mine + right, mine + vk::screen_width, theirs + right),
-                       "nothing is drawn outside the area taken");
+        vk_fuzz::check(
+            std::equal(mine, mine + left, theirs) && std::equal(mine + right, mine + vk::screen_width, theirs + right),
+            "nothing is drawn outside the area taken");
     }
     vk_fuzz::check(c.empty() == text.empty(), "the text shows, one cell or two a character");
 

@@ -19,7 +19,8 @@ namespace {
 // coloured page behind, drawn as the window's loop draws: the area the
 // composition takes composed again, the composition over it.
 struct Drawn {
-    Drawn() : screen(ScreenFile::create(Driver::harness, true)), d(screen.device()), frame(screen_width * screen_height) {
+    Drawn()
+        : screen(ScreenFile::create(Driver::harness, true)), d(screen.device()), frame(screen_width * screen_height) {
         d.graphics_on = 1;
         d.palette[3][0] = 10;
         for (auto& row : d.page[0])
@@ -40,11 +41,14 @@ struct Drawn {
         compose_frame(d, own.data(), false);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                if (own[static_cast<std::size_t>(y * screen_width + x)] != frame[static_cast<std::size_t>(y * screen_width + x)])
+                if (own[static_cast<std::size_t>(y * screen_width + x)] !=
+                    frame[static_cast<std::size_t>(y * screen_width + x)])
                     return "dot " + std::to_string(x) + "," + std::to_string(y) + " differs";
         return "";
     }
-    std::string unlike_cell(int col, int row) const { return unlike_screen((col - 1) * 8, (row - 1) * 16, col * 8, row * 16); }
+    std::string unlike_cell(int col, int row) const {
+        return unlike_screen((col - 1) * 8, (row - 1) * 16, col * 8, row * 16);
+    }
     std::string unlike_char(int col, int row, uint16_t code, bool marked) const {
         auto dot = [&](int x, int y) { return frame[static_cast<std::size_t>(y * screen_width + x)]; };
         return vk_test::unlike_composed(d, dot, col, row, code, marked);

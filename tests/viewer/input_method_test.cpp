@@ -37,8 +37,8 @@ constexpr const char* nobody = "65534";
 std::vector<std::string> as_user(const std::vector<std::string>& argv) {
     std::vector<std::string> run = {"/usr/bin/setsid"};
     if (geteuid() == 0)
-        run.insert(run.end(),
-                   {"/usr/bin/setpriv", std::string("--reuid=") + nobody, std::string("--regid=") + nobody, "--clear-groups"});
+        run.insert(run.end(), {"/usr/bin/setpriv", std::string("--reuid=") + nobody, std::string("--regid=") + nobody,
+                               "--clear-groups"});
     run.insert(run.end(), argv.begin(), argv.end());
     return run;
 }
@@ -74,22 +74,17 @@ public:
     InputMethod() : home(scratch.path() / "home"), run(scratch.path() / "run"), data(scratch.path() / "data") {
         for (const fs::path& p : {home / ".config", run, data}) fs::create_directories(p);
         fs::permissions(run, fs::perms::owner_all);
-        for (const auto& f : fs::directory_iterator(VK_DATA_DIR "/rpg")) fs::copy_file(f.path(), data / f.path().filename());
+        for (const auto& f : fs::directory_iterator(VK_DATA_DIR "/rpg"))
+            fs::copy_file(f.path(), data / f.path().filename());
         if (geteuid() == 0)
             for (const auto& f : fs::recursive_directory_iterator(scratch.path()))
                 chown(f.path().c_str(), std::stoi(nobody), std::stoi(nobody));
         if (geteuid() == 0) chown(scratch.path().c_str(), std::stoi(nobody), std::stoi(nobody));
-        env = {"DISPLAY=" + desk.x.display(),
-               "HOME=" + home.string(),
-               "XDG_CONFIG_HOME=" + (home / ".config").string(),
-               "XDG_CACHE_HOME=" + (home / ".cache").string(),
-               "XDG_DATA_HOME=" + (home / ".local/share").string(),
+        env = {"DISPLAY=" + desk.x.display(), "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+               "XDG_CACHE_HOME=" + (home / ".cache").string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
                "XDG_RUNTIME_DIR=" + run.string(),
                // Anthy is a Python program started as python3 from PATH: the system's.
-               "PATH=/usr/bin:/bin",
-               "LANG=C.UTF-8",
-               "WAYLAND_DISPLAY=",
-               "SDL_VIDEODRIVER=x11"};
+               "PATH=/usr/bin:/bin", "LANG=C.UTF-8", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
     }
 
     // A session bus of the desktop's own.
@@ -169,8 +164,8 @@ public:
         EXPECT_TRUE(eventually([&] { return unlike_composed(9, 2, 0x82A9, false).empty(); }))  // か
             << unlike_composed(9, 2, 0x82A9, false);
         ASSERT_NO_FATAL_FAILURE(key("Escape"));
-        EXPECT_TRUE(eventually([&] { return shows_the_screen(); })) << "cancelled, the composition stays: "
-                                                                    << frame_difference(desk.xc, win, d());
+        EXPECT_TRUE(eventually([&] { return shows_the_screen(); }))
+            << "cancelled, the composition stays: " << frame_difference(desk.xc, win, d());
 
         ASSERT_NO_FATAL_FAILURE(key("n i h o n"));
         EXPECT_TRUE(eventually([&] {
@@ -190,12 +185,15 @@ public:
         ASSERT_NO_FATAL_FAILURE(key("Return"));
         EXPECT_TRUE(eventually([&] {
             return text_row_utf8(d(), 2).starts_with(utf8(u8"  [  0] 日本")) && shows_the_screen();
-        })) << "committed: \"" << text_row_utf8(d(), 2) << "\", " << frame_difference(desk.xc, win, d());
+        })) << "committed: \""
+            << text_row_utf8(d(), 2) << "\", " << frame_difference(desk.xc, win, d());
         ASSERT_NO_FATAL_FAILURE(key("Return"));
         ASSERT_TRUE(eventually([&] { return !reads_line(d()) && program_waits(d()); })) << "the line did not end";
         ASSERT_NO_FATAL_FAILURE(key("s"));
-        EXPECT_TRUE(eventually([&] { return vk_test::read_file(data / "al_item1.dat").starts_with("\x93\xFA\x96\x7B "); }))
-            << "saved: " << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
+        EXPECT_TRUE(eventually([&] {
+            return vk_test::read_file(data / "al_item1.dat").starts_with("\x93\xFA\x96\x7B ");
+        })) << "saved: "
+            << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
     }
 
     // Ends the editor with its key a, which the input method, still on, must not take.
@@ -215,8 +213,8 @@ public:
 };
 
 TEST_F(InputMethod, IBusWithAnthyComposesAtTheCursorAndCommitsTheWord) {
-    if (const std::string m = missing({"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy", "/usr/bin/dbus-daemon",
-                                       "/usr/bin/gsettings"});
+    if (const std::string m = missing(
+            {"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy", "/usr/bin/dbus-daemon", "/usr/bin/gsettings"});
         !m.empty())
         GTEST_SKIP() << "IBus with Anthy cannot be tried: missing " << m << " (Debian packages ibus, ibus-anthy)";
     ASSERT_NO_FATAL_FAILURE(start_bus());
@@ -261,13 +259,15 @@ TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) 
     // Only what SDL speaks with: the D-Bus front end, not the XIM one or the
     // one that stands in for IBus.
     im = std::make_unique<Daemon>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec /usr/bin/fcitx5 --disable=" + std::string(
-                                                      "wayland,waylandim,xim,ibusfrontend,fcitx4frontend,kimpanel,"
-                                                      "notificationitem,notifications,clipboard,spell,emoji,"
-                                                      "quickphrase,unicode") +
-                                                      " >" + log.string() + " 2>&1"},
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "exec /usr/bin/fcitx5 --disable=" +
+                                     std::string("wayland,waylandim,xim,ibusfrontend,fcitx4frontend,kimpanel,"
+                                                 "notificationitem,notifications,clipboard,spell,emoji,"
+                                                 "quickphrase,unicode") +
+                                     " >" + log.string() + " 2>&1"},
         env, scratch.path().string());
-    ASSERT_TRUE(eventually([&] { return vk_test::read_file(log).find("Loaded addon mozc") != std::string::npos; }, 30000))
+    ASSERT_TRUE(
+        eventually([&] { return vk_test::read_file(log).find("Loaded addon mozc") != std::string::npos; }, 30000))
         << "fcitx5 did not load Mozc: " << vk_test::read_file(log);
     ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=fcitx", "XMODIFIERS=@im=fcitx"}));
     unsigned long list = 0;
@@ -282,8 +282,9 @@ TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) 
         // with the picture at twice its size, 128 and 64 pixels into the window.
         const auto [wx, wy] = desk.xc.position(win);
         ASSERT_NO_FATAL_FAILURE(key("space"));
-        EXPECT_TRUE(list_at({wx + 128, wy + 64})) << "the list is at " << desk.xc.position(list).first << ","
-                                                  << desk.xc.position(list).second << ", the window at " << wx << "," << wy;
+        EXPECT_TRUE(list_at({wx + 128, wy + 64}))
+            << "the list is at " << desk.xc.position(list).first << "," << desk.xc.position(list).second
+            << ", the window at " << wx << "," << wy;
         ASSERT_NO_FATAL_FAILURE(key("Up"));  // the second candidate was chosen: back to the first
     }));
     // At full screen on 1920x1080 (the picture at 2.7 times between bars

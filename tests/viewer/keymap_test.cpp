@@ -119,13 +119,22 @@ TEST(KeyMap, AKeysymIsTheCharacterItTypes) {
     const struct {
         uint32_t keysym;
         const char8_t* text;
+        const char* what;
     } cases[] = {
-        {0x61, u8"a"},       {0x2A, u8"*"},    {0x20, u8" "},    {0xE9, u8"é"},      // Latin-1
-        {0x4B1, u8"ｱ"},      {0x4DF, u8"ﾟ"},                                        // a kana keyboard's keys
-        {0x1003042, u8"あ"}, {0x1F600 + 0x1000000, u8"😀"},                         // any other character
-        {0xFFB8, u8""},      {0xFF0D, u8""},   {0xFFE1, u8""},   {0xFF1B, u8""},     // keypad 8, Return, Shift, Esc
+        {0x61, u8"a", "a letter"},
+        {0x2A, u8"*", "Shift+8, or Shift+: on a Japanese keyboard"},
+        {0x20, u8" ", "the blank"},
+        {0xE9, u8"é", "the rest of Latin-1"},
+        {0x4B1, u8"ｱ", "a kana keyboard's key: the half-width katakana"},
+        {0x4DF, u8"ﾟ", "the last of them"},
+        {0x1003042, u8"あ", "any other character"},
+        {0x101F600, u8"😀", "one Shift-JIS cannot hold, refused later"},
+        {0xFFB8, u8"", "the keypad's 8, which comes as its key event"},
+        {0xFF0D, u8"", "Return"},
+        {0xFFE1, u8"", "Shift"},
+        {0xFF1B, u8"", "Esc"},
     };
-    for (const auto& c : cases) EXPECT_EQ(keysym_text(c.keysym), utf8(c.text)) << std::hex << c.keysym;
+    for (const auto& c : cases) EXPECT_EQ(keysym_text(c.keysym), utf8(c.text)) << c.what;
     // Its text is never taken for the keypad's duplicate: the X event of the
     // next key comes before that key's own event.
     KeyMap map;

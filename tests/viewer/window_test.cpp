@@ -21,8 +21,8 @@ namespace {
 using window_test::probe;
 using window_test::viewer_running_on;
 
-using window_test::frame_difference;
 using vk_test::eventually;
+using window_test::frame_difference;
 
 class RealWindow : public ::testing::Test {
 public:
