@@ -146,8 +146,8 @@ public:
         return frame_difference(desk.xc, win, d(), true).empty() || frame_difference(desk.xc, win, d(), false).empty();
     }
 
-    // The name of item 0, typed at its prompt at cell (9, 2): a word begun
-    // and cancelled, then にほん converted to 日本 (with `listed` between:
+    // The name of item 0, typed at its prompt at cell (9, 2): a long word
+    // begun and cancelled, then にほん converted to 日本 (with `listed` between:
     // what the input method does with its candidate list), committed, the
     // line ended and both item files saved.
     void type_the_name(const std::string& turn_on, const std::function<void()>& listed = {}) {
@@ -160,9 +160,12 @@ public:
             ASSERT_NO_FATAL_FAILURE(key(turn_on));
         }
 
-        ASSERT_NO_FATAL_FAILURE(key("k a"));
-        EXPECT_TRUE(eventually([&] { return unlike_composed(9, 2, 0x82A9, false).empty(); }))  // か
-            << unlike_composed(9, 2, 0x82A9, false);
+        // Eleven kana, 33 bytes: SDL cuts a composition at 32 unless asked for its long form.
+        ASSERT_NO_FATAL_FAILURE(key("a i u e o k a k i k u k e k o s a"));
+        EXPECT_TRUE(eventually([&] {
+            return unlike_composed(9, 2, 0x82A0, false).empty() && unlike_composed(29, 2, 0x82B3, false).empty();
+        })) << "あ...さ is not composed whole: "
+            << unlike_composed(9, 2, 0x82A0, false) << unlike_composed(29, 2, 0x82B3, false);
         ASSERT_NO_FATAL_FAILURE(key("Escape"));
         EXPECT_TRUE(eventually([&] { return shows_the_screen(); }))
             << "cancelled, the composition stays: " << frame_difference(desk.xc, win, d());
