@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
+
+#include "platform/display/frame.h"
 
 namespace vkbench {
 namespace {
@@ -18,6 +22,7 @@ const std::vector<std::string> without_sound = {"SDL_AUDIODRIVER=none"};
 
 constexpr int walk_keys = 200;
 constexpr int settle_ms = 1500;  // start-up done, and the silent sound device closed
+constexpr int cell = 16;         // a cursor's cell, in dots
 
 // A cursor the benchmark walks with the digit keys, and how it reads back
 // where a key moved it.
@@ -27,10 +32,12 @@ struct Walk {
     // given the page shown before the key; nullopt when the key had no effect.
     std::function<std::optional<Pos>(const vk::Device&, const std::vector<uint8_t>& before, Pos from, Pos to)> moved;
     Pos start;
+    // The top left dot of the 16-dot cell the cursor shows in at `p`.
+    std::function<Pos(Pos p)> dot;
 };
 
 Walk vesk_walk() {
-    Walk w{{0, 0}, {19, 19}, nullptr, {10, 10}};
+    Walk w{{0, 0}, {19, 19}, nullptr, {10, 10}, [](Pos p) { return Pos{cell * (p.x + 10), cell * (p.y + 1)}; }};
     w.moved = [](const vk::Device& d, const std::vector<uint8_t>& before, Pos from, Pos to) -> std::optional<Pos> {
         if (vesk_cursor_moved(d, before, from, to)) return to;
         return std::nullopt;
@@ -50,7 +57,7 @@ std::optional<Pos> grid_cursor(const vk::Device& d) {
 Walk chip_editor_walk(const vk::Device& d) {
     const auto start = grid_cursor(d);
     if (!start) throw std::runtime_error("vk_chp shows no grid cursor");
-    Walk w{{1, 1}, {16, 16}, nullptr, *start};
+    Walk w{{1, 1}, {16, 16}, nullptr, *start, [](Pos p) { return Pos{cell * p.x, cell * p.y}; }};
     w.moved = [](const vk::Device& dev, const std::vector<uint8_t>&, Pos, Pos to) -> std::optional<Pos> {
         const auto at = grid_cursor(dev);
         if (at == to) return to;
@@ -59,63 +66,177 @@ Walk chip_editor_walk(const vk::Device& d) {
     return w;
 }
 
-// Keys typed one by one at random moments once the last key's effect is
-// on the screen: the program must act on every one. The change count at
-// which each key's effect was complete, for matching its frame in the log.
-struct WalkResult {
-    std::vector<std::optional<uint32_t>> done_seq;  // nullopt for a lost key
+Walk walk_of(const std::string& program, const vk::Device& d) {
+    return program == "vesk" ? vesk_walk() : chip_editor_walk(d);
+}
+
+// A cell as the screen shows it, with the text cursor's blink in either phase.
+using Cell = std::array<uint32_t, cell * cell>;
+struct Looks {
+    Cell phase[2];
 };
 
-WalkResult walk(Session& s, const Walk& w, std::mt19937& rng) {
-    WalkResult r;
+Cell cut(const std::vector<uint32_t>& frame, Pos dot) {
+    Cell c;
+    for (int y = 0; y < cell; ++y)
+        std::memcpy(&c[static_cast<std::size_t>(y * cell)],
+                    &frame[static_cast<std::size_t>((dot.y + y) * vk::screen_width + dot.x)], cell * sizeof c[0]);
+    return c;
+}
+
+Looks looks_of(const vk::Device& d, Pos dot) {
+    std::vector<uint32_t> frame(vk::screen_width * vk::screen_height);
+    Looks l;
+    for (int on = 0; on < 2; ++on) {
+        vk::compose_frame(d, frame.data(), on != 0, dot.y, dot.y + cell, dot.x, dot.x + cell);
+        l.phase[on] = cut(frame, dot);
+    }
+    return l;
+}
+
+bool shows(const Cell& c, const Looks& l) { return c == l.phase[0] || c == l.phase[1]; }
+
+// Keys typed one by one at random moments once the last key's effect is
+// on the screen: the program must act on every one. For each, the change
+// count at which its effect was complete, and what its two cells show
+// without the cursor: the new cell before the key, the old one after it.
+struct Step {
+    std::optional<uint32_t> done_seq;  // nullopt for a lost key
+    Pos from_dot, to_dot;
+    Looks from_after, to_before;
+};
+
+std::vector<Step> walk(Session& s, const Walk& w, std::mt19937& rng) {
+    std::vector<Step> out;
     Pos at = w.start;
     std::uniform_int_distribution<int> pause_us(0, 300'000);
-    struct Step {
+    struct Move {
         const char* key;
         int dx, dy;
     };
-    const Step steps[] = {{"8", 0, -1}, {"2", 0, 1}, {"4", -1, 0}, {"6", 1, 0}};
+    const Move moves[] = {{"8", 0, -1}, {"2", 0, 1}, {"4", -1, 0}, {"6", 1, 0}};
     for (int i = 0; i < walk_keys; ++i) {
-        std::vector<const Step*> fit;
-        for (const Step& st : steps)
-            if (at.x + st.dx >= w.low.x && at.x + st.dx <= w.high.x && at.y + st.dy >= w.low.y &&
-                at.y + st.dy <= w.high.y)
-                fit.push_back(&st);
-        const Step& st = *fit[std::uniform_int_distribution<std::size_t>(0, fit.size() - 1)(rng)];
-        const Pos to{at.x + st.dx, at.y + st.dy};
+        std::vector<const Move*> fit;
+        for (const Move& m : moves)
+            if (at.x + m.dx >= w.low.x && at.x + m.dx <= w.high.x && at.y + m.dy >= w.low.y && at.y + m.dy <= w.high.y)
+                fit.push_back(&m);
+        const Move& m = *fit[std::uniform_int_distribution<std::size_t>(0, fit.size() - 1)(rng)];
+        const Pos to{at.x + m.dx, at.y + m.dy};
+        Step st;
+        st.from_dot = w.dot(at);
+        st.to_dot = w.dot(to);
         const auto before = shown_page(s.device());
+        st.to_before = looks_of(s.device(), st.to_dot);
         usleep(static_cast<useconds_t>(pause_us(rng)));
-        const uint32_t seq = s.press(st.key);
+        const uint32_t seq = s.press(m.key);
         const auto moved = w.moved(s.device(), before, at, to);
-        r.done_seq.push_back(moved ? std::optional<uint32_t>(seq) : std::nullopt);
-        if (moved) at = *moved;
+        if (moved) {
+            st.done_seq = seq;
+            st.from_after = looks_of(s.device(), st.from_dot);
+            at = *moved;
+        }
+        out.push_back(st);
     }
-    return r;
+    return out;
 }
 
 // The time from each key going in to the first frame presented whose
 // screen state includes all of the key's effect.
-std::vector<double> latencies(const std::vector<LogLine>& log, const WalkResult& r) {
+std::vector<double> latencies(const std::vector<LogLine>& log, const std::vector<Step>& steps) {
     std::vector<std::size_t> keys;
     for (std::size_t i = 0; i < log.size(); ++i)
         if (log[i].what == "key") keys.push_back(i);
-    if (keys.size() < r.done_seq.size()) throw std::runtime_error("the window logged fewer keys than were typed");
+    if (keys.size() < steps.size()) throw std::runtime_error("the window logged fewer keys than were typed");
     std::vector<double> out;
-    for (std::size_t k = 0; k < r.done_seq.size(); ++k) {
-        if (!r.done_seq[k]) continue;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (!steps[k].done_seq) continue;
         // A "shown" line: the state was already in the last frame presented.
         std::size_t last_frame = 0;
         for (std::size_t j = keys[k] + 1; j < log.size(); ++j) {
-            const bool complete = log[j].b >= *r.done_seq[k];
+            const bool complete = log[j].b >= *steps[k].done_seq;
             if (log[j].what == "frame" && !complete) last_frame = j;
-            const std::size_t shows = log[j].what == "frame" ? j : log[j].what == "shown" ? last_frame : 0;
-            if (complete && shows) {
-                out.push_back(static_cast<double>(log[shows].a - log[keys[k]].a) / 1e6);
+            const std::size_t shows_it = log[j].what == "frame" ? j : log[j].what == "shown" ? last_frame : 0;
+            if (complete && shows_it) {
+                out.push_back(static_cast<double>(log[shows_it].a - log[keys[k]].a) / 1e6);
                 break;
             }
         }
     }
     return out;
+}
+
+// The frames the window sent, read back one by one from its dump (each a
+// count of areas, then each area's box and rows of dots) onto the frame as
+// it stands.
+class SentFrames {
+public:
+    explicit SentFrames(const fs::path& file)
+        : in_(file, std::ios::binary), frame_(vk::screen_width * vk::screen_height) {}
+    // Applies the next frame; false when the dump has no more.
+    bool next() {
+        int32_t n = 0;
+        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > 2) return false;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t box[4];
+            if (!in_.read(reinterpret_cast<char*>(box), sizeof box)) return false;
+            const auto [left, top, right, bottom] = box;
+            if (left < 0 || top < 0 || right > vk::screen_width || bottom > vk::screen_height || left >= right)
+                return false;
+            for (int y = top; y < bottom; ++y)
+                if (!in_.read(reinterpret_cast<char*>(&frame_[static_cast<std::size_t>(y * vk::screen_width + left)]),
+                              static_cast<std::streamsize>((right - left) * sizeof(uint32_t))))
+                    return false;
+        }
+        return true;
+    }
+    Cell at(Pos dot) const { return cut(frame_, dot); }
+
+private:
+    std::ifstream in_;
+    std::vector<uint32_t> frame_;
+};
+
+// The frames sent between a key and the first frame that shows all its
+// effect that show the cursor in neither place: gone from the old cell and
+// not yet in the new one.
+int holes(const std::vector<LogLine>& log, const fs::path& frames, const std::vector<Step>& steps) {
+    SentFrames sent(frames);
+    int found = 0;
+    std::size_t key = 0;
+    const Step* open = nullptr;  // the key whose frames are being looked at
+    for (const LogLine& l : log) {
+        if (l.what == "key") {
+            open = key < steps.size() && steps[key].done_seq ? &steps[key] : nullptr;
+            ++key;
+        }
+        if (l.what != "frame") continue;
+        if (!sent.next()) throw std::runtime_error("the window's frames end before its log");
+        if (!open) continue;
+        if (shows(sent.at(open->from_dot), open->from_after) && shows(sent.at(open->to_dot), open->to_before)) ++found;
+        if (l.b >= *open->done_seq) open = nullptr;
+    }
+    return found;
+}
+
+uint64_t display_frame(const std::vector<LogLine>& log) {
+    for (const LogLine& l : log)
+        if (l.what == "display") return l.a;
+    return 0;
+}
+
+WalkFigures walk_figures(Session& s, const std::string& program, const std::string& quit_key, const fs::path& frames) {
+    const Walk w = walk_of(program, s.device());
+    std::mt19937 rng(20261220);
+    const std::vector<Step> steps = walk(s, w, rng);
+    WalkFigures f;
+    f.pss_mb = s.pss_mb();
+    const auto log = s.quit(quit_key);
+    f.typed = static_cast<int>(steps.size());
+    for (const Step& st : steps) f.lost += st.done_seq ? 0 : 1;
+    f.latency_ms = latencies(log, steps);
+    f.holes = holes(log, frames, steps);
+    f.frame_ms = static_cast<double>(display_frame(log)) / 1e6;
+    return f;
 }
 
 bool logged_audio(const std::vector<LogLine>& log) {
@@ -124,38 +245,65 @@ bool logged_audio(const std::vector<LogLine>& log) {
     return false;
 }
 
+// From exec to the first frame of a bare SDL window opened and drawn as the
+// suite's window is.
+double reference_ms(const vk::xtest::Xvfb& x, const fs::path& work) {
+    const fs::path log = work / "reference.log";
+    fs::remove(log);
+    const uint64_t start = vk::monotonic_ns();
+    vk::xtest::Process ref({std::string(VK_BIN_DIR) + "/bench_reference"},
+                           {"DISPLAY=" + x.display(), "VK_VIEWER_LOG=" + log.string()}, work.string());
+    for (int i = 0; i < 5000; ++i) {
+        for (const LogLine& l : read_log(log))
+            if (l.what == "frame") return static_cast<double>(l.a - start) / 1e6;
+        if (gone(ref.pid())) break;
+        usleep(1000);
+    }
+    throw std::runtime_error("the bare SDL window drew no frame: " + ref.error_text());
+}
+
 }  // namespace
+
+bool walked(const std::string& program) { return program == "vesk" || program == "vk_chp"; }
 
 ProgramFigures measure_program(const vk::xtest::Xvfb& x, const std::string& program, const std::string& quit_key,
                                const fs::path& data, const fs::path& work, int idle_s) {
     ProgramFigures f;
     f.name = program;
+    const fs::path dir = work / program;
     for (const bool sound : {true, false}) {
-        Session s(x, program, fresh_copy(data, work / program), sound ? with_sound : without_sound);
+        f.reference_ms.push_back(reference_ms(x, work));
+        Session s(x, program, fresh_copy(data, dir), sound ? with_sound : without_sound);
         usleep(settle_ms * 1000);
-        (sound ? f.idle_sound : f.idle_silent) = s.idle_percent(idle_s);
-        f.peak_mb = std::max(f.peak_mb, s.peak_mb());
+        (sound ? f.idle_sound : f.idle_silent) = s.idle(idle_s);
+        f.pss_mb = std::max(f.pss_mb, s.pss_mb());
         const auto log = s.quit(quit_key);
         if (sound) f.sound_opened = logged_audio(log);
         f.startup_ms.push_back(s.startup_ms(log));
     }
     for (int run = 0; run < 3; ++run) {  // start-up alone, for a steadier median
-        Session s(x, program, fresh_copy(data, work / program), with_sound);
+        f.reference_ms.push_back(reference_ms(x, work));
+        Session s(x, program, fresh_copy(data, dir), with_sound);
         f.startup_ms.push_back(s.startup_ms(s.quit(quit_key)));
     }
-    if (program == "vesk" || program == "vk_chp") {
-        Session s(x, program, fresh_copy(data, work / program), with_sound);
-        const Walk w = program == "vesk" ? vesk_walk() : chip_editor_walk(s.device());
-        std::mt19937 rng(20261220);
-        const WalkResult r = walk(s, w, rng);
-        f.peak_mb = std::max(f.peak_mb, s.peak_mb());
-        const auto log = s.quit(quit_key);
-        f.startup_ms.push_back(s.startup_ms(log));
+    if (walked(program)) {
+        const fs::path frames = work / (program + ".frames");
+        Session s(x, program, fresh_copy(data, dir), with_sound, frames);
         f.keyed = true;
-        f.typed = static_cast<int>(r.done_seq.size());
-        for (const auto& d : r.done_seq) f.lost += d ? 0 : 1;
-        f.latency_ms = latencies(log, r);
+        f.window = walk_figures(s, program, quit_key, frames);
+        f.pss_mb = std::max(f.pss_mb, f.window.pss_mb);
+        fs::remove(frames);
     }
+    return f;
+}
+
+WalkFigures measure_full_screen(const vk::xtest::Xvfb& x, const std::string& program, const std::string& quit_key,
+                                const fs::path& data, const fs::path& work) {
+    const fs::path frames = work / (program + ".full.frames");
+    Session s(x, program, fresh_copy(data, work / program), with_sound, frames);
+    s.full_screen();
+    WalkFigures f = walk_figures(s, program, quit_key, frames);
+    fs::remove(frames);
     return f;
 }
 

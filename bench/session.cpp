@@ -21,12 +21,22 @@ std::vector<std::string> cmdline_of(pid_t pid) {
     return out;
 }
 
-std::vector<std::string> with(std::vector<std::string> env, const vk::xtest::Xvfb& x, const fs::path& log) {
+std::vector<std::string> with(std::vector<std::string> env, const vk::xtest::Xvfb& x, const fs::path& log,
+                              const fs::path& frames) {
     env.push_back("DISPLAY=" + x.display());
     env.push_back("VK_VIEWER_LOG=" + log.string());
     // The window at its first size, its settings kept apart from the user's.
     env.push_back("XDG_CONFIG_HOME=" + (log.parent_path() / "config").string());
+    if (!frames.empty()) env.push_back("VK_VIEWER_FRAMES=" + frames.string());
     return env;
+}
+
+// A number after `key` in a /proc file of lines "key: number ...".
+uint64_t field_of(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);)
+        if (l.starts_with(key)) return std::strtoull(l.c_str() + key.size(), nullptr, 10);
+    return 0;
 }
 
 uint32_t key_tail(vk::Device& d) {
@@ -106,11 +116,23 @@ std::vector<pid_t> process_tree(pid_t root) {
     return out;
 }
 
-double peak_mb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string l; std::getline(in, l);)
-        if (l.starts_with("VmHWM:")) return std::atof(l.c_str() + 6) / 1024.0;
-    return 0;
+uint64_t sleeps(pid_t pid) {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+        total += field_of(t.path() / "status", "voluntary_ctxt_switches:");
+    return total;
+}
+
+double pss_mb(pid_t pid) {
+    return static_cast<double>(field_of("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:")) / 1024.0;
+}
+
+std::vector<LogLine> read_log(const fs::path& file) {
+    std::vector<LogLine> out;
+    std::ifstream in(file);
+    for (LogLine l; in >> l.what >> l.a >> l.b >> l.c;) out.push_back(l);
+    return out;
 }
 
 double quantile(std::vector<double> v, double q) {
@@ -121,8 +143,12 @@ double quantile(std::vector<double> v, double q) {
 
 Session::Session(const vk::xtest::Xvfb& x, const std::string& program, const fs::path& dir,
                  const std::vector<std::string>& env)
+    : Session(x, program, dir, env, fs::path()) {}
+
+Session::Session(const vk::xtest::Xvfb& x, const std::string& program, const fs::path& dir,
+                 const std::vector<std::string>& env, const fs::path& frames)
     : x_(x), name_(program), log_(dir / (program + ".log")), started_ns_(vk::monotonic_ns()),
-      program_(std::vector<std::string>{bin + "/" + program}, with(env, x, log_), dir.string()) {
+      program_(std::vector<std::string>{bin + "/" + program}, with(env, x, log_, frames), dir.string()) {
     // The window is the program's child; its argument names the screen.
     for (int i = 0; i < 20000 && !screen_; ++i) {
         if (gone(pid())) throw std::runtime_error(program + " ended at start: " + program_.error_text());
@@ -138,10 +164,9 @@ Session::Session(const vk::xtest::Xvfb& x, const std::string& program, const fs:
     if (!screen_) throw std::runtime_error(program + " opened no window");
     first_wait_seq_ = until_waiting(10000);
     vk::xtest::XClient xc(x.display());
-    unsigned long w = 0;
-    for (int i = 0; i < 500 && !(w = xc.find_window(program)); ++i) usleep(10'000);
-    if (!w) throw std::runtime_error("no window titled " + program);
-    vk::xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(w));
+    for (int i = 0; i < 500 && !(window_ = xc.find_window(program, viewer_)); ++i) usleep(10'000);
+    if (!window_) throw std::runtime_error("no window titled " + program);
+    vk::xtest::xdotool(x.display(), "windowfocus --sync " + std::to_string(window_));
 }
 
 Session::~Session() {
@@ -186,30 +211,54 @@ std::vector<LogLine> Session::quit(const std::string& key) {
     program_.wait();
     ended_ = true;
     for (int i = 0; i < 500 && !gone(viewer_); ++i) usleep(10'000);
-    std::vector<LogLine> out;
-    std::ifstream in(log_);
-    for (LogLine l; in >> l.what >> l.a >> l.b >> l.c;) out.push_back(l);
-    return out;
+    return read_log(log_);
 }
 
-double Session::peak_mb() const {
+double Session::pss_mb() const {
     double mb = 0;
-    for (pid_t p : process_tree(pid())) mb += vkbench::peak_mb(p);
+    for (pid_t p : process_tree(pid())) mb += vkbench::pss_mb(p);
     return mb;
 }
 
-double Session::idle_percent(int seconds) const {
+Idle Session::idle(int seconds) const {
     const std::vector<pid_t> all = process_tree(pid());
-    auto cpu = [&] {
-        uint64_t total = 0;
-        for (pid_t p : all) total += cpu_ns(p);
-        return total;
+    struct Reading {
+        uint64_t cpu = 0, sleeps = 0, program_sleeps = 0, ns = 0;
     };
-    const uint64_t c0 = cpu(), t0 = vk::monotonic_ns();
+    auto read = [&] {
+        Reading r;
+        for (pid_t p : all) {
+            r.cpu += cpu_ns(p);
+            const uint64_t s = sleeps(p);
+            r.sleeps += s;
+            if (p != viewer_) r.program_sleeps += s;
+        }
+        r.ns = vk::monotonic_ns();
+        return r;
+    };
+    const Reading a = read();
     sleep(static_cast<unsigned>(seconds));
-    const uint64_t c1 = cpu(), t1 = vk::monotonic_ns();
+    const Reading b = read();
     if (process_tree(pid()) != all) throw std::runtime_error(name_ + " started or ended processes while it waited");
-    return 100.0 * static_cast<double>(c1 - c0) / static_cast<double>(t1 - t0);
+    const double s = static_cast<double>(b.ns - a.ns) / 1e9;
+    return {100.0 * static_cast<double>(b.cpu - a.cpu) / static_cast<double>(b.ns - a.ns),
+            static_cast<double>(b.sleeps - a.sleeps) / s, static_cast<double>(b.program_sleeps - a.program_sleeps) / s};
+}
+
+void Session::full_screen() {
+    vk::xtest::XClient xc(x_.display());
+    const auto screen = xc.size(xc.root());
+    type("alt+Return");
+    for (int i = 0; i < 500; ++i) {
+        if (xc.size(window_) == screen) {
+            until_waiting();
+            return;
+        }
+        usleep(10'000);
+    }
+    const auto [w, h] = xc.size(window_);
+    throw std::runtime_error(name_ + "'s window did not go full screen: " + std::to_string(w) + "x" +
+                             std::to_string(h));
 }
 
 double Session::startup_ms(const std::vector<LogLine>& log) const {

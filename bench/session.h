@@ -46,11 +46,24 @@ std::vector<pid_t> children_of(pid_t pid);
 bool gone(pid_t pid);
 // CPU time of a process's threads so far, in nanoseconds.
 uint64_t cpu_ns(pid_t pid);
+// The times a process's threads have gone to sleep so far: each sleep ends
+// in one wake-up. Being put aside for another process is not counted.
+uint64_t sleeps(pid_t pid);
 // The process and all its descendants.
 std::vector<pid_t> process_tree(pid_t root);
-// The largest resident size the process has had, in MB.
-double peak_mb(pid_t pid);
+// The process's proportional share of memory (PSS: its own pages, and each
+// shared page divided among the processes that map it), in MB.
+double pss_mb(pid_t pid);
 double quantile(std::vector<double> v, double q);
+// The log a window or the reference wrote.
+std::vector<LogLine> read_log(const fs::path& file);
+
+// What a program's processes did while it waited for a key.
+struct Idle {
+    double cpu_percent = 0;      // of one core, all its processes
+    double wakeups = 0;          // a second, all their threads
+    double program_wakeups = 0;  // a second, the program's own, its window's left out
+};
 
 class Session {
 public:
@@ -59,6 +72,9 @@ public:
     // program first waits for a key.
     Session(const vk::xtest::Xvfb& x, const std::string& program, const fs::path& dir,
             const std::vector<std::string>& env);
+    // The same, the window writing every frame it sends to `frames`.
+    Session(const vk::xtest::Xvfb& x, const std::string& program, const fs::path& dir,
+            const std::vector<std::string>& env, const fs::path& frames);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -81,10 +97,12 @@ public:
     // signal), and waits until the program and its window have ended; the
     // window's log then.
     std::vector<LogLine> quit(const std::string& key);
-    // The peak memory of the program's processes together, in MB.
-    double peak_mb() const;
-    // Its processes' CPU over `seconds` of waiting, as a share of one core.
-    double idle_percent(int seconds) const;
+    // The memory of the program's processes together, as PSS, in MB.
+    double pss_mb() const;
+    // Its processes' CPU and wake-ups over `seconds` of waiting.
+    Idle idle(int seconds) const;
+    // Types Alt+Enter and waits until the window covers the screen.
+    void full_screen();
 
 private:
     const vk::xtest::Xvfb& x_;
@@ -93,6 +111,7 @@ private:
     uint64_t started_ns_;
     vk::xtest::Process program_;
     pid_t viewer_ = -1;
+    unsigned long window_ = 0;
     std::unique_ptr<vk::ScreenFile> screen_;
     uint32_t first_wait_seq_ = 0;
     bool ended_ = false;

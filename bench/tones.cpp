@@ -82,10 +82,7 @@ void short_steps(const vk::xtest::Xvfb& x, const fs::path& work, ToneFigures& f)
     if (probe.wait() != 0) throw std::runtime_error("the tone run failed: " + probe.error_text());
     // Its window ends once the tones have played out.
     for (int i = 0; i < 500 && !viewer.empty() && !gone(viewer[0]); ++i) usleep(10'000);
-    std::vector<LogLine> lines;
-    std::ifstream in(log);
-    for (LogLine l; in >> l.what >> l.a >> l.b >> l.c;) lines.push_back(l);
-    f.rate = rate_in(lines);
+    f.rate = rate_in(read_log(log));
     const auto s = samples_of(raw);
     if (f.rate == 0 || s.empty()) throw std::runtime_error("no audio of the tone run was captured");
     measure_steps(s, f.rate, f);

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -314,7 +315,7 @@ int scanf(const char* /*format: one word*/, char* word, std::size_t size) {
     return 1;
 }
 
-int kbhit() { return key_hit(screen()) ? 1 : 0; }
+int kbhit() { return key_hit(screen_owing_pause()) ? 1 : 0; }
 
 int getch() { return read_key(screen()).ch; }
 
@@ -354,9 +355,19 @@ int system(const char* command) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The child gets the signal that ends this program's key waits unblocked.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    sigdelset(&mask, wake_signal);
+    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    if (access(path.c_str(), X_OK) != 0 ||
-        posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const bool started =
+        access(path.c_str(), X_OK) == 0 && posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attr);
+    if (!started) {
         printf("Bad command or file name\n");  // what the old command interpreter said
         return -1;
     }

@@ -24,8 +24,6 @@
 namespace vk {
 namespace {
 
-constexpr uint64_t frame_ns = 16'000'000;
-
 // The lock word's top bit: someone waits for the lock (process ids stay
 // below 2^22).
 constexpr uint32_t lock_waiters = 1u << 31;
@@ -319,6 +317,8 @@ void unlock_device(Device& d) {
     if (d.lock.word.exchange(0, std::memory_order_release) & lock_waiters) futex_wake(d.lock.word);
 }
 
+void lock_device(Device& d) { take_lock(d.lock, 0); }
+
 bool wait_locked(Device& d, Signal& signal, uint64_t deadline_ns) {
     const uint32_t seen = signal.count.load(std::memory_order_acquire);
     unlock_device(d);
@@ -344,38 +344,61 @@ void take_marked_rows(Device& d, int page, uint32_t (&rows)[row_words]) {
 
 namespace {
 void wake_viewer(Device& d) {
+    if (d.viewer_asleep.load() == 0) return;
+    const uint64_t wakes = d.viewer_wakes_ns.load(), now = monotonic_ns();
+    if (wakes >= now && wakes - now <= doing_slack_ns) return;  // it wakes by itself in a moment
     if (d.viewer_asleep.exchange(0) != 0 && d.driver_pid > 0) kill(d.driver_pid, wake_signal);
+}
+
+uint64_t thread_cpu_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// The program's changes so far are shown, and it counts as busy from now.
+void show_changes(Device& d) {
+    const uint32_t seq = d.seq.load();
+    if (d.rested_seq.exchange(seq, std::memory_order_acq_rel) != seq) wake_viewer(d);
 }
 }  // namespace
 
-void notify(Device& d) {
-    const uint32_t seq = d.seq.load();
-    if (d.notified_seq.exchange(seq, std::memory_order_acq_rel) == seq) return;
-    d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed);
-    wake_viewer(d);
-}
-
 void changed(Device& d) {
     d.seq.fetch_add(1);
-    if (d.viewer_asleep.load() != 0 && monotonic_ns() - d.notified_ns.load(std::memory_order_relaxed) > frame_ns)
-        notify(d);
+    // Only a sleeping viewer needs the look at the clocks. The CPU clock is
+    // not free to read: its count starts at the first change of a
+    // reaction, and is looked at again only once the monotonic clock says
+    // it may be time.
+    if (d.viewer_asleep.load() == 0) return;
+    if (d.busy_since_cpu_ns.load(std::memory_order_relaxed) == 0) {
+        d.busy_since_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
+        return;
+    }
+    if (monotonic_ns() - d.busy_since_ns.load(std::memory_order_relaxed) < progress_ns) return;
+    if (thread_cpu_ns() - d.busy_since_cpu_ns.load(std::memory_order_relaxed) < progress_ns) return;
+    show_changes(d);
+    resumed(d);  // the next progress a while later
 }
 
-void resumed(Device& d) { d.notified_ns.store(monotonic_ns(), std::memory_order_relaxed); }
-
-void publish_cursor(Device& d) {
+void rested(Device& d) {
     if (d.shown_col != d.cursor_col || d.shown_row != d.cursor_row) {
         d.shown_col = d.cursor_col;
         d.shown_row = d.cursor_row;
         if (d.cursor_shown) d.seq.fetch_add(1);
     }
-    notify(d);
+    show_changes(d);
 }
 
-bool viewer_may_sleep(Device& d, uint32_t seen) {
-    // Flag first, then look: a change either comes before the look, or sees the flag.
+void resumed(Device& d) {
+    d.busy_since_ns.store(monotonic_ns(), std::memory_order_relaxed);
+    d.busy_since_cpu_ns.store(0, std::memory_order_relaxed);  // read at its first change
+}
+
+bool viewer_may_sleep(Device& d, uint32_t seen, uint64_t until_ns) {
+    // Flag first, then look: a rest either comes before the look, or sees the flag.
+    d.viewer_wakes_ns.store(until_ns);
     d.viewer_asleep.store(1);
-    if (d.seq.load() == seen) return true;
+    if (d.rested_seq.load() == seen) return true;
     d.viewer_asleep.store(0);
     return false;
 }
@@ -386,8 +409,12 @@ bool push_keys(Device& d, const Key* keys, std::size_t n) {
     DeviceLock l(d);
     if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
     for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
-    give(d.key_cv);
+    wake_sleeper(d);
     return true;
+}
+
+void wake_sleeper(Device& d) {
+    if (d.sleeper_pid > 0) kill(d.sleeper_pid, wake_signal);
 }
 
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns) {
@@ -418,7 +445,7 @@ void grant_idle(Device& d, int ms) {
     if (ms <= 0) return;
     DeviceLock l(d);
     d.idle_ms += static_cast<uint32_t>(ms);
-    give(d.key_cv);
+    wake_sleeper(d);
 }
 
 bool program_waits(Device& d) {
@@ -435,7 +462,7 @@ void wait_program_state(Device& d, int timeout_ms) {
 void close_screen(Device& d) {
     d.closed.store(1);
     DeviceLock l(d);
-    give(d.key_cv);
+    wake_sleeper(d);
 }
 
 void viewer_ready(Device& d) { d.viewer_state.store(static_cast<uint32_t>(ViewerState::ready)); }

@@ -28,12 +28,14 @@ constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 7;
+constexpr uint32_t device_version = 8;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
-// A change wakes the sleeping viewer with this signal. Ignored by default,
-// it harms no process that may have taken a dead viewer's number.
+// The signal that ends a sleep on the screen: the viewer's, when the
+// program has finished reacting, and the program's, when a key comes.
+// Ignored by default, it harms no process that may have taken a dead
+// sleeper's number.
 constexpr int wake_signal = SIGURG;
 // Set only by tests and vkrun: the value that replaces the clock as seed.
 constexpr const char* seed_env = "VK_SEED";
@@ -74,18 +76,30 @@ struct Device {
     uint32_t version;
     uint32_t size;
 
-    // Change counter, bumped after every write that changed what is shown.
-    // The viewer sleeps in its event wait; writers wake it (wake_signal)
-    // only when it sleeps there.
+    // Change counter, bumped after every write that changed what is shown,
+    // and the count at which the program last finished reacting (rested):
+    // the viewer shows only those, never half a reaction. It sleeps in its
+    // event wait; a program that rests wakes it (wake_signal) only when it
+    // sleeps there.
     std::atomic<uint32_t> seq;
+    std::atomic<uint32_t> rested_seq;
     std::atomic<uint32_t> viewer_asleep;
-    std::atomic<uint32_t> notified_seq;  // the change the viewer was last woken for
-    std::atomic<uint64_t> notified_ns;   // and when, or when the program last came back from a wait
+    std::atomic<uint64_t> viewer_wakes_ns;  // when the sleeping viewer wakes by itself; 0 not before an event
+    // When the program's next doing is due, foretold by its poll cycle (it
+    // wakes then to draw, as the game's blink does); 0 when none is.
+    std::atomic<uint64_t> doing_due_ns;
+    // When the program last came back from a wait (or showed its progress),
+    // on the monotonic clock, and on its own thread's CPU clock when it
+    // first changed the screen since (0 before).
+    std::atomic<uint64_t> busy_since_ns;
+    std::atomic<uint64_t> busy_since_cpu_ns;
 
     // Guards the key queue, the waiting state and the idle budget.
     SharedLock lock;
-    Signal key_cv;    // a key arrived, idle time was granted, or closed
     Signal state_cv;  // the program began to wait, or took a key
+    // The program asleep in a key wait, woken by wake_signal when a key
+    // comes, idle time is granted or the window closes; 0 when none.
+    int32_t sleeper_pid;
 
     // Text layer: Shift-JIS bytes, one per cell.
     uint8_t text[text_rows][text_cols];
@@ -210,8 +224,10 @@ bool wait_locked(Device& d, Signal& signal, uint64_t deadline_ns);
 // Wakes everyone who waits on `signal`.
 void give(Signal& signal);
 // Lets go of the lock of a DeviceLock that will never end: a program that
-// exits from inside it, whose exit handlers lock the device again.
+// exits from inside it, whose exit handlers lock the device again; or one
+// that lets go for a sleep of its own and takes it again (lock_device).
 void unlock_device(Device& d);
+void lock_device(Device& d);
 
 // A writer changed pixels in rows [top, bottom) of `page` (after writing them).
 void mark_rows(Device& d, int page, int top, int bottom);
@@ -223,24 +239,36 @@ void set_default_palette(Device& d);
 
 // --- the change counter ----------------------------------------------------
 
-// Marks a visible change. The viewer is woken for it at the program's next
-// wait (notify), so it shows what the program did, not half of it; a
-// program busy for longer than a frame wakes it on the way.
+// How long a program may draw before the window shows its progress: this
+// much time both on the clock and on its CPU since it last waited, so a
+// long drawing is seen as it goes but a program that the machine keeps
+// from running is not shown half-way through a reaction.
+constexpr uint64_t progress_ns = 33'000'000;
+// A foretold doing is shown this long after it falls due at the latest: the
+// viewer wakes by itself then, so the program's rest need not wake it.
+constexpr uint64_t doing_slack_ns = 2'000'000;
+
+// Marks a visible change, after the write. It is shown once the program
+// rests, or on the way when it has drawn for longer than progress_ns.
 void changed(Device& d);
-// Wakes a waiting viewer when the screen changed since it was last woken.
-void notify(Device& d);
-// At every wait: where the shown cursor rests is a change, then notify. The
-// cursor's movements while a program writes are not changes.
-void publish_cursor(Device& d);
-// After every wait: the program is busy from now, and its changes wake the
-// viewer only once it has been busy for a frame, so a short pass (the
-// game's blink) is shown whole, in one frame.
+// The program has finished reacting: it waits for a key, polls an empty
+// queue or pauses. Where its cursor rests is shown, and a sleeping viewer
+// is woken once for what it wrote. The cursor's movements while a program
+// writes are not changes.
+void rested(Device& d);
+// After every wait: the program is busy from now.
 void resumed(Device& d);
 inline uint32_t change_count(const Device& d) { return d.seq.load(std::memory_order_acquire); }
-// The viewer is about to sleep with change `seen` shown: whether it may (no
-// change came meanwhile). From then on a change sends it wake_signal once.
-bool viewer_may_sleep(Device& d, uint32_t seen);
-// The viewer woke: changes need not signal it.
+// The change count at which the program last rested; equal to
+// change_count while it rests, behind it while it is in mid-reaction.
+inline uint32_t rested_count(const Device& d) { return d.rested_seq.load(std::memory_order_acquire); }
+// The viewer is about to sleep until `until_ns` (0: until an event), the
+// program's rest at `seen` handled: whether it may (the program did not
+// rest again meanwhile). From then on the program's next rest sends it
+// wake_signal once, unless it comes within doing_slack_ns before the viewer
+// wakes by itself.
+bool viewer_may_sleep(Device& d, uint32_t seen, uint64_t until_ns);
+// The viewer woke: rests need not signal it.
 inline void viewer_woke(Device& d) { d.viewer_asleep.store(0); }
 
 // --- the key queue and the beeper ring -------------------------------------
@@ -252,7 +280,7 @@ inline bool key_queued_now(Device& d) {
            std::atomic_ref<uint32_t>(d.key_tail).load(std::memory_order_acquire);
 }
 // Puts keys at the end of the queue (drivers), all at once or, when they
-// do not all fit, none; false then.
+// do not all fit, none; false then. A sleeping program is woken.
 bool push_keys(Device& d, const Key* keys, std::size_t n);
 inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
 // Appends an event at `time_ns` to the beeper and trace ring.
@@ -261,6 +289,9 @@ void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
 void wake_audio(Device& d);
 // Waits until `sound_seq` differs from `seen` (the viewer's audio, silent).
 void wait_sound(Device& d, uint32_t seen);
+
+// Wakes the program asleep in a key wait (under the lock).
+void wake_sleeper(Device& d);
 
 // --- the drivers' side -------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,37 +218,59 @@ bool image_fits(const void* buf, std::size_t size) {
     return 4 + h * 4 * ((w + 7) / 8) <= size;
 }
 
+namespace {
+
+// A plane byte's bits, each spread to its own byte in memory order, the
+// leftmost first: one colour bit of 8 dots side by side.
+const std::array<uint64_t, 256> spread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        uint8_t lanes[8];
+        for (int i = 0; i < 8; ++i) lanes[i] = static_cast<uint8_t>(v >> (7 - i) & 1);
+        std::memcpy(&t[static_cast<std::size_t>(v)], lanes, sizeof lanes);
+    }
+    return t;
+}();
+
+uint8_t apply(int op, uint8_t dot, uint8_t colour) {
+    return op == OR_PUT    ? static_cast<uint8_t>(dot | colour)
+           : op == AND_PUT ? static_cast<uint8_t>(dot & colour)
+                           : colour;
+}
+
+}  // namespace
+
 void putimage(int left, int top, const void* buf, int op) {
     Device& d = screen();
     const auto* in = static_cast<const uint8_t*>(buf);
     const int w = get16(in) + 1, h = get16(in + 2) + 1;
     const int slice = (w + 7) / 8;
+    // The part of the image on the screen.
+    const int x0 = std::max(0, -left), x1 = std::min(w, screen_width - left);
+    const int y0 = std::max(0, -top), y1 = std::min(h, screen_height - top);
     uint8_t* page = active(d);
     bool any = false;
     int first = screen_height, last = -1;  // the rows changed
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = in + 4 + y * 4 * slice;
-        for (int x = 0; x < w; ++x) {
-            const int sx = left + x, sy = top + y;
-            if (!on_screen(sx, sy)) continue;
-            int c = 0;
-            for (int plane = 3; plane >= 0; --plane) {
-                const uint8_t byte = row[(3 - plane) * slice + x / 8];
-                if (byte & (0x80 >> (x % 8))) c |= 1 << plane;
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
+        const uint8_t* planes = in + 4 + y * 4 * slice;  // colour bits 3, 2, 1, 0
+        uint8_t* dots = page + (top + y) * screen_width + left;
+        bool row_changed = false;
+        for (int b = x0 / 8; b * 8 < x1; ++b) {
+            const int from = std::max(b * 8, x0), to = std::min(b * 8 + 8, x1);
+            const uint64_t colours = spread[planes[b]] << 3 | spread[planes[slice + b]] << 2 |
+                                     spread[planes[2 * slice + b]] << 1 | spread[planes[3 * slice + b]];
+            uint8_t c[8];
+            std::memcpy(c, &colours, sizeof c);
+            for (int x = from; x < to; ++x) {
+                const uint8_t v = apply(op, dots[x], c[x - b * 8]);
+                row_changed |= v != dots[x];
+                dots[x] = v;
             }
-            uint8_t& p = page[sy * screen_width + sx];
-            uint8_t v = p;
-            switch (op) {
-                case OR_PUT: v = static_cast<uint8_t>(p | c); break;
-                case AND_PUT: v = static_cast<uint8_t>(p & c); break;
-                default: v = static_cast<uint8_t>(c); break;
-            }
-            if (v != p) {
-                p = v;
-                any = true;
-                first = std::min(first, sy);
-                last = sy;
-            }
+        }
+        if (row_changed) {
+            any = true;
+            first = std::min(first, top + y);
+            last = top + y;
         }
     }
     mark_rows(d, static_cast<int>(d.active_page), first, last + 1);

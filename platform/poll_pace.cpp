@@ -21,6 +21,7 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         doings_ = doings;
     }
     ++polls_;
+    foretold_ = false;
     // Time the program spent elsewhere is its own, not paid for its polls.
     if (clock_ns_ + min_block_ns < now_ns) clock_ns_ = now_ns;
     clock_ns_ += poll_ns;
@@ -29,16 +30,12 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
     // at the start of its cycle, not at the edge of its next doing.
     if (cycle_ * poll_ns >= min_block_ns && polls_ < cycle_) {
         prepaid_ = std::min<uint64_t>(cycle_ - polls_, max_block_ns / poll_ns);
+        foretold_ = prepaid_ == cycle_ - polls_;  // the wait reaches the cycle's end
         clock_ns_ += prepaid_ * poll_ns;
         return clock_ns_;
     }
-    // After a second of polls that did nothing, each next second is paid
-    // at its start, as a cycle is.
-    if (polls_ * poll_ns > max_block_ns) {
-        prepaid_ = max_block_ns / poll_ns - 1;
-        clock_ns_ += prepaid_ * poll_ns;
-        return clock_ns_;
-    }
+    // After a second of polls that did nothing, the next key ends the wait.
+    if (polls_ * poll_ns > max_block_ns) return until_key;
     // A cycle too short to save wake-ups, or one that has run out without
     // the doing it foretold, is paid in the shortest blocks.
     const uint64_t owed = clock_ns_ > now_ns ? clock_ns_ - now_ns : 0;

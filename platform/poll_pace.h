@@ -3,8 +3,9 @@
 // time (its cursor blinks every 251 polls). The number of polls between the
 // program's last two doings (drawing, sounding, pausing) foretells the
 // next, and the polls up to it are paid in one wait, to an absolute
-// deadline, as the cycle begins. A program that does nothing while it
-// polls pays in blocks of a second. A key ends any wait.
+// deadline, as the cycle begins. A loop that has polled for a second
+// without doing anything waits for its key: with nothing foretold, the
+// passing of time changes nothing it shows. A key ends any wait.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,11 @@ public:
     static constexpr uint64_t min_block_ns = 20'000'000;  // the shortest wait
     static constexpr uint64_t max_block_ns = 1'000'000'000;
 
+    static constexpr uint64_t until_key = UINT64_MAX;
+
     // An empty poll at `now_ns`. `doings` is any count that moves whenever
     // the program shows, sounds or pauses anything. The deadline to wait
-    // for before answering, or 0 to answer at once.
+    // for before answering, 0 to answer at once, or until_key.
     uint64_t empty_poll(uint64_t now_ns, uint64_t doings);
     // An empty poll that the wait at its cycle's start already paid for,
     // taken as such; false when it owes time (then empty_poll).
@@ -27,6 +30,9 @@ public:
     // A key came, to a poll or during its wait: the debt is forgiven, and
     // the polls cut short by it teach nothing.
     void key(uint64_t now_ns);
+    // Whether the wait empty_poll last asked for ends where the program's
+    // next doing is foretold.
+    bool foretold() const { return foretold_; }
 
 private:
     uint64_t clock_ns_ = 0;  // the time up to which the polls so far are paid
@@ -35,6 +41,7 @@ private:
     uint32_t polls_ = 0;     // empty polls since the program last did something
     uint32_t cycle_ = 0;     // polls between its last two doings; 0 while unknown
     uint64_t prepaid_ = 0;   // polls of this cycle already waited for
+    bool foretold_ = false;
 };
 
 }  // namespace vk

@@ -16,6 +16,7 @@
 
 #include "close_request.h"
 #include "edits.h"
+#include "key_sleep.h"
 #include "poll_pace.h"
 #include "process.h"
 
@@ -24,8 +25,9 @@ extern char** environ;
 namespace vk {
 namespace {
 
-// How often a waiting program looks for a window that died without closing.
-constexpr uint64_t window_check_ns = 1'000'000'000;
+// How long a program gives its window to open; a setting only tests change.
+constexpr uint64_t window_open_ns = 10'000'000'000;
+constexpr const char* window_open_env = "VK_WINDOW_OPEN_MS";
 
 enum class Mode {
     program,    // a real program: waits for keys as long as it takes
@@ -40,11 +42,12 @@ struct ProgramScreen {
     Device* dev = nullptr;
     bool creator = false;
     Mode mode = Mode::program;
-    uint64_t last_deadline_ns = 0;   // pace of pause_ms: the deadline of the last pause
-    PollPace poll_pace;              // pace of empty key polls
-    uint64_t window_checked_ns = 0;  // when a poll last looked for a lost window
-    std::string typed_ahead;         // the rest of a line a formatted read left
-    std::set<std::string> unsaved;   // the files whose edits are not saved (edits.h)
+    uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
+    uint64_t owed_until_ns = 0;     // a pause not yet waited out (see pause_ms); 0 when none
+    PollPace poll_pace;             // pace of empty key polls
+    KeySleep sleep;                 // the sleep of its key waits
+    std::string typed_ahead;        // the rest of a line a formatted read left
+    std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
 };
 
 ProgramScreen& state() {
@@ -52,11 +55,20 @@ ProgramScreen& state() {
     return ps;
 }
 
+// Waits out the pause the program owes, on its absolute deadline.
+void pay_pause(ProgramScreen& ps) {
+    if (!ps.owed_until_ns) return;
+    const timespec ts = timespec_of(ps.owed_until_ns);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+    ps.owed_until_ns = 0;
+}
+
 void leave_screen() {
     ProgramScreen& ps = state();
     if (!ps.dev || ps.mode != Mode::program) return;
     Device& d = *ps.dev;
-    publish_cursor(d);
+    pay_pause(ps);  // the program ends once its last pause is over
+    rested(d);
     {
         DeviceLock l(d);
         if (d.program_depth > 0 && d.program_pids[d.program_depth - 1] == getpid()) --d.program_depth;
@@ -64,7 +76,7 @@ void leave_screen() {
     if (ps.creator) {
         creator_ended(d);
         changed(d);
-        notify(d);
+        rested(d);
         ps.file->remove();
     }
 }
@@ -76,7 +88,13 @@ void join_screen(Device& d) {
         std::snprintf(d.program_names[d.program_depth], sizeof d.program_names[0], "%s", program_name().c_str());
         ++d.program_depth;
     }
+    resumed(d);  // its drawing starts now
     changed(d);
+}
+
+uint64_t window_open_limit_ns() {
+    const char* ms = std::getenv(window_open_env);
+    return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : window_open_ns;
 }
 
 // Starts the window program beside this one and waits until it has a
@@ -100,7 +118,8 @@ void start_viewer(Device& d, const std::string& screen_path) {
         return;
     }
     set_driver_pid(d, pid);
-    for (int i = 0; i < 10000; ++i) {
+    const uint64_t limit = window_open_limit_ns(), give_up = monotonic_ns() + limit;
+    while (monotonic_ns() < give_up) {
         if (d.viewer_state.load() != static_cast<uint32_t>(ViewerState::starting)) return;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -110,11 +129,14 @@ void start_viewer(Device& d, const std::string& screen_path) {
         }
         usleep(1000);
     }
+    if (d.viewer_state.load() != static_cast<uint32_t>(ViewerState::starting)) return;
     // A window stuck on its way up (one a window manager never maps) would
     // outlive the program that gave up on it.
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    viewer_failed(d, "the window did not open within 10 seconds");
+    char why[96];
+    std::snprintf(why, sizeof why, "the window did not open within %g seconds", static_cast<double>(limit) / 1e9);
+    viewer_failed(d, why);
 }
 
 // A read that can never be answered: no window and no harness. Called
@@ -164,13 +186,24 @@ Key pop_key(Device& d) {
 // Whether no one can ever answer a key read on this screen.
 bool no_one_types(const Device& d) { return window_failed(d) || state().mode == Mode::offscreen; }
 
+// Sleeps (called locked; unlocked while it sleeps) until `deadline_ns` (0:
+// none) or the driver's wake_signal; ends the program if the window went.
+void sleep_for_key(Device& d, uint64_t deadline_ns) {
+    d.sleeper_pid = getpid();
+    unlock_device(d);
+    const bool look = state().sleep.sleep(d.driver_pid, deadline_ns);
+    lock_device(d);
+    d.sleeper_pid = 0;
+    if (look) check_window(d);
+}
+
 // Blocks (under the lock) until a key, idle time or the window's end.
 void block_for_input(Device& d) {
     if (state().mode == Mode::test) throw OutOfKeys{};
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
     give(d.state_cv);
-    if (!wait_locked(d, d.key_cv, monotonic_ns() + window_check_ns)) check_window(d);
+    sleep_for_key(d, 0);
     d.blocked = 0;
 }
 
@@ -179,6 +212,12 @@ void block_for_input(Device& d) {
 // --- the program's screen -------------------------------------------------
 
 Device& screen() {
+    Device& d = screen_owing_pause();
+    pay_pause(state());
+    return d;
+}
+
+Device& screen_owing_pause() {
     ProgramScreen& ps = state();
     if (ps.dev) return *ps.dev;
     try {
@@ -198,6 +237,7 @@ Device& screen() {
         setenv(screen_env, ps.file->path().c_str(), 1);
         start_viewer(ps.file->device(), ps.file->path());
     }
+    ps.sleep.prepare();
     std::atexit(leave_screen);
     if (ps.dev->driver == Driver::viewer) close_on_terminate(*ps.dev);
     return *ps.dev;
@@ -209,6 +249,7 @@ void child_ended(Device& d) {
         for (uint32_t i = 0; i < d.program_depth; ++i)
             if (d.program_pids[i] == getpid()) d.program_depth = i + 1;
         d.waiting = d.blocked = 0;  // a child killed while it waited left its state
+        d.sleeper_pid = 0;
     }
     changed(d);  // the window's title names this program again
 }
@@ -218,6 +259,7 @@ void use_screen(Device& d) {
     ps = ProgramScreen{};
     ps.dev = &d;
     ps.mode = Mode::test;
+    resumed(d);
 }
 
 OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
@@ -243,18 +285,20 @@ bool key_hit(Device& d) {
     ProgramScreen& ps = state();
     // Most polls of a foretold cycle were paid for by the wait at its
     // start: they only look for a key, with no lock and no clock.
-    if (ps.mode == Mode::program && !d.virtual_time && !key_queued_now(d) && !d.closed.load() &&
+    if (ps.mode == Mode::program && !d.virtual_time && !ps.owed_until_ns && !key_queued_now(d) && !d.closed.load() &&
         d.cursor_col == d.shown_col && d.cursor_row == d.shown_row && ps.poll_pace.prepaid(doings(d)))
         return false;
-    publish_cursor(d);
+    // A key there is answered once the pause owed is over; an empty poll
+    // is where a reaction ends.
+    if (key_queued_now(d)) pay_pause(ps);
+    else rested(d);
     DeviceLock l(d);
     if (d.closed.load()) window_closed(d);
-    if (key_queued(d)) {
+    if (key_queued(d) && !ps.owed_until_ns) {
         ps.poll_pace.key(monotonic_ns());
-        resumed(d);
         return true;
     }
-    begin_waiting(d);
+    if (!key_queued(d)) begin_waiting(d);
     if (d.virtual_time && ps.mode != Mode::offscreen) {
         while (!key_queued(d) && d.idle_ms == 0) {
             block_for_input(d);
@@ -267,23 +311,32 @@ bool key_hit(Device& d) {
     }
     if (ps.mode != Mode::program) return false;
     if (no_one_types(d)) no_keyboard(d);
-    const uint64_t now = monotonic_ns();
-    const uint64_t deadline = ps.poll_pace.empty_poll(now, doings(d));
-    if (deadline == 0) return false;
-    if (now >= ps.window_checked_ns + window_check_ns) {
-        ps.window_checked_ns = now;
-        check_window(d);
+    // The polls are paid from the end of the pause owed, in one wait with it.
+    const uint64_t now = monotonic_ns(), paused_to = ps.owed_until_ns;
+    ps.owed_until_ns = 0;
+    uint64_t deadline = paused_to;  // with a key there (come just now), only the pause
+    if (!key_queued(d)) deadline = std::max(ps.poll_pace.empty_poll(std::max(now, paused_to), doings(d)), paused_to);
+    // The window may wake by itself for the doing its cycle foretells.
+    d.doing_due_ns.store(!key_queued(d) && ps.poll_pace.foretold() ? deadline : 0);
+    // A key ends the wait, but not before the pause is over.
+    bool waited = false;
+    for (uint64_t t = now; t < deadline; t = monotonic_ns()) {
+        if (key_queued(d) && t >= paused_to) break;
+        sleep_for_key(d, key_queued(d) ? paused_to : deadline == PollPace::until_key ? 0 : deadline);
+        waited = true;
+        if (d.closed.load()) window_closed(d);
     }
-    while (!key_queued(d) && wait_locked(d, d.key_cv, deadline)) {}
-    resumed(d);
+    if (waited) resumed(d);
     if (!key_queued(d)) return false;
+    d.doing_due_ns.store(0);  // a key came first
     ps.poll_pace.key(monotonic_ns());
     return true;
 }
 
 Key read_key(Device& d) {
-    publish_cursor(d);
+    if (!key_queued_now(d)) rested(d);  // a read that waits ends a reaction; one with a key there does not
     DeviceLock l(d);
+    bool waited = false;
     while (!key_queued(d)) {
         if (d.closed.load()) window_closed(d);
         begin_waiting(d);
@@ -292,8 +345,9 @@ Key read_key(Device& d) {
             d.idle_ms = 0;
         }
         block_for_input(d);
+        waited = true;
     }
-    resumed(d);
+    if (waited) resumed(d);
     return pop_key(d);
 }
 
@@ -313,7 +367,7 @@ void post_event(Device& d, EventKind kind, uint32_t value) {
 
 void pause_ms(Device& d, int ms) {
     if (ms < 0) ms = 0;
-    publish_cursor(d);
+    rested(d);
     post_event(d, EventKind::delay, static_cast<uint32_t>(ms));
     const uint64_t len = static_cast<uint64_t>(ms) * 1'000'000;
     if (d.virtual_time) {
@@ -324,13 +378,19 @@ void pause_ms(Device& d, int ms) {
     }
     // Absolute deadlines: a run of short pauses keeps its total length even
     // when one wake-up comes late. A pace lost by more than a step restarts.
+    ProgramScreen& ps = state();
+    pay_pause(ps);
     const uint64_t now = monotonic_ns();
-    uint64_t& deadline = state().last_deadline_ns;
+    uint64_t& deadline = ps.last_deadline_ns;
     uint64_t start = deadline;
     if (start == 0 || now > start + 3'000'000 || start > now + 1'000'000'000) start = now;
     deadline = start + len;
-    const timespec ts = timespec_of(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+    // The pause is owed, not slept: the next service the program calls
+    // waits it out before it acts (screen()), and an empty key poll waits
+    // it out in one sleep with the polls it pays for, so the game's blink,
+    // a pause and then its polls, costs one wake-up, not two.
+    ps.owed_until_ns = deadline;
+    if (ps.mode != Mode::program) pay_pause(ps);
     resumed(d);
 }
 

@@ -11,8 +11,13 @@
 namespace vk {
 
 // The screen of this program: attached through VK_SCREEN when a parent
-// made one, else created with a window. Made on first use.
+// made one, else created with a window. Made on first use. A pause the
+// program owes (see pause_ms) is waited out first, so whatever it shows,
+// sounds or reads next comes after the pause.
 Device& screen();
+// The same, the pause still owed: for key_hit, which waits it out in one
+// sleep with the polls it pays for.
+Device& screen_owing_pause();
 
 // After a child program has ended, however it ended: this program is the
 // innermost on the screen again.
@@ -48,7 +53,8 @@ std::string& typed_ahead();
 bool key_hit(Device& d);
 Key read_key(Device& d);  // waits for a key and takes it
 void flush_keys(Device& d);
-// Pauses to an absolute deadline; under virtual time it only advances the clock.
+// Pauses to an absolute deadline; under virtual time it only advances the
+// clock. The pause is owed, and waited out by what the program does next.
 void pause_ms(Device& d, int ms);
 // Appends a tone, pause or beep to the beeper and trace ring, at the time
 // it happens: the last pause's deadline when that has just passed, so steps

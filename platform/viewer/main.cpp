@@ -2,6 +2,8 @@
 // with the screen file's path; it shows the frame, feeds the keyboard and
 // plays the beeper until the window is closed or that program ends.
 #include <SDL.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "audio.h"
 #include "composition.h"
 #include "event_wait.h"
+#include "frame_schedule.h"
 #include "keymap.h"
 #include "platform/command_line.h"
 #include "platform/device.h"
@@ -31,10 +34,9 @@
 namespace vk::viewer {
 namespace {
 
-constexpr uint64_t blink_ns = 500'000'000;          // the text cursor's blink, each phase
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
-constexpr int64_t longest_sleep_ns = 1'000'000'000;  // a creator killed outright is noticed this soon
-constexpr int64_t blind_sleep_ns = 20'000'000;       // with no display connection to wait on
+constexpr int64_t blind_sleep_ns = 20'000'000;      // with no display connection to wait on
+constexpr int64_t finishing_sleep_ns = 5'000'000;   // while the last screen stays, the beeper is looked at
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 constexpr Area whole{0, 0, screen_width, screen_height};
@@ -62,12 +64,26 @@ std::string screenshot(const Device& d) {
     }
 }
 
+// With no session bus named, the D-Bus library that SDL asks for the input
+// method would start one (dbus-launch --autolaunch) and leave it running
+// after the window. A bus the session runs is still found where the
+// library looks by itself, in the runtime folder.
+void start_no_session_bus() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus) return;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (run && *run && stat((std::string(run) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);  // refused at once
+}
+
 // SDL's video, started for the viewer's life. A window on a desktop, not
 // SDL's off-screen fallback: with no display the programs must hear that
 // there is none.
 class SdlVideo {
 public:
     explicit SdlVideo(Device& d) {
+        start_no_session_bus();
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* x11 = std::getenv("DISPLAY");
         // A Wayland desktop's own driver, for its scale factor: through
@@ -105,8 +121,8 @@ private:
 class Viewer {
 public:
     Viewer(Device& d, std::unique_ptr<Window> window, std::string settings_file)
-        : d_(d), parent_(getppid()), window_(std::move(window)), settings_file_(std::move(settings_file)), audio_(d),
-          frame_(screen_width * screen_height) {
+        : d_(d), window_(std::move(window)), settings_file_(std::move(settings_file)), audio_(d),
+          schedule_(window_->frame_ns()), frame_(screen_width * screen_height) {
         const WindowSettings s = window_->settings();
         muted_ = s.muted;
         volume_ = static_cast<float>(s.volume) / 100;
@@ -114,35 +130,34 @@ public:
     }
 
     void run() {
-        drawn_seq_ = change_count(d_);
+        const uint32_t seq = change_count(d_);
+        drawn_seq_ = seq;
         shown_.take(d_, true, true);
         compose_frame(d_, frame_.data(), true);
         window_->present(frame_.data(), whole);
-        last_present_ = monotonic_ns();
-        log_.note("frame", last_present_, drawn_seq_);
-        next_blink_ = last_present_ + blink_ns;
+        const uint64_t now = monotonic_ns();
+        schedule_.presented(now, seq, true);
+        log_.note("display", window_->frame_ns());
+        log_.note("frame", now, seq);
+        log_.frame(frame_.data(), &whole, 1);
         viewer_ready(d_);
 
         while (running_) {
-            wait_for_events();
-            if (!running_) break;
+            const uint64_t t = monotonic_ns();
             follow_prompt();
-            const uint64_t now = monotonic_ns();
             if (hold_.held() && !edits_unsaved(d_)) hold_.release();  // saved meanwhile
-            if (creator_has_ended(d_) && !finish_by_) finish_by_ = now + last_screen_stay();
-            show_title(now);
-            if (finish_by_) {
-                if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);  // as the creator left it
-                // Dismissed early, a beep still sounding may finish within the stay.
-                if (now >= finish_by_ || (dismissed_ && audio_.played_out())) running_ = false;
-                continue;
-            }
-            if (now >= next_blink_) {
-                cursor_on_ = !cursor_on_;
-                next_blink_ = now + blink_ns;
-                blinked_ |= d_.cursor_shown != 0;
-            }
-            if (dirty() && now >= last_present_ + window_->frame_ns()) draw(now);
+            if (creator_has_ended(d_) && !finish_by_) finish_by_ = t + last_screen_stay();
+            show_title(t);
+            // Dismissed early, a beep still sounding may finish within the stay.
+            if (finish_by_ && (t >= finish_by_ || (dismissed_ && audio_.played_out()))) break;
+            // The last screen stays as the creator left it, its cursor lit.
+            // A composition the input method changed is the window's own
+            // picture to draw again, as a lost one is.
+            const FrameSchedule::Look look{change_count(d_), rested_count(d_), d_.cursor_shown != 0 && !finish_by_,
+                                           exposed_ || composition_.edited(), d_.doing_due_ns.load()};
+            const FrameSchedule::Plan plan = schedule_.plan(t, look);
+            if (plan.draw) draw(t, look.seq);
+            else wait_for_events(plan, look.rested, t);
         }
         remember();
         // The sound libraries can take seconds to answer, or never (a sound
@@ -154,23 +169,16 @@ public:
     }
 
 private:
-    // exposed: the window lost its picture and needs it whole; blinked: the
-    // cursor changed phase.
-    bool dirty() const { return change_count(d_) != drawn_seq_ || exposed_ || blinked_ || composition_.edited(); }
-
-    // Sleeps until an event, a change of the screen, the next frame a
-    // change may be drawn in, or the cursor's next blink; then handles
-    // every waiting event.
-    void wait_for_events() {
-        const uint64_t now = monotonic_ns();
-        int64_t wait_ns = longest_sleep_ns;
-        if (finish_by_) wait_ns = 5'000'000;
-        else if (dirty())
-            wait_ns = static_cast<int64_t>(last_present_ + window_->frame_ns()) - static_cast<int64_t>(now);
-        else if (d_.cursor_shown)
-            wait_ns = std::min(wait_ns, static_cast<int64_t>(next_blink_) - static_cast<int64_t>(now));
-        if (const uint64_t t = title_.next_change(now)) wait_ns = std::min(wait_ns, static_cast<int64_t>(t - now));
-        if (dirty() && !dirty_since_) dirty_since_ = now;
+    // Sleeps as the plan says, until an event, the program's rest or the
+    // plan's time (with none, as long as nothing comes: the creator's end,
+    // even by a kill, sends the signal too); then handles every waiting event.
+    void wait_for_events(const FrameSchedule::Plan& plan, uint32_t rested, uint64_t now) {
+        int64_t wait_ns = plan.until ? static_cast<int64_t>(plan.until) - static_cast<int64_t>(now) : -1;
+        if (finish_by_ && (wait_ns < 0 || wait_ns > finishing_sleep_ns)) wait_ns = finishing_sleep_ns;
+        if (const uint64_t c = title_.next_change(now)) {
+            const auto to_title = static_cast<int64_t>(c - now);
+            if (wait_ns < 0 || wait_ns > to_title) wait_ns = to_title;
+        }
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
             audio_noted_ = true;
@@ -179,15 +187,22 @@ private:
         // through the connection, which the sleep watches.
         SDL_Event e;
         if (drained_ || !SDL_PollEvent(&e)) {
-            // A change wakes only a window that has all drawn; a dirty one
-            // draws at its next frame anyway.
-            const bool for_change = !dirty() && !finish_by_;
-            if (wait_ns > 0 && !window_->events_read() && (!for_change || viewer_may_sleep(d_, drawn_seq_))) {
+            bool something_came = true;  // unless the sleep says otherwise
+            if (wait_ns != 0 && !window_->events_read() &&
+                (!plan.wake_on_rest || viewer_may_sleep(d_, rested, wait_ns < 0 ? 0 : now + wait_ns))) {
                 const int fd = window_->event_fd();
-                sleep_for_events(fd, fd >= 0 ? wait_ns : std::min(wait_ns, blind_sleep_ns));
+                if (fd < 0 && (wait_ns < 0 || wait_ns > blind_sleep_ns)) wait_ns = blind_sleep_ns;
+                something_came = sleep_for_events(fd, wait_ns);
                 viewer_woke(d_);
             }
-            if (getppid() != parent_) creator_ended(d_);  // it died without ending its screen
+            // It died without ending its screen.
+            if (getppid() != d_.creator_pid) creator_ended(d_);
+            // Woken by the clock alone, SDL's queue is still empty: it is
+            // not pumped for nothing.
+            if (!something_came && !window_->events_read()) {
+                drained_ = true;
+                return;
+            }
             drained_ = !SDL_PollEvent(&e);
             if (drained_) return;
         }
@@ -314,31 +329,34 @@ private:
         return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : last_screen_ns;
     }
 
-    void draw(uint64_t now) {
-        const uint64_t waited = dirty_since_ ? now - dirty_since_ : 0;
-        const uint32_t seq = change_count(d_);
+    // Draws the screen at change `seq`, as the plan said.
+    void draw(uint64_t now, uint32_t seq) {
         const bool written = seq != drawn_seq_;
         drawn_seq_ = seq;
+        if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
         // Only what changed is composed and sent; a write that changed
         // nothing visible is not drawn again.
-        Area a = unite(shown_.take(d_, written, cursor_on_), composition_.take(d_));
-        if (exposed_) a = whole;
-        if (!a.empty()) {
-            compose_frame(d_, frame_.data(), cursor_on_, a.top, a.bottom, a.left, a.right);
+        const bool cursor_on = schedule_.cursor_on();
+        Changes changes = shown_.take(d_, written, cursor_on);
+        changes.content = unite(changes.content, composition_.take(d_));
+        if (exposed_) changes = {whole, {}};
+        Area areas[2];
+        const int n = changes.areas(areas);
+        for (int i = 0; i < n; ++i) {
+            const Area& a = areas[i];
+            compose_frame(d_, frame_.data(), cursor_on, a.top, a.bottom, a.left, a.right);
             composition_.draw(d_, frame_.data());
             window_->present(frame_.data(), a);
-            last_present_ = monotonic_ns();
-            log_.note("frame", last_present_, drawn_seq_, waited);
-        } else {
-            // The change was already in the last frame, composed as it was written.
-            log_.note("shown", monotonic_ns(), drawn_seq_);
         }
-        exposed_ = blinked_ = false;
-        dirty_since_ = 0;
+        // A take with nothing new: the change was already in the last
+        // frame, composed as it was written.
+        log_.note(n ? "frame" : "shown", monotonic_ns(), seq);
+        log_.frame(frame_.data(), areas, n);
+        schedule_.presented(now, seq, n > 0);
+        exposed_ = false;
     }
 
     Device& d_;
-    const pid_t parent_;
     std::unique_ptr<Window> window_;
     const std::string settings_file_;
     Title title_;
@@ -351,15 +369,18 @@ private:
     TextInput text_input_;
     Composition composition_;
     ShownScreen shown_;
+    FrameSchedule schedule_;
     std::vector<uint32_t> frame_;
     uint32_t drawn_seq_ = 0;
-    uint64_t last_present_ = 0, next_blink_ = 0, finish_by_ = 0, dirty_since_ = 0;
-    bool cursor_on_ = true, exposed_ = false, blinked_ = false, running_ = true, audio_noted_ = false,
-         dismissed_ = false, drained_ = false;
+    uint64_t finish_by_ = 0;
+    bool exposed_ = false, running_ = true, audio_noted_ = false, dismissed_ = false, drained_ = false;
 };
 
 int run(Device& d) {
-    block_wake_signal();
+    block_sleep_signals();
+    // The creator's end, however it comes, ends the window's sleep.
+    prctl(PR_SET_PDEATHSIG, wake_signal);
+    if (getppid() != d.creator_pid) creator_ended(d);  // it ended before that
     SdlVideo video(d);
     if (!video.started()) return 1;
     std::unique_ptr<Window> window;

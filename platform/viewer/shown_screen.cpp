@@ -9,14 +9,37 @@ namespace vk::viewer {
 
 ShownScreen::ShownScreen() : page_(static_cast<std::size_t>(screen_width) * screen_height) {}
 
-Area ShownScreen::take(Device& d, bool written, bool cursor_on) {
-    Area a{screen_width, screen_height, 0, 0};
-    auto touch = [&](int left, int top, int right, int bottom) {
-        a.left = std::min(a.left, left);
-        a.top = std::min(a.top, top);
-        a.right = std::max(a.right, right);
-        a.bottom = std::max(a.bottom, bottom);
-    };
+namespace {
+
+// The smallest area around `a` and `b`; `a` may start as no area.
+void grow(Area& a, const Area& b) {
+    if (b.empty()) return;
+    if (a.empty()) {
+        a = b;
+        return;
+    }
+    a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+int Changes::areas(Area (&out)[2]) const {
+    const bool apart = content.right <= cursor.left || cursor.right <= content.left || content.bottom <= cursor.top ||
+                       cursor.bottom <= content.top;
+    if (content.empty() || cursor.empty() || !apart) {
+        out[0] = {};
+        grow(out[0], content);
+        grow(out[0], cursor);
+        return out[0].empty() ? 0 : 1;
+    }
+    out[0] = content;
+    out[1] = cursor;
+    return 2;
+}
+
+Changes ShownScreen::take(Device& d, bool written, bool cursor_on) {
+    Changes changes;
+    auto touch = [&](int left, int top, int right, int bottom) { grow(changes.content, {left, top, right, bottom}); };
     if (written || !taken_) {
         // A new palette or the graphics switched on or off changes every row.
         const bool graphics_on = d.graphics_on != 0;
@@ -69,13 +92,13 @@ Area ShownScreen::take(Device& d, bool written, bool cursor_on) {
         const int cells[2][2] = {{cursor_lit_ ? cursor_row_ : 0, cursor_col_}, {lit ? d.cursor_row : 0, d.cursor_col}};
         for (const auto& [row, col] : cells)
             if (row >= 1 && row <= text_rows && col >= 1 && col <= text_cols)
-                touch((col - 1) * 8, (row - 1) * glyphs::height, col * 8, row * glyphs::height);
+                grow(changes.cursor, {(col - 1) * 8, (row - 1) * glyphs::height, col * 8, row * glyphs::height});
     }
     cursor_lit_ = lit;
     cursor_row_ = d.cursor_row;
     cursor_col_ = d.cursor_col;
     taken_ = true;
-    return a.empty() ? Area{} : a;
+    return changes;
 }
 
 }  // namespace vk::viewer

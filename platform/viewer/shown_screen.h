@@ -16,6 +16,16 @@ struct Area {
     bool empty() const { return left >= right || top >= bottom; }
 };
 
+// What a take found changed: the screen's contents, and the cells the
+// cursor left and lit. Kept apart, a blink beside a change far from it is
+// sent as two small areas, not as the large one around both.
+struct Changes {
+    Area content, cursor;
+    bool empty() const { return content.empty() && cursor.empty(); }
+    // The areas to send, one or two; their number.
+    int areas(Area (&out)[2]) const;
+};
+
 // The smallest area that holds both.
 inline Area unite(const Area& a, const Area& b) {
     if (a.empty()) return b;
@@ -32,7 +42,7 @@ public:
     // as shown from now on; empty when nothing visible changed. With
     // `written` false the screen's change count has not moved since the
     // last take, and only the cursor is looked at.
-    Area take(Device& d, bool written, bool cursor_on);
+    Changes take(Device& d, bool written, bool cursor_on);
 
 private:
     std::vector<uint8_t> page_;  // the visible page's colour numbers

@@ -1,6 +1,6 @@
 // The pace of empty key polls, on a clock of the test's own: the game's
 // blink keeps its pace with one wait a blink, a loop that does nothing
-// waits in long blocks, and a key teaches no false cycle.
+// waits for its key, and a key teaches no false cycle.
 #include "platform/poll_pace.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +19,14 @@ struct Loop {
     PollPace pace;
     uint64_t now = 1000 * ms;
     uint64_t doings = 0;
-    int waits = 0;
+    int waits = 0, foretold = 0;  // waits, and those that end where a doing is foretold
     // Whether it waited.
     bool poll() {
         const uint64_t deadline = pace.empty_poll(now, doings);
         if (!deadline) return false;
         now = std::max(now, deadline);
         ++waits;
+        foretold += pace.foretold() ? 1 : 0;
         return true;
     }
     // The game's blink pass: it draws, then pauses 30 ms.
@@ -53,10 +54,12 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
     g.pass();  // the board is drawn before the first poll
     blink(g, 1);
     EXPECT_GE(g.waits, 12) << "the first blink, still unforetold, pays in short blocks";
+    EXPECT_EQ(g.foretold, 0);
     g.waits = 0;
     std::vector<int> waited_at;
     const auto later = blink(g, 10, &waited_at);
     EXPECT_EQ(g.waits, 10) << "one wait for each blink";
+    EXPECT_EQ(g.foretold, 10) << "each ends where the blink falls due";
     // At the cycle's first poll: a key typed during the wait is read at once,
     // not left behind a blink pass.
     EXPECT_EQ(waited_at, std::vector<int>(10, 0));
@@ -64,15 +67,22 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
         EXPECT_EQ(later[i] - later[i - 1], 281 * ms) << "blink " << i << ": 251 polls and the pass's pause";
 }
 
-TEST(PollPace, ALoopThatDoesNothingWaitsInBlocksOfASecondAfterItsFirst) {
+// Nothing foretold, the passing of time changes nothing it shows: after a
+// second of polls, the loop sleeps until its key. Its next doing starts the
+// count again.
+TEST(PollPace, ALoopThatDoesNothingWaitsForItsKeyAfterASecond) {
     Loop g;
-    for (int p = 0; p < 1000; ++p) g.poll();
-    EXPECT_NEAR(g.waits, 50, 1) << "the first second in blocks of 20 ms";
-    const uint64_t start = g.now;
-    g.waits = 0;
-    for (int p = 0; p < 5000; ++p) g.poll();
-    EXPECT_EQ(g.waits, 5);
-    EXPECT_EQ(g.now - start, 5000 * ms) << "still a millisecond a poll";
+    for (int round = 0; round < 2; ++round) {
+        g.waits = 0;
+        const uint64_t start = g.now;
+        for (int p = 0; p < 1000; ++p) g.poll();
+        EXPECT_NEAR(g.waits, 50, 1) << round << ": the first second in blocks of 20 ms";
+        EXPECT_EQ(g.now - start, 1000 * ms) << round << ": a millisecond a poll";
+        EXPECT_EQ(g.pace.empty_poll(g.now, g.doings), PollPace::until_key) << round;
+        g.now += 5000 * ms;  // the key comes
+        g.pace.key(g.now);
+        ++g.doings;  // and is acted on
+    }
 }
 
 TEST(PollPace, AKeyForgivesTheDebtAndTheCycleItCutShortTeachesNothing) {
@@ -98,6 +108,7 @@ TEST(PollPace, ACycleTooShortToForetellPaysInTwentyMillisecondBlocks) {
         ++g.doings;  // something drawn every five polls
     }
     EXPECT_EQ(g.waits, 500 / 20) << "never a wait for each poll";
+    EXPECT_EQ(g.foretold, 0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ Field field(const vk::Device& d, const T& f) {
 // from the record's first bytes.
 std::vector<Field> fields(const vk::Device& d) {
     return {field(d, d.magic),        field(d, d.version),    field(d, d.size),          field(d, d.lock.word),
-            field(d, d.key_cv),       field(d, d.state_cv),   field(d, d.cursor_col),    field(d, d.cursor_row),
+            field(d, d.sleeper_pid),  field(d, d.state_cv),   field(d, d.cursor_col),    field(d, d.cursor_row),
             field(d, d.shown_col),    field(d, d.shown_row),  field(d, d.cursor_shown),  field(d, d.active_page),
             field(d, d.visual_page),  field(d, d.key_head),   field(d, d.key_tail),      field(d, d.waiting),
             field(d, d.blocked),      field(d, d.idle_ms),    field(d, d.virtual_time),  field(d, d.driver),

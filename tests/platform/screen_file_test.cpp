@@ -183,41 +183,6 @@ TEST_F(ScreenFiles, TheNextScreenMadeRemovesThoseOfKilledCreators) {
         EXPECT_TRUE(fs::exists(dir.path() / kept)) << kept;
 }
 
-// The window sleeps until a change wakes it: a change while it sleeps sends
-// it the signal once, a change it will see anyway (awake, or one that came
-// before it lay down) sends nothing.
-TEST_F(ScreenFiles, AChangeWakesTheSleepingWindowOnce) {
-    vk::ScreenFile made = vk::ScreenFile::create(vk::Driver::viewer, false);
-    vk::Device& d = made.device();
-    vk::set_driver_pid(d, getpid());  // this test stands for the window
-    sigset_t wake, old;
-    sigemptyset(&wake);
-    sigaddset(&wake, vk::wake_signal);
-    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &wake, &old), 0);
-    auto woken = [&] {
-        const timespec now{0, 0};
-        return sigtimedwait(&wake, nullptr, &now) == vk::wake_signal;  // takes it
-    };
-    while (woken()) {}
-
-    vk::changed(d);
-    vk::notify(d);
-    EXPECT_FALSE(woken()) << "an awake window is not signalled";
-
-    const uint32_t seen = vk::change_count(d);
-    vk::changed(d);
-    EXPECT_FALSE(vk::viewer_may_sleep(d, seen)) << "a change came before it lay down";
-    ASSERT_TRUE(vk::viewer_may_sleep(d, vk::change_count(d)));
-    vk::changed(d);
-    vk::notify(d);
-    vk::changed(d);
-    vk::notify(d);
-    EXPECT_TRUE(woken()) << "a change while it sleeps wakes it";
-    EXPECT_FALSE(woken()) << "once";
-    vk::viewer_woke(d);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-}
-
 // The window holds a close for unsaved edits only of a program still on the
 // screen: one that ended (or was killed) holds nothing back.
 TEST_F(ScreenFiles, UnsavedEditsCountOnlyForAProgramStillOnTheScreen) {

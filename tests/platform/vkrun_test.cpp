@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/harness/harness.h"
@@ -21,6 +22,16 @@ struct Outcome {
     int status;
     std::string out;
     std::string err;
+    // How it ended and what it said, for a failure to show: a status above
+    // 128 is the shell's word for a signal, which no program here sends
+    // itself (137 is a SIGKILL, sent from outside: the system's memory
+    // killer, or another process).
+    std::string said() const {
+        std::string how = "status " + std::to_string(status);
+        if (status > 128)
+            how += " (ended by signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
+        return how + "; standard error: \"" + err + "\"";
+    }
 };
 
 // Runs vkrun with `args` and `script` on its standard input, in a folder
@@ -158,7 +169,7 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
     };
     for (const Case& c : cases) {
         const Outcome r = vkrun(c.args, c.script);
-        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.said();
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
 }
@@ -204,11 +215,11 @@ TEST(Vkrun, AScreenThatCannotBeMadeIsAClearFailure) {
     const vk_test::ScratchDir dir;
     const Outcome driver =
         in_runtime_folder(dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent " VK_BIN_DIR "/vkrun platform_probe < /dev/null");
-    EXPECT_EQ(driver.status, 2);
+    EXPECT_EQ(driver.status, 2) << driver.said();
     EXPECT_NE(driver.err.find("vkrun: cannot make a folder for the screen"), std::string::npos) << driver.err;
     const Outcome program = in_runtime_folder(
         dir, "XDG_RUNTIME_DIR= TMPDIR=/nonexistent VK_SCREEN= " VK_BIN_DIR "/platform_probe < /dev/null");
-    EXPECT_EQ(program.status, 1);
+    EXPECT_EQ(program.status, 1) << program.said();
     EXPECT_NE(program.err.find("platform_probe: cannot make a folder for the screen"), std::string::npos)
         << program.err;
 }
@@ -223,11 +234,11 @@ TEST(Vkrun, AFullFolderIsAClearFailureNotABusError) {
     const std::string run = (dir.path() / "run").string();
     const std::string mount = "unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs " + run + " && ";
     const Outcome driver = in_runtime_folder(dir, mount + VK_BIN_DIR "/vkrun platform_probe < /dev/null\"");
-    EXPECT_EQ(driver.status, 2);
+    EXPECT_EQ(driver.status, 2) << driver.said();
     EXPECT_NE(driver.err.find("vkrun: cannot make the screen file: No space left on device"), std::string::npos)
         << driver.err;
     const Outcome program = in_runtime_folder(dir, mount + "VK_SCREEN= " VK_BIN_DIR "/platform_probe < /dev/null\"");
-    EXPECT_EQ(program.status, 1);
+    EXPECT_EQ(program.status, 1) << program.said();
     EXPECT_NE(program.err.find("platform_probe: cannot make the screen file: No space left on device"),
               std::string::npos)
         << program.err;

@@ -92,7 +92,9 @@ struct ProbeRun {
         screen_path = first.substr(7);
         screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));
         ASSERT_EQ(screen->device().viewer_state.load(), static_cast<uint32_t>(ViewerState::ready));
-        ASSERT_TRUE(eventually([&] { return (win = desk.xc.find_window("viewer_probe")) != 0; }))
+        // Its own window, not one of an earlier run that a starved server still lists.
+        const pid_t viewer = screen->device().driver_pid;
+        ASSERT_TRUE(eventually([&] { return (win = desk.xc.find_window("viewer_probe", viewer)) != 0; }))
             << "no window titled viewer_probe";
         ASSERT_TRUE(eventually([&] { return desk.xc.focus(win); })) << "the window never took the keyboard";
     }
@@ -105,11 +107,13 @@ struct ProbeRun {
             ASSERT_TRUE(program->line(5000).starts_with("key ")) << "the probe did not read all of " << keys;
     }
 
-    // Ends the probe with 'q' and waits until its window is off the server.
+    // Ends the probe with 'q' and waits until its window program has ended
+    // (a starved X server may drop the window seconds later: the next run
+    // tells its own window from it).
     void quit(Desktop& desk) {
         ASSERT_NO_FATAL_FAILURE(type(desk, "q"));
         ASSERT_EQ(program->wait(), 0);
-        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !desk.xc.find_window("viewer_probe"); }))
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000))
             << "the window outlived the probe";
     }
 };

@@ -5,37 +5,52 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace vk::viewer {
 namespace {
+
+// The areas as "left,top-right,bottom" each, to compare and print.
+std::string text_of(const Changes& c) {
+    Area areas[2];
+    std::string out;
+    for (int i = 0, n = c.areas(areas); i < n; ++i) {
+        const Area& a = areas[i];
+        out += (i ? " " : "") + std::to_string(a.left) + "," + std::to_string(a.top) + "-" + std::to_string(a.right) +
+               "," + std::to_string(a.bottom);
+    }
+    return out;
+}
 
 TEST(ShownScreen, AChangeTouchesOnlyItsOwnArea) {
     struct Case {
         const char* what;
         std::function<void(Device&)> change;
         bool cursor_on;
-        Area want;
+        const char* want;
     };
     const Case cases[] = {
-        {"nothing", [](Device&) {}, true, {}},
+        {"nothing", [](Device&) {}, true, ""},
         {"one pixel",
          [](Device& d) {
              d.page[d.visual_page][50][100] = 3;
              mark_rows(d, static_cast<int>(d.visual_page), 50, 51);
          },
-         true,
-         {100, 50, 101, 51}},
+         true, "100,50-101,51"},
         {"the other page in view",
          [](Device& d) {
              d.page[1][20][30] = 5;
              d.visual_page = 1;
          },
-         true,
-         {30, 20, 31, 21}},
+         true, "30,20-31,21"},
         // A two-byte character's glyph spans its partner: a cell each side.
-        {"a text cell", [](Device& d) { d.text[2][10] = 'A'; }, true, {72, 32, 96, 48}},
-        {"the palette", [](Device& d) { d.palette[1][0] = 9; }, true, {0, 0, screen_width, screen_height}},
-        {"the cursor's blink", [](Device&) {}, false, {0, 0, 8, 16}},
+        {"a text cell", [](Device& d) { d.text[2][10] = 'A'; }, true, "72,32-96,48"},
+        {"the palette", [](Device& d) { d.palette[1][0] = 9; }, true, "0,0-640,400"},
+        {"the cursor's blink", [](Device&) {}, false, "0,0-8,16"},
+        // Sent apart when they are apart, so a blink costs its own cell only.
+        {"a blink and a text cell far from it", [](Device& d) { d.text[20][70] = 'B'; }, false,
+         "552,320-576,336 0,0-8,16"},
+        {"a blink and a text cell beside it", [](Device& d) { d.text[0][1] = 'C'; }, false, "0,0-24,16"},
     };
     for (const Case& c : cases) {
         ScreenFile screen = ScreenFile::create(Driver::harness, true);
@@ -44,11 +59,7 @@ TEST(ShownScreen, AChangeTouchesOnlyItsOwnArea) {
         ShownScreen shown;
         EXPECT_FALSE(shown.take(d, true, true).empty()) << "the first take is the whole screen";
         c.change(d);
-        const Area a = shown.take(d, true, c.cursor_on);
-        EXPECT_EQ(a.left, c.want.left) << c.what;
-        EXPECT_EQ(a.top, c.want.top) << c.what;
-        EXPECT_EQ(a.right, c.want.right) << c.what;
-        EXPECT_EQ(a.bottom, c.want.bottom) << c.what;
+        EXPECT_EQ(text_of(shown.take(d, true, c.cursor_on)), c.want) << c.what;
         EXPECT_TRUE(shown.take(d, true, c.cursor_on).empty()) << c.what << ": taken once, it is shown";
     }
 }

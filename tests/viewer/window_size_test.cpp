@@ -195,7 +195,7 @@ TEST_F(CloseHold, TheCloseButtonIsHeldOnceWhileEditsAreUnsaved) {
     EXPECT_EQ(run.program->wait(), 0) << "a second close ends it";
 
     // Saved: nothing to hold.
-    ASSERT_TRUE(eventually([&] { return !desk.xc.find_window("viewer_probe"); }));
+    ASSERT_TRUE(eventually([&] { return !viewer_running_on(run.screen_path); }, 20000));
     ASSERT_NO_FATAL_FAILURE(run.start(desk, scratch.path()));
     ASSERT_NO_FATAL_FAILURE(run.type(desk, "u s"));
     desk.xc.close(run.win);
@@ -208,8 +208,7 @@ TEST_F(CloseHold, SigtermAndALogoutAreCloseRequests) {
     ASSERT_NO_FATAL_FAILURE(run.start(desk, scratch.path()));
     kill(run.program->pid(), SIGTERM);
     EXPECT_EQ(run.program->wait(), 0);
-    ASSERT_TRUE(
-        eventually([&] { return !viewer_running_on(run.screen_path) && !desk.xc.find_window("viewer_probe"); }));
+    ASSERT_TRUE(eventually([&] { return !viewer_running_on(run.screen_path); }, 20000));
 
     // A logout sends SIGTERM to every process at once: one request, held.
     ASSERT_NO_FATAL_FAILURE(run.start(desk, scratch.path()));

@@ -1,5 +1,6 @@
 // The real window under Xvfb: real key events in, the presented frame out.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,14 +178,15 @@ TEST_F(RealWindow, TheCreatorsLastScreenStaysUntilAKeyOrTheCloseButton) {
         ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
         EXPECT_EQ(program->wait(), 0);
         EXPECT_TRUE(eventually([&] {
-            return xc.find_window("viewer_probe") && frame_difference(xc, win, screen->device()).empty();
+            return xc.find_window("viewer_probe", screen->device().driver_pid) &&
+                   frame_difference(xc, win, screen->device()).empty();
         })) << "the last screen is not shown: "
             << frame_difference(xc, win, screen->device());
         if (std::string(dismiss) == "key") ASSERT_EQ(xtest::xdotool(x.display(), "key x"), 0);
         else xc.close(win);
-        // The next round must not find this window: the server may list it a
-        // moment after its program has gone.
-        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !xc.find_window("viewer_probe"); }))
+        // The window program ends; a starved X server may take seconds more
+        // to drop its window, which the next round tells from its own.
+        ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000))
             << "still up after the " << dismiss;
     }
 }
@@ -201,8 +203,44 @@ TEST_F(RealWindow, ClosingWhileTheSoundDeviceOpensTakesTheWindowAway) {
     ASSERT_NO_FATAL_FAILURE(start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pipe}));
     xc.close(win);
     EXPECT_EQ(program->wait(), 0);
-    EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path) && !xc.find_window("viewer_probe"); }))
+    EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000))
         << "the window waits for the sound device";
+}
+
+// The processes named `name` whose environment holds `setting`.
+std::vector<pid_t> processes_with(const std::string& name, const std::string& setting) {
+    std::vector<pid_t> out;
+    for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+        const std::string comm = vk_test::read_file(p.path() / "comm");
+        if (comm != name + "\n") continue;
+        const std::string env = vk_test::read_file(p.path() / "environ");
+        if (env.find(setting + '\0') != std::string::npos || env.ends_with(setting))
+            out.push_back(std::atoi(p.path().filename().c_str()));
+    }
+    return out;
+}
+
+// Where no session bus is named, the window starts none: the D-Bus
+// library's autolaunch (dbus-launch) would leave a dbus-daemon running
+// after it. Where dbus-launch is not installed, a stand-in on the PATH
+// tells whether it was run.
+TEST_F(RealWindow, NoSessionBusIsStartedForIt) {
+    const std::string mark = "VK_TEST_MARK=" + std::to_string(getpid()) + dir.filename().string();
+    std::filesystem::create_directory(dir / "bin");
+    const std::filesystem::path ran = dir / "dbus-launch-ran";
+    scratch.write("bin/dbus-launch", "#!/bin/sh\necho \"$@\" > " + ran.string() + "\nexit 1\n");
+    std::filesystem::permissions(dir / "bin/dbus-launch", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ASSERT_NO_FATAL_FAILURE(start({"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + dir.string(),
+                                   "PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"), mark}));
+    xc.close(win);
+    EXPECT_EQ(program->wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "dbus-launch was run: " << vk_test::read_file(ran);
+    for (const char* bus : {"dbus-launch", "dbus-daemon"})
+        for (pid_t p : processes_with(bus, mark)) {
+            ADD_FAILURE() << bus << " " << p << " was started for the window";
+            kill(p, SIGTERM);
+        }
 }
 
 TEST(NoWindow, AWindowThatNeverOpensIsNotLeftBehind) {
@@ -211,11 +249,13 @@ TEST(NoWindow, AWindowThatNeverOpensIsNotLeftBehind) {
     std::filesystem::copy_file(probe, dir.path() / "viewer_probe");
     dir.write("vkview", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/vkview.pid\"\nexec sleep 60\n");
     std::filesystem::permissions(dir.path() / "vkview", std::filesystem::perms::owner_all);
-    xtest::Process program({(dir.path() / "viewer_probe").string()}, {"DISPLAY=:65000"}, dir.path().string());
+    // Its 10 s, shortened: the give-up is the same at any length.
+    xtest::Process program({(dir.path() / "viewer_probe").string()}, {"DISPLAY=:65000", "VK_WINDOW_OPEN_MS=500"},
+                           dir.path().string());
     EXPECT_TRUE(program.line(20000).starts_with("screen "));
     EXPECT_EQ(program.wait(), 1);
     const std::string err = program.error_text();
-    EXPECT_NE(err.find("the window did not open within 10 seconds"), std::string::npos) << err;
+    EXPECT_NE(err.find("the window did not open within 0.5 seconds"), std::string::npos) << err;
     const pid_t stuck = std::atoi(dir.read("vkview.pid").c_str());
     ASSERT_GT(stuck, 0);
     EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(stuck))) << "the stuck window program outlived it";

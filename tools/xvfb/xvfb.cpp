@@ -1,5 +1,6 @@
 #include "xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -28,12 +29,19 @@ std::vector<char*> c_strings(std::vector<std::string>& v) {
     return out;
 }
 
+// Ours, with the settings of `extra` in place of ours: "NAME=value" sets,
+// a bare "NAME" unsets.
 std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
-    std::vector<std::string> env(extra);
+    std::vector<std::string> env;
+    for (const std::string& x : extra)
+        if (x.find('=') != std::string::npos) env.push_back(x);
     for (char** e = environ; *e; ++e) {
         const std::string s(*e);
         bool replaced = false;
-        for (const std::string& x : extra) replaced |= s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        for (const std::string& x : extra) {
+            const std::string name = x.substr(0, x.find('='));
+            replaced |= s.size() > name.size() && s.compare(0, name.size(), name) == 0 && s[name.size()] == '=';
+        }
         if (!replaced) env.push_back(s);
     }
     return env;
@@ -185,17 +193,32 @@ XClient::~XClient() { XCloseDisplay(static_cast<Display*>(dpy_)); }
 
 namespace {
 
-Window titled(Display* dpy, Window under, const std::string& title, int depth) {
+// The process that made the window, as it says (_NET_WM_PID), or 0.
+pid_t maker_of(Display* dpy, Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &n,
+                           &left, &data) == Success &&
+        data && format == 32 && n == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+Window titled(Display* dpy, Window under, const std::string& title, pid_t pid, int depth) {
     Window root, parent, *children = nullptr, found = 0;
     unsigned n = 0;
     if (!XQueryTree(dpy, under, &root, &parent, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(dpy, children[i], &name) && name) {
-            if (title == name) found = children[i];
+            if (title == name && (pid == 0 || maker_of(dpy, children[i]) == pid)) found = children[i];
             XFree(name);
         }
-        if (!found && depth > 0) found = titled(dpy, children[i], title, depth - 1);
+        if (!found && depth > 0) found = titled(dpy, children[i], title, pid, depth - 1);
     }
     if (children) XFree(children);
     return found;
@@ -203,9 +226,9 @@ Window titled(Display* dpy, Window under, const std::string& title, int depth) {
 
 }  // namespace
 
-unsigned long XClient::find_window(const std::string& title) {
+unsigned long XClient::find_window(const std::string& title, pid_t pid) {
     Display* dpy = static_cast<Display*>(dpy_);
-    return titled(dpy, DefaultRootWindow(dpy), title, 2);  // a frame may hold the window a level or two down
+    return titled(dpy, DefaultRootWindow(dpy), title, pid, 2);  // a frame may hold the window a level or two down
 }
 
 unsigned long XClient::root() { return DefaultRootWindow(static_cast<Display*>(dpy_)); }
@@ -216,6 +239,12 @@ std::pair<int, int> XClient::position(unsigned long window) {
     Window child;
     XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
     return {x, y};
+}
+
+std::pair<int, int> XClient::size(unsigned long window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(static_cast<Display*>(dpy_), window, &a)) return {0, 0};
+    return {a.width, a.height};
 }
 
 bool XClient::viewable(unsigned long window) {

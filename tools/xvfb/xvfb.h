@@ -26,8 +26,9 @@ private:
     std::string display_;
 };
 
-// A program started with extra environment settings ("NAME=value") and its
-// standard output and error read through pipes.
+// A program started with extra environment settings ("NAME=value", or
+// "NAME" to leave NAME out) and its standard output and error read through
+// pipes.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir = ".");
@@ -65,11 +66,13 @@ public:
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
     // The window titled `title`, at the top or inside a window manager's
-    // frame, or 0.
-    unsigned long find_window(const std::string& title);
+    // frame, or 0; with `pid`, only one that process made (_NET_WM_PID), so a
+    // window of an ended process that the server still lists is not taken.
+    unsigned long find_window(const std::string& title, pid_t pid = 0);
     unsigned long root();
-    // Where the window's top left lies on the screen.
+    // Where the window's top left lies on the screen, and its size.
     std::pair<int, int> position(unsigned long window);
+    std::pair<int, int> size(unsigned long window);
     // Whether the window is mapped and can be seen.
     bool viewable(unsigned long window);
     // A window manager has taken the screen and manages windows.
