@@ -146,6 +146,29 @@ public:
         return frame_difference(desk.xc, win, d(), true).empty() || frame_difference(desk.xc, win, d(), false).empty();
     }
 
+    // The input method's engine comes up with its first keys, slowly on a
+    // busy machine, and SDL hands on a key it does not answer within its
+    // wait: a key at a time until one is composed, any handed on taken back.
+    void wait_for_the_engine() {
+        const std::string line = text_row_utf8(d(), 2);  // as the prompt left it
+        bool composed = false;
+        for (int tries = 0; tries < 10 && !composed; ++tries) {
+            ASSERT_NO_FATAL_FAILURE(key("a"));
+            eventually([&] {
+                composed = unlike_composed(d().cursor_col, d().cursor_row, 0x82A0, false).empty();  // あ
+                return composed || text_row_utf8(d(), 2) != line;
+            });
+            ASSERT_NO_FATAL_FAILURE(key("Escape"));
+            ASSERT_TRUE(eventually([&] { return shows_the_screen(); })) << "cancelled, the composition stays";
+            while (text_row_utf8(d(), 2) != line) {
+                ASSERT_NO_FATAL_FAILURE(key("BackSpace"));
+                const std::string was = text_row_utf8(d(), 2);
+                ASSERT_TRUE(eventually([&] { return text_row_utf8(d(), 2) != was; })) << "a key handed on stays";
+            }
+        }
+        ASSERT_TRUE(composed) << "the input method never composed a key";
+    }
+
     // The name of item 0, typed at its prompt at cell (9, 2): a long word
     // begun and cancelled, then にほん converted to 日本 (with `listed` between:
     // what the input method does with its candidate list), committed, the
@@ -159,6 +182,7 @@ public:
         if (!turn_on.empty()) {
             ASSERT_NO_FATAL_FAILURE(key(turn_on));
         }
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_engine());
 
         // Eleven kana, 33 bytes: SDL cuts a composition at 32 unless asked for its long form.
         ASSERT_NO_FATAL_FAILURE(key("a i u e o k a k i k u k e k o s a"));
