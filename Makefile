@@ -7,6 +7,10 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
 PACKAGES += desktop-file-utils appstream lintian
 # The window on Wayland draws with libwayland-client; its test runs it under Weston.
 PACKAGES += libwayland-dev weston
+# Japanese typed through the two input method frameworks SDL speaks, each
+# tried on a private desktop: IBus with Anthy, Fcitx 5 with Mozc, a D-Bus
+# session bus of their own, and gsettings for Anthy's input mode.
+PACKAGES += ibus ibus-anthy fcitx5 fcitx5-mozc dbus-daemon libglib2.0-bin dconf-gsettings-backend
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 

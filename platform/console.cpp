@@ -212,8 +212,26 @@ std::size_t last_char_bytes(const std::string& line) {
     return last;
 }
 
+// While the line editor waits for a line, the window's input method
+// composes for it; at single keys, keys act as keys.
+class AtPrompt {
+public:
+    explicit AtPrompt(Device& d) : d_(d) { mark(getpid()); }
+    ~AtPrompt() { mark(0); }
+    AtPrompt(const AtPrompt&) = delete;
+    AtPrompt& operator=(const AtPrompt&) = delete;
+
+private:
+    void mark(int32_t pid) {
+        d_.line_pid.store(pid);
+        changed(d_);  // wakes the window for it at the next wait
+    }
+    Device& d_;
+};
+
 // The line editor: echoes what is typed, takes Backspace, ends on Enter.
 std::string read_line(Device& d) {
+    const AtPrompt prompt(d);
     std::string line;
     for (;;) {
         const Key k = read_key(d);

@@ -485,13 +485,31 @@ std::string innermost_program(const Device& d) {
     return std::string(name, strnlen(name, sizeof d.program_names[0]));
 }
 
-bool edits_unsaved(const Device& d) {
-    const int32_t pid = d.unsaved_pid.load();
+namespace {
+
+bool on_screen(const Device& d, int32_t pid) {
     const uint32_t depth = std::min(d.program_depth, static_cast<uint32_t>(max_programs));
     for (uint32_t i = 0; pid > 0 && i < depth; ++i)
         if (d.program_pids[i] == pid) return true;
     return false;
 }
+
+}  // namespace
+
+bool edits_unsaved(const Device& d) { return on_screen(d, d.unsaved_pid.load()); }
+
+// A program that died at its prompt left its number behind: it is no longer on the screen.
+bool reads_line(const Device& d) {
+    const int32_t pid = d.line_pid.load();
+    return pid != INT32_MIN && on_screen(d, pid < 0 ? -pid : pid);
+}
+
+void input_method_on(Device& d) {
+    int32_t pid = d.line_pid.load();
+    if (pid > 0) d.line_pid.compare_exchange_strong(pid, -pid);
+}
+
+bool input_method_is_on(const Device& d) { return d.line_pid.load() < 0 && reads_line(d); }
 
 // --- clocks -------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 7;
+constexpr uint32_t device_version = 8;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
@@ -158,6 +158,11 @@ struct Device {
     // The program on the screen that holds edits it has not saved (an
     // editor says so through edits.h), or 0: the window holds a close then.
     std::atomic<int32_t> unsaved_pid;
+
+    // The program whose line editor waits for a line (a text prompt), or 0:
+    // the window's input method composes only then. The window negates it
+    // once its input method is on for that prompt.
+    std::atomic<int32_t> line_pid;
 };
 
 // A mapped screen device. The creator owns the file and removes it when the
@@ -314,6 +319,11 @@ inline bool creator_has_ended(const Device& d) { return d.creator_done.load() !=
 std::string innermost_program(const Device& d);
 // Whether a program still on the screen holds edits it has not saved.
 bool edits_unsaved(const Device& d);
+// Whether a program still on the screen waits at a text prompt; the window
+// turns its input method on for it (input_method_on) and off again after.
+bool reads_line(const Device& d);
+void input_method_on(Device& d);
+bool input_method_is_on(const Device& d);
 
 // --- clocks -------------------------------------------------------------------
 

@@ -66,10 +66,18 @@ std::string to_utf8(std::string_view s) {
 }
 
 std::string from_utf8(std::string_view s) {
+    std::size_t missing = 0;
+    return from_utf8(s, {}, missing);
+}
+
+std::string from_utf8(std::string_view s, std::string_view stand_in, std::size_t& missing) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t n = utf8_len(static_cast<uint8_t>(s[i]));
-        utf8_to_sjis()(s.substr(i, n), out);
+        if (!utf8_to_sjis()(s.substr(i, n), out)) {
+            out += stand_in;
+            ++missing;
+        }
         i += n;
     }
     return out;

@@ -15,6 +15,9 @@ inline bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 // U+FFFD going out and is dropped coming in.
 std::string to_utf8(std::string_view sjis);
 std::string from_utf8(std::string_view utf8);
+// The same, each character that Shift-JIS cannot hold (an emoji) becoming
+// `stand_in` (nothing, when it is empty) and counted in `missing`.
+std::string from_utf8(std::string_view utf8, std::string_view stand_in, std::size_t& missing);
 // The Unicode code point of one character (a byte, or lead << 8 | trail);
 // 0 when it has none.
 uint32_t to_unicode(uint16_t code);

@@ -33,7 +33,7 @@ uint8_t cell_dots(const Device& d, int r, int c, int y) {
 
 }  // namespace
 
-void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int bottom, int left, int right) {
+void compose_page(const Device& d, uint32_t* out, int top, int bottom, int left, int right) {
     const auto& page = d.page[d.visual_page & 1];
     uint32_t colours[palette_size];
     for (int i = 0; i < palette_size; ++i)
@@ -43,13 +43,21 @@ void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int 
     bottom = std::min(bottom, screen_height);
     left = std::max(left, 0);
     right = std::min(right, screen_width);
-    if (left >= right) return;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = top; y < bottom && left < right; ++y) {
         uint32_t* line = out + y * screen_width;
         if (!d.graphics_on) std::fill(line + left, line + right, black);
         else
             for (int x = left; x < right; ++x) line[x] = colours[page[y][x] & 15];
     }
+}
+
+void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top, int bottom, int left, int right) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen_height);
+    left = std::max(left, 0);
+    right = std::min(right, screen_width);
+    if (left >= right) return;
+    compose_page(d, out, top, bottom, left, right);
 
     // The text layer: lit dots white, the others let the graphics show. The
     // cursor shows its cell in inverse, an 8-dot block as on the old screen.

@@ -14,5 +14,8 @@ namespace vk {
 // `cursor_on` is the cursor's blink phase (the harness passes true).
 void compose_frame(const Device& d, uint32_t* out, bool cursor_on, int top = 0, int bottom = screen_height,
                    int left = 0, int right = screen_width);
+// The visible page alone, through the palette (black while the graphics
+// are off): what shows between the lit dots of the text layer.
+void compose_page(const Device& d, uint32_t* out, int top, int bottom, int left, int right);
 
 }  // namespace vk

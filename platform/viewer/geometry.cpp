@@ -44,6 +44,23 @@ Rect picture_in(int w, int h, Proportions p, bool whole) {
     return {(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
+Rect text_cell_in_window(const Rect& picture, int canvas_w, int window_w, int col, int row) {
+    if (canvas_w <= 0 || window_w <= 0) return {};
+    // Picture pixels of the cell's edges, then the window's, rounded alike
+    // so that neighbouring cells meet.
+    auto across = [&](int dot) {
+        return static_cast<int>((static_cast<long>(picture.x) * screen_width + static_cast<long>(dot) * picture.w) *
+                                window_w / (static_cast<long>(canvas_w) * screen_width));
+    };
+    auto down = [&](int line) {
+        return static_cast<int>((static_cast<long>(picture.y) * screen_height + static_cast<long>(line) * picture.h) *
+                                window_w / (static_cast<long>(canvas_w) * screen_height));
+    };
+    constexpr int cell_w = screen_width / text_cols, cell_h = screen_height / text_rows;
+    const int x = across((col - 1) * cell_w), y = down((row - 1) * cell_h);
+    return {x, y, across(col * cell_w) - x, down(row * cell_h) - y};
+}
+
 bool place_visible(const Rect& window, const std::vector<Rect>& screens) {
     const int top_h = std::min(window.h, 32), want_w = std::min(window.w, 96);
     for (const Rect& s : screens) {

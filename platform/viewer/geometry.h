@@ -35,6 +35,12 @@ Rect first_size(int usable_w, int usable_h, Proportions p, bool whole);
 // scale that fits, when one does.
 Rect picture_in(int w, int h, Proportions p, bool whole);
 
+// Where the text cell (`col`, `row`), counted from 1, lies in the window's
+// own coordinates, `window_w` across, for a picture at `picture` in its
+// pixels, `canvas_w` across (more than `window_w` on a high-density
+// screen): the place the input method's candidate list goes below.
+Rect text_cell_in_window(const Rect& picture, int canvas_w, int window_w, int col, int row);
+
 // Whether a window at `window` (its inner area, where the title bar sits
 // just above) can be seen and taken with the mouse: a good piece of its top
 // lies on one of the `screens`.

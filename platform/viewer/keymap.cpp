@@ -43,6 +43,14 @@ constexpr Named named[] = {
     {SDL_SCANCODE_KP_PERIOD, kp_period},
 };
 
+// Whether SDL gives a key's text too, right after its key event: a key of a
+// character (the keypad's with NumLock), not held with Ctrl.
+bool types_text(const SDL_Keysym& k) {
+    if (k.mod & KMOD_CTRL) return false;
+    if (k.scancode >= SDL_SCANCODE_KP_DIVIDE && k.scancode <= SDL_SCANCODE_KP_PERIOD) return k.mod & KMOD_NUM;
+    return !(k.sym & SDLK_SCANCODE_MASK) && k.sym >= ' ' && k.sym != SDLK_DELETE;
+}
+
 }  // namespace
 
 WindowKey window_key(const SDL_Keysym& k) {
@@ -54,8 +62,10 @@ WindowKey window_key(const SDL_Keysym& k) {
     return WindowKey::none;
 }
 
-std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e) {
+std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e, bool composing) {
     keypad_text_ = 0;
+    swallow_text_ = composing && types_text(e.keysym);
+    if (composing) return {};
     if (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
     for (const Named& n : named) {
         if (n.scancode != e.keysym.scancode) continue;
@@ -65,11 +75,20 @@ std::vector<Key> KeyMap::key_down(const SDL_KeyboardEvent& e) {
     return {};
 }
 
-std::vector<Key> KeyMap::text(const char* utf8) {
+std::vector<Key> KeyMap::text(const char* utf8, bool* refused) {
     std::string s(utf8);
     if (keypad_text_ && s.size() == 1 && s[0] == keypad_text_) s.clear();
+    if (swallow_text_) s.clear();
     keypad_text_ = 0;
-    return keys_of_text(sjis::from_utf8(s));
+    swallow_text_ = false;
+    return key_text(s, refused);
+}
+
+std::vector<Key> KeyMap::key_text(const std::string& utf8, bool* refused) {
+    std::size_t missing = 0;
+    const std::string typed = sjis::from_utf8(utf8, {}, missing);
+    if (refused) *refused = missing > 0;
+    return keys_of_text(typed);
 }
 
 }  // namespace vk::viewer

@@ -19,13 +19,23 @@ WindowKey window_key(const SDL_Keysym& k);
 
 class KeyMap {
 public:
-    std::vector<Key> key_down(const SDL_KeyboardEvent& e);
-    std::vector<Key> text(const char* utf8);
+    // While a word is `composing` its keys are the input method's: one SDL
+    // hands on as well (the input method answered later than SDL waits) is
+    // not typed, nor the text that comes with it.
+    std::vector<Key> key_down(const SDL_KeyboardEvent& e, bool composing = false);
+    // SDL's text: a character Shift-JIS cannot hold (an emoji) is not
+    // typed; `refused` then tells so.
+    std::vector<Key> text(const char* utf8, bool* refused = nullptr);
+    // The text of a key press read from the X event (text_input.h), which
+    // comes before the key's own event: never the keypad's duplicate.
+    std::vector<Key> key_text(const std::string& utf8, bool* refused = nullptr);
 
 private:
     // A keypad key also sends its digit as text when NumLock is on; that
     // text is the same key again and is dropped.
     char keypad_text_ = 0;
+    // The text of a key handed on while composing, which comes next.
+    bool swallow_text_ = false;
 };
 
 }  // namespace vk::viewer

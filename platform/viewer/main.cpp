@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio.h"
+#include "composition.h"
 #include "event_wait.h"
 #include "frame_schedule.h"
 #include "keymap.h"
@@ -25,6 +26,7 @@
 #include "platform/display/screenshot.h"
 #include "settings.h"
 #include "shown_screen.h"
+#include "text_input.h"
 #include "timing_log.h"
 #include "title.h"
 #include "window.h"
@@ -90,6 +92,8 @@ public:
             SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
         // The close button is a request the viewer may hold, not an end.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A long composition whole, not cut at 32 bytes (about ten kana).
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             viewer_failed(d, std::string("no window could be opened on the display \"") +
                                  (x11 && *x11 ? x11
@@ -126,7 +130,6 @@ public:
     }
 
     void run() {
-        SDL_StartTextInput();
         const uint32_t seq = change_count(d_);
         drawn_seq_ = seq;
         shown_.take(d_, true, true);
@@ -141,14 +144,17 @@ public:
 
         while (running_) {
             const uint64_t t = monotonic_ns();
+            follow_prompt();
             if (hold_.held() && !edits_unsaved(d_)) hold_.release();  // saved meanwhile
             if (creator_has_ended(d_) && !finish_by_) finish_by_ = t + last_screen_stay();
             show_title(t);
             // Dismissed early, a beep still sounding may finish within the stay.
             if (finish_by_ && (t >= finish_by_ || (dismissed_ && audio_.played_out()))) break;
             // The last screen stays as the creator left it, its cursor lit.
+            // A composition the input method changed is the window's own
+            // picture to draw again, as a lost one is.
             const FrameSchedule::Look look{change_count(d_), rested_count(d_), d_.cursor_shown != 0 && !finish_by_,
-                                           exposed_, d_.doing_due_ns.load()};
+                                           exposed_ || composition_.edited(), d_.doing_due_ns.load()};
             const FrameSchedule::Plan plan = schedule_.plan(t, look);
             if (plan.draw) draw(t, look.seq);
             else wait_for_events(plan, look.rested, t);
@@ -214,6 +220,25 @@ private:
         hold_.release();
     }
 
+    // Typed text, a key a character. A character Shift-JIS cannot hold is
+    // not typed: one beep for it, the rest typed. The beep is posted only
+    // at a prompt, where the program waits and posts no sound of its own
+    // meanwhile (the beeper's ring takes one writer at a time).
+    void type_text(const std::vector<Key>& keys, bool refused) {
+        if (refused && reads_line(d_)) append_event(d_, EventKind::beep, 0, device_now_ns(d_));
+        for (const Key& key : keys) type(key);
+    }
+
+    // The input method composes only while the program waits at a text
+    // prompt, its candidate list below the cursor; a composition ends with
+    // the prompt.
+    void follow_prompt() {
+        const bool prompt = !finish_by_ && !creator_has_ended(d_) && reads_line(d_);
+        text_input_.follow(prompt, window_->text_cell(d_.cursor_col, d_.cursor_row));
+        if (prompt) input_method_on(d_);
+        else composition_.clear();
+    }
+
     // The close button (by), or SIGTERM or a logout (signal): the programs
     // end, unless an editor holds unsaved edits and this is the first.
     void close_requested(CloseHold::By by) {
@@ -271,6 +296,11 @@ private:
             if (w == SDL_WINDOWEVENT_MOVED || w == SDL_WINDOWEVENT_SIZE_CHANGED) window_->moved_or_resized();
             exposed_ |= w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN;
+        } else if (e.type == SDL_TEXTEDITING) {
+            composition_.edit(e.edit.text, e.edit.start, e.edit.length);
+        } else if (e.type == SDL_TEXTEDITING_EXT) {  // the long form, SDL's to free
+            composition_.edit(e.editExt.text ? e.editExt.text : "", e.editExt.start, e.editExt.length);
+            SDL_free(e.editExt.text);
         } else if (finish_by_ || creator_has_ended(d_)) {
             // The creator has ended (perhaps just now, its end not yet seen
             // by the loop): no one reads keys any more, and a key (not the
@@ -280,10 +310,17 @@ private:
             if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
                 if (!e.key.repeat) window_key_down(k);
             } else {
-                for (const Key& key : keymap_.key_down(e.key)) type(key);
+                for (const Key& key : keymap_.key_down(e.key, !composition_.empty())) type(key);
             }
         } else if (e.type == SDL_TEXTINPUT) {
-            for (const Key& key : keymap_.text(e.text.text)) type(key);
+            bool refused = false;
+            const std::vector<Key> keys = keymap_.text(e.text.text, &refused);
+            type_text(keys, refused);
+            composition_.clear();  // committed: the word is the program's now
+        } else if (e.type == SDL_SYSWMEVENT) {  // X11 at single keys: a key press's text
+            bool refused = false;
+            const std::vector<Key> keys = keymap_.key_text(key_press_text(*e.syswm.msg), &refused);
+            type_text(keys, refused);
         }
     }
 
@@ -301,12 +338,14 @@ private:
         // nothing visible is not drawn again.
         const bool cursor_on = schedule_.cursor_on();
         Changes changes = shown_.take(d_, written, cursor_on);
+        changes.content = unite(changes.content, composition_.take(d_));
         if (exposed_) changes = {whole, {}};
         Area areas[2];
         const int n = changes.areas(areas);
         for (int i = 0; i < n; ++i) {
             const Area& a = areas[i];
             compose_frame(d_, frame_.data(), cursor_on, a.top, a.bottom, a.left, a.right);
+            composition_.draw(d_, frame_.data());
             window_->present(frame_.data(), a);
         }
         // A take with nothing new: the change was already in the last
@@ -327,6 +366,8 @@ private:
     TimingLog log_;
     Audio audio_;
     KeyMap keymap_;
+    TextInput text_input_;
+    Composition composition_;
     ShownScreen shown_;
     FrameSchedule schedule_;
     std::vector<uint32_t> frame_;

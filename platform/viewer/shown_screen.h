@@ -26,6 +26,14 @@ struct Changes {
     int areas(Area (&out)[2]) const;
 };
 
+// The smallest area that holds both.
+inline Area unite(const Area& a, const Area& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 class ShownScreen {
 public:
     ShownScreen();

@@ -121,6 +121,12 @@ void Window::moved_or_resized() {
     settings_.placed = true;
 }
 
+Rect Window::text_cell(int col, int row) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return text_cell_in_window(picture_, canvas_w_, w, col, row);
+}
+
 WindowSettings Window::settings() const {
     WindowSettings s = settings_;
     const Uint32 flags = SDL_GetWindowFlags(window_.get());

@@ -34,6 +34,9 @@ public:
     void moved_or_resized();
     // The settings it was opened with, and its size, place and state now.
     WindowSettings settings() const;
+    // Where the text cell (`col`, `row`) lies in the window's coordinates,
+    // as the picture was last presented.
+    Rect text_cell(int col, int row) const;
     // The display's frame period, for drawing at most once a frame.
     uint64_t frame_ns() const { return frame_ns_; }
     int event_fd() const { return canvas_->event_fd(); }

@@ -162,6 +162,29 @@ TEST(LineEditor, CursorKeysDoNotTypeIntoTheLine) {
     EXPECT_STREQ(w, "ab");
 }
 
+// The window's input method composes only while a program waits for a
+// line: the line editor says so on the screen, a key loop does not, and
+// the window's word that its input method is on holds for that one line.
+TEST(LineEditor, TheScreenTellsWhileAProgramWaitsAtATextPrompt) {
+    vk::Harness h(VK_BIN_DIR "/platform_probe");
+    h.wait();
+    vk::Device& d = h.device();
+    EXPECT_TRUE(vk::reads_line(d)) << "at its prompt";
+    EXPECT_FALSE(vk::input_method_is_on(d));
+    vk::input_method_on(d);
+    EXPECT_TRUE(vk::input_method_is_on(d));
+    h.keys("poll{Enter}");  // a loop that polls for single keys
+    h.wait();
+    EXPECT_FALSE(vk::reads_line(d)) << "at single keys";
+    EXPECT_FALSE(vk::input_method_is_on(d));
+    vk::input_method_on(d);
+    EXPECT_FALSE(vk::input_method_is_on(d)) << "no prompt to turn it on for";
+    h.keys("x");
+    h.wait();
+    EXPECT_TRUE(vk::reads_line(d)) << "at the prompt again";
+    EXPECT_FALSE(vk::input_method_is_on(d)) << "a new prompt, not yet seen by the window";
+}
+
 // A tool drawing off-screen has no one to type: a key read is a mistake
 // that ends it with the reason, not a wait for ever.
 TEST(OffScreen, AKeyReadEndsTheToolWithTheReason) {

@@ -1,10 +1,12 @@
 // SDL's key and text events become the old keys, as both readers see them.
 #include "platform/viewer/keymap.h"
+#include "platform/viewer/text_input.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/harness/harness.h"
+#include "tests/support/utf8.h"
 
 namespace vk::viewer {
 namespace {
@@ -113,6 +115,85 @@ TEST(KeyMap, TypedJapaneseArrivesAsAKeyACharacterInOrder) {
         EXPECT_EQ(keys[i].ch, lead[i]) << i;
         EXPECT_EQ(keys[i].code, lead[i]) << i;  // no key of its own: scan code 0
         EXPECT_EQ(keys[i].trail, trail[i]) << i;
+    }
+}
+
+// A committed character Shift-JIS cannot hold is not typed; the rest is, in order.
+TEST(KeyMap, ACharacterShiftJisCannotHoldIsRefusedAndTheRestTyped) {
+    KeyMap map;
+    bool refused = false;
+    const auto keys = map.text(utf8(u8"日😀本").c_str(), &refused);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].ch << 8 | keys[0].trail, 0x93FA);
+    EXPECT_EQ(keys[1].ch << 8 | keys[1].trail, 0x967B);
+    map.text("ab", &refused);
+    EXPECT_FALSE(refused);
+}
+
+// With the input method off, X11 gives a key press's text only in its X
+// event, before the key's own event: the keysym with Shift and the locks
+// applied, as a character.
+TEST(KeyMap, AKeysymIsTheCharacterItTypes) {
+    const struct {
+        uint32_t keysym;
+        const char8_t* text;
+        const char* what;
+    } cases[] = {
+        {0x61, u8"a", "a letter"},
+        {0x2A, u8"*", "Shift+8, or Shift+: on a Japanese keyboard"},
+        {0x20, u8" ", "the blank"},
+        {0xE9, u8"é", "the rest of Latin-1"},
+        {0x4B1, u8"ｱ", "a kana keyboard's key: the half-width katakana"},
+        {0x4DF, u8"ﾟ", "the last of them"},
+        {0x1003042, u8"あ", "any other character"},
+        {0x101F600, u8"😀", "one Shift-JIS cannot hold, refused later"},
+        {0xFFB8, u8"", "the keypad's 8, which comes as its key event"},
+        {0xFF0D, u8"", "Return"},
+        {0xFFE1, u8"", "Shift"},
+        {0xFF1B, u8"", "Esc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keysym_text(c.keysym), utf8(c.text)) << c.what;
+    // Its text is never taken for the keypad's duplicate: the X event of the
+    // next key comes before that key's own event.
+    KeyMap map;
+    map.key_down(key_event(SDL_SCANCODE_KP_4, KMOD_NUM));
+    EXPECT_EQ(map.key_text("4").size(), 1u);
+}
+
+// While a word is composed its keys are the input method's. A key SDL
+// hands on as well (the input method answered too late) is not typed, nor
+// its text, which comes right after it for keys of a character only: the
+// commit that may come after another key is typed.
+TEST(KeyMap, WhileAWordIsComposedAKeyHandedOnIsNotTyped) {
+    const struct {
+        const char* what;
+        SDL_Scancode sc;
+        SDL_Keycode sym;
+        Uint16 mod;
+        const char* text;  // what SDL sends after it, if anything
+    } cases[] = {
+        {"a letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"},
+        {"a capital", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"},
+        {"the blank", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " "},
+        {"the keypad's 8 with NumLock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8"},
+        {"the keypad's up, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, nullptr},
+        {"Ctrl+a", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, nullptr},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr},
+        {"Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, nullptr},
+        {"F7", SDL_SCANCODE_F7, SDLK_F7, KMOD_NONE, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyMap map;
+        SDL_KeyboardEvent e = key_event(c.sc, c.mod);
+        e.keysym.sym = c.sym;
+        EXPECT_TRUE(map.key_down(e, true).empty());
+        if (c.text) {
+            EXPECT_TRUE(map.text(c.text).empty()) << "its text was typed";
+        }
+        EXPECT_EQ(map.text(utf8(u8"日本").c_str()).size(), 2u) << "the commit was not typed";
     }
 }
 

@@ -74,6 +74,27 @@ TEST(WindowLayout, ThePictureKeepsItsProportionsCentredInAnyWindow) {
     }
 }
 
+// The input method's candidate list goes below the cursor's cell, told in
+// the window's coordinates whatever the scale, the bars and the density.
+TEST(WindowLayout, ATextCellLiesWhereThePictureShowsIt) {
+    struct Case {
+        const char* what;
+        Rect picture;
+        int canvas_w, window_w, col, row;
+        Rect want;
+    };
+    const Case cases[] = {
+        {"scale 2, the first cell", {0, 0, 1280, 800}, 1280, 1280, 1, 1, {0, 0, 16, 32}},
+        {"scale 2, the last cell", {0, 0, 1280, 800}, 1280, 1280, 80, 25, {1264, 768, 16, 32}},
+        {"full screen at 2.7, bars at the sides", {96, 0, 1728, 1080}, 1920, 1920, 9, 2, {268, 43, 22, 43}},
+        {"the old monitor's proportions", {240, 0, 1440, 1080}, 1920, 1920, 9, 2, {384, 43, 18, 43}},
+        {"a high-density screen: two pixels a point", {0, 0, 2560, 1600}, 2560, 1280, 9, 2, {128, 32, 16, 32}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text_cell_in_window(c.picture, c.canvas_w, c.window_w, c.col, c.row), c.want)
+            << c.what << ": " << text(text_cell_in_window(c.picture, c.canvas_w, c.window_w, c.col, c.row));
+}
+
 TEST(WindowLayout, APlaceOffEveryScreenIsNotUsed) {
     const std::vector<Rect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     struct Case {

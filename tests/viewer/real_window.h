@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/display/frame.h"
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
 #include "xvfb.h"
@@ -28,6 +30,30 @@ inline bool viewer_running_on(const std::string& screen_path) {
         if (cmd.find("vkview") != std::string::npos && cmd.find(screen_path) != std::string::npos) return true;
     }
     return false;
+}
+
+// Where the window's pixels first differ from the screen's composed frame
+// (the cursor in blink phase `cursor_on`), or "" when they match at every
+// dot (the window scales each dot by a whole number).
+inline std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d, bool cursor_on = true) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> got = x.pixels(w, width, height);
+    const int scale = width / screen_width;
+    if (scale < 1 || width != screen_width * scale || height != screen_height * scale)
+        return "window is " + std::to_string(width) + "x" + std::to_string(height);
+    std::vector<uint32_t> want(screen_width * screen_height);
+    compose_frame(d, want.data(), cursor_on);
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) {
+            const uint32_t g = got[static_cast<std::size_t>((y * scale + scale / 2) * width + x * scale + scale / 2)];
+            const uint32_t s = want[static_cast<std::size_t>(y * screen_width + x)] & 0xFFFFFF;
+            if (g != s) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "dot %d,%d is %06X, the screen has %06X", x, y, g, s);
+                return buf;
+            }
+        }
+    return "";
 }
 
 // A private X server of `width` by `height`, and Openbox managing its

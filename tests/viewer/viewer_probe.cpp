@@ -3,7 +3,7 @@
 // and on standard output, until 'q'; 'b' beeps, 'g' fills the page with a
 // checkerboard of single pixels (colours 12 and 13; at once with
 // VK_PROBE_CHECKER set), 'u' holds unsaved edits as an editor does, 's'
-// saves them.
+// saves them, 'p' reads a word at a text prompt and reports its bytes.
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,5 +52,13 @@ int main() {
         if ((k & 0xFF) == 'u') vk::edits_unsaved("probe.dat");
         if ((k & 0xFF) == 's') vk::edits_saved("probe.dat");
         if ((k & 0xFF) == 'g') checkerboard();
+        if ((k & 0xFF) == 'p') {
+            char word[32];
+            vk::scanf("%s", word);
+            std::printf("word");
+            for (const char* c = word; *c; ++c) std::printf(" %02X", static_cast<unsigned char>(*c));
+            std::printf("\n");
+            std::fflush(stdout);
+        }
     }
 }

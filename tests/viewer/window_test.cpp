@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/display/frame.h"
+#include "platform/harness/harness.h"
 #include "platform/screen.h"
 #include "tests/viewer/real_window.h"
 
@@ -22,30 +22,8 @@ namespace {
 using window_test::probe;
 using window_test::viewer_running_on;
 
-// Where the window's pixels first differ from the screen's composed frame,
-// or "" when they match at every dot (the window scales each dot).
-std::string frame_difference(xtest::XClient& client, unsigned long w, const Device& d) {
-    int width = 0, height = 0;
-    const std::vector<uint32_t> got = client.pixels(w, width, height);
-    const int scale = width / screen_width;
-    if (scale < 1 || width != screen_width * scale || height != screen_height * scale)
-        return "window is " + std::to_string(width) + "x" + std::to_string(height);
-    std::vector<uint32_t> want(screen_width * screen_height);
-    compose_frame(d, want.data(), true);
-    for (int y = 0; y < screen_height; ++y)
-        for (int x = 0; x < screen_width; ++x) {
-            const uint32_t g = got[static_cast<std::size_t>((y * scale + scale / 2) * width + x * scale + scale / 2)];
-            const uint32_t s = want[static_cast<std::size_t>(y * screen_width + x)] & 0xFFFFFF;
-            if (g != s) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "dot %d,%d is %06X, the screen has %06X", x, y, g, s);
-                return buf;
-            }
-        }
-    return "";
-}
-
 using vk_test::eventually;
+using window_test::frame_difference;
 
 class RealWindow : public ::testing::Test {
 public:
@@ -97,6 +75,26 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
     EXPECT_EQ(program->line(3000), "key 1071");
     EXPECT_EQ(program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(screen_path); })) << "vkview outlived its creator";
+}
+
+// At a text prompt the window's text input is on, at single keys off; a
+// typed character that Shift-JIS cannot hold is not typed there: one beep,
+// the rest of the text kept.
+TEST_F(RealWindow, AtATextPromptACharacterShiftJisCannotHoldBeepsAndTheRestIsTyped) {
+    xc.bind_keysym("U1F600");  // 😀
+    ASSERT_NO_FATAL_FAILURE(start());
+    Device& d = screen->device();
+    EXPECT_FALSE(input_method_is_on(d));
+    ASSERT_EQ(xtest::xdotool(x.display(), "key p"), 0);
+    EXPECT_EQ(program->line(3000), "key 1970");
+    ASSERT_TRUE(eventually([&] { return input_method_is_on(d) && program_waits(d); })) << "no prompt for the window";
+    TraceReader trace;
+    trace.read(d);
+    ASSERT_EQ(xtest::xdotool(x.display(), "key --delay 30 a U1F600 U3042 Return"), 0);
+    EXPECT_EQ(program->line(3000), "word 61 82 A0");
+    EXPECT_EQ(trace.read(d), "beep\n");
+    EXPECT_TRUE(eventually([&] { return !input_method_is_on(d); })) << "still on at single keys";
+    ASSERT_NO_FATAL_FAILURE(run.quit(desk));
 }
 
 TEST_F(RealWindow, TheTitleNamesTheProgramFromTheFirstFrame) {

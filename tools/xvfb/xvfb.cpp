@@ -247,6 +247,11 @@ std::pair<int, int> XClient::size(unsigned long window) {
     return {a.width, a.height};
 }
 
+bool XClient::viewable(unsigned long window) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(static_cast<Display*>(dpy_), window, &a) && a.map_state == IsViewable;
+}
+
 bool XClient::window_manager() {
     Display* dpy = static_cast<Display*>(dpy_);
     if (XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) == None) return false;

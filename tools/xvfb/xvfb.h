@@ -73,6 +73,8 @@ public:
     // Where the window's top left lies on the screen, and its size.
     std::pair<int, int> position(unsigned long window);
     std::pair<int, int> size(unsigned long window);
+    // Whether the window is mapped and can be seen.
+    bool viewable(unsigned long window);
     // A window manager has taken the screen and manages windows.
     bool window_manager();
     // The window's pixels, 0xRRGGBB row by row, and its size; none (and a
