@@ -35,9 +35,9 @@ inline bool viewer_running_on(const std::string& screen_path) {
 // Where the window's pixels first differ from the screen's composed frame
 // (the cursor in blink phase `cursor_on`), or "" when they match at every
 // dot (the window scales each dot by a whole number).
-inline std::string frame_difference(xtest::XClient& x, unsigned long w, const Device& d, bool cursor_on = true) {
+inline std::string frame_difference(xtest::XClient& client, unsigned long w, const Device& d, bool cursor_on = true) {
     int width = 0, height = 0;
-    const std::vector<uint32_t> got = x.pixels(w, width, height);
+    const std::vector<uint32_t> got = client.pixels(w, width, height);
     const int scale = width / screen_width;
     if (scale < 1 || width != screen_width * scale || height != screen_height * scale)
         return "window is " + std::to_string(width) + "x" + std::to_string(height);
