@@ -37,6 +37,11 @@ namespace {
 constexpr uint64_t last_screen_ns = 1'000'000'000;  // how long the creator's last screen stays
 constexpr int64_t blind_sleep_ns = 20'000'000;      // with no display connection to wait on
 constexpr int64_t finishing_sleep_ns = 5'000'000;   // while the last screen stays, the beeper is looked at
+// The input method answers over its own connection, which the sleep cannot
+// watch: for a while after each key at a prompt SDL is pumped this often,
+// so a composition it sends late still shows at once.
+constexpr int64_t input_method_sleep_ns = 10'000'000;
+constexpr uint64_t input_method_busy_ns = 1'000'000'000;
 // Set only by tests: the last screen's stay in milliseconds, for one that must outlast a slow check.
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 constexpr Area whole{0, 0, screen_width, screen_height};
@@ -179,6 +184,8 @@ private:
             const auto to_title = static_cast<int64_t>(c - now);
             if (wait_ns < 0 || wait_ns > to_title) wait_ns = to_title;
         }
+        const bool input_method_busy = now < input_method_busy_until_;
+        if (input_method_busy && (wait_ns < 0 || wait_ns > input_method_sleep_ns)) wait_ns = input_method_sleep_ns;
         if (!audio_noted_ && audio_.open()) {
             log_.note("audio", static_cast<uint64_t>(audio_.rate()));
             audio_noted_ = true;
@@ -199,7 +206,7 @@ private:
             if (getppid() != d_.creator_pid) creator_ended(d_);
             // Woken by the clock alone, SDL's queue is still empty: it is
             // not pumped for nothing.
-            if (!something_came && !window_->events_read()) {
+            if (!something_came && !window_->events_read() && !input_method_busy) {
                 drained_ = true;
                 return;
             }
@@ -288,6 +295,9 @@ private:
     }
 
     void handle(const SDL_Event& e) {
+        const bool keyboard = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTEDITING ||
+                              e.type == SDL_TEXTEDITING_EXT || e.type == SDL_TEXTINPUT;
+        if (keyboard && reads_line(d_)) input_method_busy_until_ = monotonic_ns() + input_method_busy_ns;
         if (e.type == SDL_QUIT) {
             close_requested(CloseHold::By::signal);
         } else if (e.type == SDL_WINDOWEVENT) {
@@ -373,6 +383,7 @@ private:
     std::vector<uint32_t> frame_;
     uint32_t drawn_seq_ = 0;
     uint64_t finish_by_ = 0;
+    uint64_t input_method_busy_until_ = 0;  // a key at a prompt was typed: the input method may answer late
     bool exposed_ = false, running_ = true, audio_noted_ = false, dismissed_ = false, drained_ = false;
 };
 
