@@ -1,0 +1,30 @@
+// What the device's own files share and nothing else uses: its lock word
+// and the check of a mapped screen.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/device.h"
+
+namespace vk::device_parts {
+
+// The lock word's top bit: someone waits for the lock (process ids stay
+// below 2^22).
+constexpr uint32_t lock_waiters = 1u << 31;
+
+// Takes the lock by the monotonic `deadline_ns` (0: however long it takes);
+// false when a running holder keeps it past then.
+bool take_lock(SharedLock& lock, uint64_t deadline_ns);
+// Sleeps while `w` holds `seen`, up to the monotonic `deadline_ns` (0: no
+// deadline); false once the deadline has passed. futex_wake wakes them all.
+bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns);
+void futex_wake(std::atomic<uint32_t>& w);
+
+// What makes a mapped screen unusable, or nullptr.
+const char* damage(const Device& d);
+// Removes the screens in `base` whose creator is gone.
+void remove_stale_screens(const std::string& base);
+
+}  // namespace vk::device_parts
