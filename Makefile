@@ -17,9 +17,11 @@ JOBS := $(shell nproc)
 # The fuzzing build's compiler and libFuzzer, installed only for `make fuzz`.
 FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
+# The code's style (.clang-format) is checked by `make check-format`.
+FORMAT_PACKAGES := clang-format
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb check-format format
 
 all: build
 
@@ -110,6 +112,15 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
+
+# Every C++ file kept in the code's style; `make format` puts them back in it.
+check-format:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(FORMAT_PACKAGES)"
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+format:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(FORMAT_PACKAGES)"
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build build-sanitize build-fuzz

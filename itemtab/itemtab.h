@@ -25,10 +25,12 @@ using rpgkit::c_load;
 using rpgkit::c_oki;
 using rpgkit::image_alloc;
 
-using rpgkit::name_size;         // the family's names: Shift-JIS, at most 19 bytes and the NUL
+using rpgkit::name_size;  // the family's names: Shift-JIS, at most 19 bytes and the NUL
+
 constexpr int item_count = 200;  // the table; record 200 is the sort's spare
 constexpr int file_items = 100;  // records in each item file
-constexpr int ban_max = item_count - rpgkit::list_rows;  // the list's top entry, at the most
+// The list's top entry, at the most.
+constexpr int ban_max = item_count - rpgkit::list_rows;
 constexpr int kind_count = 16;
 constexpr int kind_size = 6;  // a kind name of at most 4 bytes and its NUL
 // Both item files, saved and loaded together: what the window is told holds unsaved edits.
@@ -76,7 +78,7 @@ bool i_load(std::string* why = nullptr);
 
 // --- editor.cpp: the list and its editing -----------------------------------
 
-extern char ni[kind_count][kind_size];  // main's copy of the kind names
+extern char ni[kind_count][kind_size];     // main's copy of the kind names
 extern char itcpy[rpgkit::list_rows][80];  // the ten list lines
 
 // The routines below are passed main's ban, sol, doko and dore; their

@@ -326,7 +326,7 @@ private:
             bool refused = false;
             const std::vector<Key> keys = keymap_.text(e.text.text, &refused);
             type_text(keys, refused);
-            composition_.clear();  // committed: the word is the program's now
+            composition_.clear();               // committed: the word is the program's now
         } else if (e.type == SDL_SYSWMEVENT) {  // X11 at single keys: a key press's text
             bool refused = false;
             const std::vector<Key> keys = keymap_.key_text(key_press_text(*e.syswm.msg), &refused);

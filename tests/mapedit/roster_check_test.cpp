@@ -12,7 +12,7 @@ namespace kit = rpgkit;
 
 TEST(RosterCheck, TellsWhetherChrPloadWouldTakeTheLine) {
     vk_test::WorkDir folder;
-    vk::TestScreen screen;  // chr_pload beeps at a line it cannot read
+    vk::TestScreen screen;                                           // chr_pload beeps at a line it cannot read
     const std::string roster = read_file(fixtures + "chrpara.dat");  // line 2 does not fit its check number
     const std::string two_lines = roster.substr(0, roster.find('\n', roster.find('\n') + 1) + 1);
     const struct {

@@ -117,8 +117,8 @@ TEST(VeskGame, AnIdleCursorChangesShapeEvery251Polls) {
 TEST(VeskGame, KeysQueuedBehindAKeyAreThrownAway) {
     struct Case {
         const char* keys;
-        int y;      // the cursor's row after the pass
-        int chip;   // what the start cell shows: the set's base moved by 15 or not
+        int y;     // the cursor's row after the pass
+        int chip;  // what the start cell shows: the set's base moved by 15 or not
     };
     for (const Case c : {Case{"9888", 10, 15}, Case{"2888", 11, 0}}) {
         Game g(5);
@@ -155,7 +155,7 @@ TEST(VeskGame, KeysTypedAtAnyPaceOnTheRealClockAreAllActedOn) {
     const std::string keys = "x2222222224444444444";  // from (10, 10) to (0, 19), no edge reached early
     int pace_ms = 100;
     for (char k : keys) {
-        h.keys(std::string(1, k));  // given once the previous key's pass is over
+        h.keys(std::string(1, k));                        // given once the previous key's pass is over
         usleep(static_cast<useconds_t>(pace_ms) * 1000);  // the pace under test, not a wait for the program
         pace_ms = pace_ms < 250 ? 250 : pace_ms + 5;
     }

@@ -1,6 +1,5 @@
 #include "tests/vesk/test_chips.h"
 
-
 #include "platform/graphics.h"
 #include "tests/support/chips.h"
 #include "tests/support/readings.h"

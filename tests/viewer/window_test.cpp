@@ -117,17 +117,18 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
 // sample (SDL's disk driver stands for it: what was played, in a file).
 std::vector<float> beep_and_end(RealWindow& t) {
     const std::filesystem::path sound = t.dir / "sound.raw";
-    t.program = std::make_unique<xtest::Process>(
-        std::vector<std::string>{probe},
-        std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + sound.string(), "XDG_CONFIG_HOME=" + (t.dir / "config").string()},
-        t.dir.string());
+    t.program =
+        std::make_unique<xtest::Process>(std::vector<std::string>{probe},
+                                         std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
+                                                                  "SDL_DISKAUDIOFILE=" + sound.string(),
+                                                                  "XDG_CONFIG_HOME=" + (t.dir / "config").string()},
+                                         t.dir.string());
     const std::string said = t.program->line();
     EXPECT_TRUE(said.starts_with("screen ")) << said;
     t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
     EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
     EXPECT_TRUE(eventually([&] { return t.xc.focus(t.win); })) << "the window never took the keyboard";
-    usleep(300'000);                                           // the sound device opens beside the window
+    usleep(300'000);                                         // the sound device opens beside the window
     EXPECT_EQ(xtest::xdotool(t.x.display(), "key b q"), 0);  // a beep, and the end at once
     EXPECT_EQ(t.program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(t.screen_path); })) << "vkview outlived its creator";

@@ -594,7 +594,8 @@ TEST(VkchipProgram, AnImportHoldsUnderEveryFault) {
     std::filesystem::remove("new.c16");
     EXPECT_TRUE(vk_test::program_holds_under_faults(
         {{"bank.c16", sample_bank(100), sample_bank(100, 1)}},
-        std::string(VK_BIN_DIR) + "/vkchip import sheet.png bank.c16 --palette colours.plt", {"colours.plt", "sheet.png"}));
+        std::string(VK_BIN_DIR) + "/vkchip import sheet.png bank.c16 --palette colours.plt",
+        {"colours.plt", "sheet.png"}));
 }
 
 }  // namespace
