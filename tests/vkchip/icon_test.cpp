@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "platform/screen.h"
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
-#include "tools/vkchip/commands.h"
+#include "tests/vkchip/vkchip_fixture.h"
 
 namespace {
 
@@ -32,15 +31,9 @@ struct Icon {
     }
 };
 
-class VkchipIcon : public ::testing::Test {
+class VkchipIcon : public VkchipFixture {
 protected:
-    vk::OffScreen screen;
-    vk_test::ScratchDir scratch;
-    std::string errors;
-
     VkchipIcon() {
-        int driver = vk::DETECT, mode = 0;
-        vk::initgraph(&driver, &mode, "");
         scratch.write("bank.dat",
                       vk_test::chip_bank(100, [](int n) { return [n](int c, int r) { return colour_at(n, c, r); }; }));
         scratch.write("colours.plt", vk_test::palette_text(16, [](int i) {
@@ -48,16 +41,11 @@ protected:
                       }));
     }
 
-    fs::path at(const std::string& name) const { return scratch.path() / name; }
-
     int icon(const std::string& chips, int size, std::vector<std::string> options = {}) {
         std::vector<std::string> args = {"icon", at("bank.dat"),       at("colours.plt"),
                                          chips,  std::to_string(size), at("icon.png")};
         args.insert(args.end(), options.begin(), options.end());
-        std::ostringstream out, err;
-        const int status = vkchip::run(args, out, err);
-        errors = err.str();
-        return status;
+        return run(args);
     }
 
     Icon read_icon() const {
@@ -148,9 +136,8 @@ TEST_F(VkchipIcon, AWrongCommandWritesNothingAndSaysWhy) {
     for (Case& k : cases) {
         for (std::string& a : k.args)
             if (a.find('.') != std::string::npos || a == "not-a-bank") a = at(a).string();
-        std::ostringstream out, err;
-        EXPECT_EQ(vkchip::run(k.args, out, err), k.status) << err.str();
-        const std::string said = err.str();
+        EXPECT_EQ(run(k.args), k.status) << errors;
+        const std::string said = errors;
         EXPECT_NE(said.find(k.message), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_FALSE(fs::exists(at("icon.png"))) << said;

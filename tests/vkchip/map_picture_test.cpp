@@ -16,7 +16,7 @@
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
 #include "tests/support/utf8.h"
-#include "tools/vkchip/commands.h"
+#include "tests/vkchip/vkchip_fixture.h"
 
 namespace {
 
@@ -85,27 +85,17 @@ std::string attribute(const std::string& tmx, const std::string& element, const 
     return tmx.substr(a, tmx.find('"', a) - a);
 }
 
-class MapPicture : public ::testing::Test {
+class MapPicture : public VkchipFixture {
 protected:
-    vk::OffScreen screen;
-    vk_test::ScratchDir scratch;
-    std::string errors;
-
     MapPicture() {
-        int driver = vk::DETECT, mode = 0;
-        vk::initgraph(&driver, &mode, "");
         write_file(at("c_chip.c16"), vk_test::numbered_bank());
         write_file(at("colours.plt"), palette_text());
         write_file(at("map4.dat"), read_file(golden));
     }
-    fs::path at(const std::string& name) const { return scratch.path() / name; }
     int vkchip(std::vector<std::string> args) {
         for (std::string& a : args) a = at(a).string();
         args.insert(args.begin(), command);
-        std::ostringstream out, err;
-        const int status = vkchip::run(args, out, err);
-        errors = err.str();
-        return status;
+        return run(args);
     }
     std::string command;
 };

@@ -16,7 +16,7 @@
 #include "tests/support/chips.h"
 #include "tests/support/files.h"
 #include "tests/support/save_faults.h"
-#include "tools/vkchip/commands.h"
+#include "tests/vkchip/vkchip_fixture.h"
 
 namespace {
 
@@ -92,28 +92,14 @@ Png as_rgb(const Png& rgba) {
     return p;
 }
 
-class Vkchip : public ::testing::Test {
+class Vkchip : public VkchipFixture {
 protected:
-    vk::OffScreen screen;
-    vk_test::ScratchDir scratch;
-
-    Vkchip() {
-        int driver = vk::DETECT, mode = 0;
-        vk::initgraph(&driver, &mode, "");
-    }
-
-    fs::path at(const std::string& name) const { return scratch.path() / name; }
-
     // Runs vkchip in-process; file names are taken in the test's folder.
     int vkchip(std::vector<std::string> args) {
         for (std::string& a : args)
             if (a.find('.') != std::string::npos && a[0] != '-' && a[0] != '/') a = at(a).string();
-        std::ostringstream out, err;
-        const int status = vkchip::run(args, out, err);
-        errors = err.str();
-        return status;
+        return run(args);
     }
-    std::string errors;
 
     // The folder's file names, to see that a failed command left nothing behind.
     std::vector<std::string> files() const {
