@@ -313,10 +313,11 @@ private:
             SDL_free(e.editExt.text);
         } else if (finish_by_ || creator_has_ended(d_)) {
             // The creator has ended (perhaps just now, its end not yet seen
-            // by the loop): no one reads keys any more, and a key (not the
-            // repeat of one held since) takes the last screen away.
-            dismissed_ |= e.type == SDL_KEYDOWN && e.key.repeat == 0;
+            // by the loop): no one reads keys any more, and a key takes the
+            // last screen away.
+            if (e.type == SDL_KEYDOWN) dismissed_ |= last_screen_.key_down(e.key.repeat != 0, true);
         } else if (e.type == SDL_KEYDOWN) {
+            last_screen_.key_down(e.key.repeat != 0, false);
             if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
                 if (!e.key.repeat) window_key_down(k);
             } else {
@@ -331,6 +332,7 @@ private:
             bool refused = false;
             const std::vector<Key> keys = keymap_.key_text(key_press_text(*e.syswm.msg), &refused);
             type_text(keys, refused);
+            if (!keys.empty() || refused) last_screen_.typed();
         }
     }
 
@@ -371,6 +373,7 @@ private:
     const std::string settings_file_;
     Title title_;
     CloseHold hold_;
+    LastScreen last_screen_;
     bool muted_ = false;
     float volume_ = 1;
     TimingLog log_;

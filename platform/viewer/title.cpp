@@ -1,5 +1,7 @@
 #include "title.h"
 
+#include <utility>
+
 namespace vk::viewer {
 
 void Title::notice(const std::string& what, uint64_t now) {
@@ -21,6 +23,11 @@ bool CloseHold::request(By by, bool unsaved, uint64_t now) {
     if (held_ && !with_last) return true;
     held_ = true;
     return false;
+}
+
+bool LastScreen::key_down(bool repeat, bool ended) {
+    const bool its_own = std::exchange(typed_, false);
+    return ended && !repeat && !its_own;
 }
 
 }  // namespace vk::viewer

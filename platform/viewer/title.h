@@ -43,4 +43,19 @@ private:
     uint64_t last_signal_ns_ = 0;
 };
 
+// The creator's last screen stays until a key: a new press, not the repeat
+// of one held since, nor the press the creator itself took just before it
+// ended (SDL hands an X11 key press on twice, its text first, and the
+// creator may end between the two).
+class LastScreen {
+public:
+    // A press's text went to the creator.
+    void typed() { typed_ = true; }
+    // A key press; whether it takes the last screen away, the creator having `ended`.
+    bool key_down(bool repeat, bool ended);
+
+private:
+    bool typed_ = false;
+};
+
 }  // namespace vk::viewer

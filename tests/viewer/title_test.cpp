@@ -60,5 +60,37 @@ TEST(WindowTitle, ACloseIsHeldOnceWhileEditsAreUnsaved) {
     }
 }
 
+// After the creator's end a key takes its last screen away; the press the
+// creator took just before it ended does not, though its second half (SDL
+// hands an X11 press on as its text, then as the key) comes after the end.
+TEST(LastScreenStay, OnlyAKeyPressedAfterTheCreatorsEndTakesItAway) {
+    struct Press {
+        bool typed;   // its text went to the creator
+        bool repeat;  // the repeat of a key held
+        bool ended;   // the creator had ended when its key event came
+        bool dismisses;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {"a key after the end", {{false, false, true, true}}},
+        {"a held key's repeat", {{false, true, true, false}}},
+        {"the creator's last key, ended between its halves", {{true, false, true, false}}},
+        {"then the next key", {{true, false, true, false}, {false, false, true, true}}},
+        {"keys while it runs", {{true, false, false, false}, {false, false, false, false}}},
+        {"a typed key, then one after the end", {{true, false, false, false}, {false, false, true, true}}},
+    };
+    for (const Case& c : cases) {
+        LastScreen last;
+        int n = 0;
+        for (const Press& p : c.presses) {
+            if (p.typed) last.typed();
+            EXPECT_EQ(last.key_down(p.repeat, p.ended), p.dismisses) << c.what << ", press " << ++n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vk::viewer

@@ -91,12 +91,12 @@ std::vector<std::vector<int>> parse_chips(const std::string& text) {
 }
 
 std::vector<uint8_t> icon_pixels(const Sheet& sheet, Layout layout, int chips, const Palette& palette,
-                                 const IconSpec& spec) {
-    const int w = static_cast<int>(spec.chips.front().size()) * chip_side;
-    const int h = static_cast<int>(spec.chips.size()) * chip_side;
+                                 const IconPlan& plan) {
+    const int w = static_cast<int>(plan.chips.front().size()) * chip_side;
+    const int h = static_cast<int>(plan.chips.size()) * chip_side;
     const int side = std::max(w, h);
-    const int k = std::max(1, spec.size / side);  // the whole-number step
-    const bool grid = spec.grid && k >= 4;
+    const int k = std::max(1, plan.size / side);  // the whole-number step
+    const bool grid = plan.grid && k >= 4;
     const int big = side * k;
     std::vector<uint8_t> canvas(static_cast<std::size_t>(big) * big * 4, 0);
     auto put = [&](int x, int y, int colour) {
@@ -108,25 +108,25 @@ std::vector<uint8_t> icon_pixels(const Sheet& sheet, Layout layout, int chips, c
         p[3] = 255;
     };
     const int left = (side - w) / 2, top = (side - h) / 2;
-    for (std::size_t r = 0; r < spec.chips.size(); ++r)
-        for (std::size_t c = 0; c < spec.chips[r].size(); ++c) {
-            const int n = spec.chips[r][c];
+    for (std::size_t r = 0; r < plan.chips.size(); ++r)
+        for (std::size_t c = 0; c < plan.chips[r].size(); ++c) {
+            const int n = plan.chips[r][c];
             if (n >= chips) throw Error("the bank has no chip " + std::to_string(n));
             const Point cell = chip_cell(layout, n);
             for (int y = 0; y < chip_side; ++y)
                 for (int x = 0; x < chip_side; ++x) {
                     const int colour = sheet.at(cell.x + x, cell.y + y);
-                    if (std::ranges::find(spec.see_through, colour) != spec.see_through.end()) continue;
+                    if (std::ranges::find(plan.see_through, colour) != plan.see_through.end()) continue;
                     const int px = (left + static_cast<int>(c) * chip_side + x) * k;
                     const int py = (top + static_cast<int>(r) * chip_side + y) * k;
                     for (int dy = 0; dy < k; ++dy)
                         for (int dx = 0; dx < k; ++dx)
-                            put(px + dx, py + dy, grid && (dx == 0 || dy == 0) ? *spec.grid : colour);
+                            put(px + dx, py + dy, grid && (dx == 0 || dy == 0) ? *plan.grid : colour);
                 }
         }
     if (grid)  // the grid's closing lines, right and bottom
-        for (int i = 0; i < big; ++i) put(big - 1, i, *spec.grid), put(i, big - 1, *spec.grid);
-    return big == spec.size ? canvas : scale_by_area(canvas, big, spec.size);
+        for (int i = 0; i < big; ++i) put(big - 1, i, *plan.grid), put(i, big - 1, *plan.grid);
+    return big == plan.size ? canvas : scale_by_area(canvas, big, plan.size);
 }
 
 std::string rgba_png(const std::vector<uint8_t>& pixels, int side) {
@@ -147,15 +147,15 @@ std::string rgba_png(const std::vector<uint8_t>& pixels, int side) {
 int icon_command(const std::vector<std::string>& args, std::ostream& err) {
     try {
         std::vector<std::string> files;
-        IconSpec spec;
+        IconPlan plan;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& a = args[i];
             if ((a == "--see-through" || a == "--grid") && i + 1 == args.size()) throw UsageError(a + " needs a value");
             if (a == "--see-through") {
                 for (const std::string& c : split(args[++i], ','))
-                    spec.see_through.push_back(number<UsageError>(c, 0, 15, "a colour"));
+                    plan.see_through.push_back(number<UsageError>(c, 0, 15, "a colour"));
             } else if (a == "--grid") {
-                spec.grid = number<UsageError>(args[++i], 0, 15, "the grid's colour");
+                plan.grid = number<UsageError>(args[++i], 0, 15, "the grid's colour");
             } else if (a.size() > 1 && a[0] == '-') {
                 throw UsageError("unknown option " + a);
             } else {
@@ -163,9 +163,9 @@ int icon_command(const std::vector<std::string>& args, std::ostream& err) {
             }
         }
         if (files.size() != 5) throw UsageError("icon takes a bank, a palette, the chips, a size and a file");
-        spec.size = number<UsageError>(files[3], 16, 1024, "the size");
+        plan.size = number<UsageError>(files[3], 16, 1024, "the size");
         try {
-            spec.chips = parse_chips(files[2]);
+            plan.chips = parse_chips(files[2]);
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
@@ -181,7 +181,7 @@ int icon_command(const std::vector<std::string>& args, std::ostream& err) {
         }
         const Layout layout = default_layout(chips);
         const Sheet sheet = bank_to_sheet(bank, layout);
-        const std::string png = rgba_png(icon_pixels(sheet, layout, chips, palette, spec), spec.size);
+        const std::string png = rgba_png(icon_pixels(sheet, layout, chips, palette, plan), plan.size);
         if (!vk::replace_file(files[4], png)) throw Error(files[4] + ": cannot be written");
         return 0;
     } catch (const UsageError& e) {

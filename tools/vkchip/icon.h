@@ -13,7 +13,7 @@
 
 namespace vkchip {
 
-struct IconSpec {
+struct IconPlan {
     std::vector<std::vector<int>> chips;  // rows of chip numbers, top row first
     std::vector<int> see_through;         // colours left transparent
     std::optional<int> grid;              // the colour of an editing grid's lines
@@ -31,7 +31,7 @@ std::vector<std::vector<int>> parse_chips(const std::string& text);
 // size by area, so pixel edges stay sharp. Throws Error for a chip the
 // bank of `chips`, drawn on `sheet` in `layout`, does not hold.
 std::vector<uint8_t> icon_pixels(const Sheet& sheet, Layout layout, int chips, const Palette& palette,
-                                 const IconSpec& spec);
+                                 const IconPlan& plan);
 
 // An RGBA PNG of a square of that side.
 std::string rgba_png(const std::vector<uint8_t>& pixels, int side);
