@@ -25,8 +25,10 @@ public:
     // The window's pixels at its size (looked up again when it may have
     // `resized`); no data when none can be had.
     virtual Pixels pixels(bool resized) = 0;
-    // Shows the part `r` of the pixels.
+    // Shows the part `r` of the pixels, once flushed.
     virtual void send(const Rect& r) = 0;
+    // Sends what the frame's parts asked for, in one go.
+    virtual void flush() {}
     // The display connection's descriptor, readable when events arrive;
     // -1 where there is none to wait on.
     virtual int event_fd() const { return -1; }

@@ -71,8 +71,10 @@ public:
         if (!image_) return;
         XPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                   static_cast<unsigned>(r.h));
-        XFlush(display_);
     }
+
+    // One write for the frame's parts: each write wakes the X server.
+    void flush() override { XFlush(display_); }
 
     int event_fd() const override { return ConnectionNumber(display_); }
     bool events_read() const override { return XEventsQueued(display_, QueuedAlready) > 0; }

@@ -140,6 +140,7 @@ public:
         shown_.take(d_, true, true);
         compose_frame(d_, frame_.data(), true);
         window_->present(frame_.data(), whole);
+        window_->flush();
         const uint64_t now = monotonic_ns();
         schedule_.presented(now, seq, true);
         log_.note("display", window_->frame_ns());
@@ -360,6 +361,7 @@ private:
             composition_.draw(d_, frame_.data());
             window_->present(frame_.data(), a);
         }
+        if (n) window_->flush();
         // A take with nothing new: the change was already in the last
         // frame, composed as it was written.
         log_.note(n ? "frame" : "shown", monotonic_ns(), seq);

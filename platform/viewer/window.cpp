@@ -85,6 +85,8 @@ void Window::present(const uint32_t* frame, Area area) {
     canvas_->send(whole ? Rect{0, 0, px.w, px.h} : r);
 }
 
+void Window::flush() { canvas_->flush(); }
+
 void Window::toggle_fullscreen() {
     const bool full = SDL_GetWindowFlags(window_.get()) & full_screen;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -26,8 +26,10 @@ public:
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
-    // Shows the `area` of `frame`; a size change redraws it whole.
+    // Shows the `area` of `frame` once flushed; a size change redraws it whole.
     void present(const uint32_t* frame, Area area);
+    // Sends the frame's areas presented since the last flush.
+    void flush();
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // Follows the window's size and place, to remember them.
