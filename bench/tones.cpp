@@ -12,7 +12,6 @@
 namespace vkbench {
 namespace {
 
-constexpr int countup_step_ms = 35;  // the game's pause for each point counted
 
 std::vector<float> samples_of(const fs::path& raw) {
     std::ifstream in(raw, std::ios::binary);

@@ -1,36 +1,11 @@
 #include "audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/stderr_to.h"
 
 namespace vk::viewer {
 namespace {
-
-// Silences standard error for a scope: the sound libraries report a missing
-// sound card there, on the terminal of the programs, which run silent then.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        const int null = saved_ >= 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
-        if (null >= 0) {
-            dup2(null, 2);
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_;
-};
 
 // Silence this long closes the device: long enough that a game's run of
 // tones and pauses keeps it open, short enough that waiting costs nothing.
@@ -58,7 +33,7 @@ Audio::~Audio() {
 
 void Audio::run() {
     {
-        QuietStderr quiet;
+        StderrTo quiet("/dev/null");  // the sound libraries report a missing card there
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             answered_.store(true);
             return;
@@ -89,7 +64,7 @@ void Audio::run() {
 }
 
 bool Audio::open_device() {
-    QuietStderr quiet;
+    StderrTo quiet("/dev/null");
     const bool first = !found_.load();
     SDL_AudioSpec want{}, have{};
     want.freq = rate_;

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
+#include "platform/stderr_to.h"
 #include "tests/itemtab/itemtab_test.h"
 #include "tests/support/no_display.h"
 #include "tests/support/save_faults.h"
-#include "tests/support/stderr_to.h"
 #include "tests/support/utf8.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string default_dir = VK_DATA_DIR "/rpg";
 
-using vk_test::StderrTo;
+using vk::StderrTo;
 
 void copy_defaults() {
     for (const char* f : {"al_item1.dat", "al_item2.dat"}) fs::copy_file(default_dir + "/" + f, f);

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/stderr_to.h"
+#include "platform/stderr_to.h"
 
 namespace vk_fuzz {
 
@@ -27,7 +27,7 @@ inline std::string read_file(const std::string& name) {
 
 // Standard error sent nowhere while one lives: the loaders tell each
 // damaged line there, which would drown the fuzzer's own report.
-struct Quiet : vk_test::StderrTo {
+struct Quiet : vk::StderrTo {
     Quiet() : StderrTo("/dev/null") {}
 };
 

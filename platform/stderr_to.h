@@ -1,7 +1,6 @@
 // Standard error sent to a file while one lives, the programs started
-// meanwhile included: to read what a program told there, or (to
-// /dev/null) to hush the lines a fuzz harness's loaders tell. Header only:
-// the fuzzing build links no test library.
+// meanwhile included: /dev/null hushes what the sound libraries say of a
+// missing sound card, and a test reads what a program told there.
 #pragma once
 
 #include <fcntl.h>
@@ -10,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace vk_test {
+namespace vk {
 
 class StderrTo {
 public:
@@ -36,4 +35,4 @@ private:
     int saved_;
 };
 
-}  // namespace vk_test
+}  // namespace vk
