@@ -12,7 +12,6 @@
 namespace vkbench {
 namespace {
 
-
 std::vector<float> samples_of(const fs::path& raw) {
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> s;
