@@ -42,6 +42,8 @@ std::optional<std::string> link_target(std::string path);
 Loaded read_regular(const std::string& path);
 // "a FIFO", "a folder", "a device", "a socket"; nullptr for a regular file.
 const char* kind_of(mode_t mode);
+// vk::not_a_file of what stat found at `name`.
+std::string not_a_file(const std::string& name, mode_t mode);
 // The write permission as the user means it (root's too).
 bool may_write(const std::string& path, const struct stat& st);
 mode_t new_file_mode();

@@ -41,6 +41,11 @@ const char* kind_of(mode_t mode) {
     return "a special file";
 }
 
+std::string not_a_file(const std::string& name, mode_t mode) {
+    const char* kind = kind_of(mode);
+    return kind ? name + " is " + kind + ", not a file" : "";
+}
+
 Loaded read_regular(const std::string& path) {
     Loaded l;
     struct stat st;
@@ -93,9 +98,7 @@ mode_t new_file_mode() {
 std::string not_a_file(const std::string& name) {
     struct stat st;
     if (stat(name.c_str(), &st) != 0) return "";  // nothing there: the save makes it, or says why it cannot
-    const char* kind = file_parts::kind_of(st.st_mode);
-    if (kind == nullptr) return "";
-    return name + " is " + kind + ", not a file";
+    return file_parts::not_a_file(name, st.st_mode);
 }
 
 }  // namespace vk

@@ -39,7 +39,7 @@ bool Replacement::prepare(std::string_view contents, bool tidy_first) {
     struct stat st;
     const bool exists = stat(target_.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return fail_errno();
-    if (exists && !S_ISREG(st.st_mode)) return fail(not_a_file(name_));
+    if (exists && !S_ISREG(st.st_mode)) return fail(not_a_file(name_, st.st_mode));
     if (exists && !may_write(target_, st)) return fail(std::strerror(EACCES));
     if (tidy_first) tidy(folder_, target_.substr(folder_.size()));
 

@@ -232,8 +232,8 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
     }
 }
 
-// Whatever step of the save fails, both files are old or both new; killed
-// at any step, each is whole.
+// Whatever step of the save fails or is killed, once loaded both files are
+// old or both new.
 TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
     const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
     std::string new_one, new_two;
