@@ -195,6 +195,56 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
         << "the table shown is the one saved";
 }
 
+// One score file hard-linked into two play folders: a game in A is killed
+// in its save's write in place, leaving its kept copy. The next game in A
+// finds the old table back; but after a whole game saved through B, that
+// game's entry stands and A's stale copy goes.
+TEST(VeskTopTen, ASaveKilledInOneFolderNeverUndoesAGameSavedThroughAnother) {
+    namespace fs = std::filesystem;
+    const vk_test::WorkDir root;
+    const auto game = [&](const char* folder, const char* fault, const std::string& keys) {
+        fs::current_path(root.path() / folder);
+        if (fault) setenv("VK_SAVE_FAULT", fault, 1);
+        vk::Harness g(std::string(VK_BIN_DIR) + "/vesk", {}, vk::RunOptions{.seed = 1});
+        unsetenv("VK_SAVE_FAULT");
+        fs::current_path(root.path());
+        g.keys(keys);
+        g.wait();
+        if (!fault) g.keys("n");
+        g.wait();
+        return g.exit_status();
+    };
+    for (const bool saved_in_b : {false, true}) {
+        SCOPED_TRACE(saved_in_b ? "a game saved through B since" : "nothing since");
+        for (const char* folder : {"A", "B"}) {
+            fs::remove_all(root.path() / folder);
+            fs::create_directory(root.path() / folder);
+            root.write(std::string(folder) + "/veskchip.c16", vesk_test::chip_bank());
+        }
+        root.write("A/tokuten.dat", file_of(std::vector<Entry>(10, Entry{-5, "Old"})));
+        fs::create_hard_link(root.path() / "A/tokuten.dat", root.path() / "B/tokuten.dat");
+        // The steps: the kept copy written, synced, named, its folder synced;
+        // the table written in place; then the kill, before it is cut.
+        EXPECT_NE(game("A", "6:kill", "cAnn{Enter}"), std::optional<int>(0));
+        const auto in_a = [&] { return std::distance(fs::directory_iterator(root.path() / "A"), {}); };
+        ASSERT_EQ(in_a(), 3) << "the killed game left its kept copy";
+        ASSERT_TRUE(root.read("B/tokuten.dat").starts_with("0 Ann\r\n-5 Old")) << "and the table half written";
+        if (saved_in_b) {
+            EXPECT_EQ(game("B", nullptr, "cBee{Enter}"), std::optional<int>(0));
+        }
+        EXPECT_EQ(game("A", nullptr, "cCat{Enter}"), std::optional<int>(0));
+        const std::string table = root.read("A/tokuten.dat");
+        std::vector<Entry> old_and_cat(10, Entry{-5, "Old"});
+        old_and_cat[0] = {0, "Cat"};
+        if (saved_in_b) {
+            EXPECT_NE(table.find("0 Bee\r\n0 Cat\r\n"), std::string::npos) << table;
+        } else {
+            EXPECT_EQ(table, file_of(old_and_cat));
+        }
+        EXPECT_EQ(in_a(), 2) << "the kept copy is gone";
+    }
+}
+
 TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
     GameScreen g;
     until_question(g, 10, "{Enter}  ABCDEFGHIJKLMNOPQR漢字 rest{Enter}");
