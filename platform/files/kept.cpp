@@ -5,14 +5,12 @@
 // write left it: a file saved whole since, through another of its names,
 // is never touched, and the stale copy goes. Here too the leftovers of
 // gone writers are put away.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "platform/files/parts.h"
@@ -58,19 +56,13 @@ std::string_view writer_in(std::string_view rest, bool with_tail) {
     return fits ? rest.substr(0, n) : std::string_view();
 }
 
-struct Closedir {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 // The entries of `folder` named `base` (or `base~`), `mark`, then a gone
 // writer's tag.
 std::vector<std::string> left_by_gone(const std::string& folder, const std::string& base, std::string_view mark,
                                       bool with_tail) {
     std::vector<std::string> found;
-    const std::unique_ptr<DIR, Closedir> dir(opendir(opened_folder(folder).c_str()));
-    if (!dir) return found;
-    while (const dirent* e = readdir(dir.get())) {
-        const std::string_view entry(e->d_name);
+    for (const std::string& name : entries_of(folder)) {
+        const std::string_view entry(name);
         for (const std::string& of : {base, base + "~"}) {
             if (!entry.starts_with(of) || !entry.substr(of.size()).starts_with(mark)) continue;
             if (writer_gone(writer_in(entry.substr(of.size() + mark.size()), with_tail))) found.emplace_back(entry);

@@ -5,7 +5,6 @@
 // die in between, the next load of any file of the set completes it when
 // every new file is whole (in place, or still waiting beside it) and puts
 // the old set back otherwise: never some files new and some old.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,10 +119,6 @@ bool holds_new(const Loaded& l, const Member& m) {
     return l.found && l.bytes.size() == m.new_size && hex(content_hash(l.bytes)) == m.new_hash;
 }
 
-struct Closedir {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 enum class Now { old_set, new_set, saved_since };
 
 Now now_of(const Loaded& l, const Member& m) {
@@ -165,15 +160,10 @@ bool settle(const std::string& folder, const std::vector<Member>& members) {
 
 void settle_sets(const std::string& folder, const std::string& base) {
     std::vector<std::string> records;
-    {
-        const std::unique_ptr<DIR, Closedir> dir(opendir(opened_folder(folder).c_str()));
-        if (!dir) return;
-        while (const dirent* e = readdir(dir.get())) {
-            const std::string_view entry(e->d_name);
-            const std::size_t mark = entry.rfind(pair_mark);
-            if (mark != std::string_view::npos && writer_gone(entry.substr(mark + pair_mark.size())))
-                records.emplace_back(entry);
-        }
+    for (const std::string& entry : entries_of(folder)) {
+        const std::size_t mark = entry.rfind(pair_mark);
+        if (mark != std::string::npos && writer_gone(std::string_view(entry).substr(mark + pair_mark.size())))
+            records.push_back(entry);
     }
     const std::string whole = as_stored(folder + base, "");
     for (const std::string& entry : records) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -38,6 +39,8 @@ std::string opened_folder(const std::string& folder);  // "." for ""
 // The file a name stands for once its symbolic links are followed; it need
 // not exist yet (a link to a file still to be made).
 std::optional<std::string> link_target(std::string path);
+// The names in a folder ("" the current one), none when it cannot be read.
+std::vector<std::string> entries_of(const std::string& folder);
 // What stands at `path`, read only when it is a regular file.
 Loaded read_regular(const std::string& path);
 // "a FIFO", "a folder", "a device", "a socket"; nullptr for a regular file.

@@ -1,10 +1,12 @@
 // What stands at a name: the file its links lead to, whether it is a
 // regular file, and its bytes read without ever waiting on a FIFO.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/files/parts.h"
 
@@ -39,6 +41,14 @@ const char* kind_of(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     return "a special file";
+}
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(opened_folder(folder).c_str()), closedir);
+    if (!dir) return names;
+    while (const dirent* e = readdir(dir.get())) names.emplace_back(e->d_name);
+    return names;
 }
 
 std::string not_a_file(const std::string& name, mode_t mode) {
