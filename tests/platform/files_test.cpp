@@ -367,6 +367,38 @@ TEST_F(ReplaceFile, AKeptCopyIsNeverPutBackOverANewerSaveThroughAnotherName) {
     }
 }
 
+// A kept copy or a pair's record that cannot be read whole (cut short,
+// damaged, or a bare copy of the old contents) tells nothing sure: the
+// files stay as they are and the record is left for the user.
+TEST_F(ReplaceFile, ALeftoverRecordThatCannotBeReadChangesNothing) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string writer = std::to_string(gone);
+    const std::string kept = vk::file_parts::kept_record("the old contents", "NEW");
+    const struct {
+        const char* what;
+        std::string leftover, bytes;
+    } cases[] = {
+        {"a bare copy", "tokuten.dat.kept." + writer, "the old contents"},
+        {"a kept copy cut short", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1)},
+        {"a kept copy with a byte changed", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1) + "X"},
+        {"a pair's record of another format", "tokuten.dat.pair." + writer, "vk-pair\n1\n1\n11\ntokuten.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(dir / "tokuten.dat", "NEW old contents");
+        spit(dir / c.leftover, c.bytes);
+        EXPECT_EQ(vk::load_file((dir / "tokuten.dat").string()).bytes, "NEW old contents");
+        EXPECT_EQ(slurp(dir / c.leftover), c.bytes);
+        fs::remove(dir / c.leftover);
+    }
+    // Whole, the same copy puts the old contents back.
+    spit(dir / ("tokuten.dat.kept." + writer), kept);
+    EXPECT_EQ(vk::load_file((dir / "tokuten.dat").string()).bytes, "the old contents");
+    EXPECT_EQ(entries_in(dir), 1);
+}
+
 // The rule a kept copy is put back by: only over what a write in place from
 // the old contents to the new (or putting the old back over that) can leave.
 TEST(KeptCopy, IsPutBackOnlyOverWhatABrokenOffWriteLeaves) {
