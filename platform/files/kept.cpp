@@ -1,10 +1,10 @@
-// Kept copies: a file written in place (one with several names) has its old
-// contents kept beside it, with the new ones, until the write is synced.
-// Should the writer die first, the next load or save of the file puts the
-// old contents back, but only while the file is still as the broken-off
-// write left it: a file saved whole since, through another of its names,
-// is never touched, and the stale copy goes. Here too the leftovers of
-// gone writers are put away.
+// Kept copies: a file written in place (one with several names, or another
+// owner's) has its old contents kept beside it, with the new ones, until
+// the write is synced. Should the writer die first, the next load or save
+// of the file puts the old contents back, but only while the file is still
+// as the broken-off write left it: a file saved whole since, through
+// another of its names, is never touched, and the stale copy goes. Here
+// too the leftovers of gone writers are put away.
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::optional<KeptRecord> read_kept(std::string_view bytes) {
         static_cast<std::size_t>(used) != head.size())
         return std::nullopt;
     const std::string_view body = bytes.substr(nl + 1);
-    if (body.size() != old_size + new_size) return std::nullopt;
+    if (old_size > body.size() || new_size != body.size() - old_size) return std::nullopt;
     const KeptRecord r{body.substr(0, old_size), body.substr(old_size)};
     if (content_hash(r.new_bytes) != hash) return std::nullopt;
     return r;
