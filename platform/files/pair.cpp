@@ -93,7 +93,9 @@ std::optional<std::vector<Member>> read_set(std::string_view bytes) {
     if (!bytes.starts_with(pair_magic)) return std::nullopt;
     std::string_view rest = bytes.substr(pair_magic.size());
     const std::optional<std::string_view> count = take(rest);
-    if (!count || count->empty() || count->size() > 2) return std::nullopt;
+    if (!count || count->empty() || count->size() > 2 ||
+        count->find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
     std::vector<Member> members(static_cast<std::size_t>(std::stoi(std::string(*count))));
     for (Member& m : members) {
         std::optional<std::string_view> f[6];

@@ -384,6 +384,7 @@ TEST_F(ReplaceFile, ALeftoverRecordThatCannotBeReadChangesNothing) {
         {"a kept copy cut short", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1)},
         {"a kept copy with a byte changed", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1) + "X"},
         {"a pair's record of another format", "tokuten.dat.pair." + writer, "vk-pair\n1\n1\n11\ntokuten.dat"},
+        {"a pair's record with no count", "tokuten.dat.pair." + writer, "vk-pair\n1\nx"},
         {"a kept copy whose sizes overflow", "tokuten.dat.kept." + writer,
          "vk-kept 18446744073709551615 3 0000000000000000\nxy"},
     };
