@@ -63,8 +63,8 @@ bool save_file(const std::string& name, std::string_view contents);
 // save_file of files that belong together: all are written beside their
 // old ones before any is put in place, and when one cannot be put in place
 // those already in place get their old contents back, so a failure leaves
-// the old set. While they are put in place a synced record beside the
-// first, "NAME.pair.WRITER", says the set is being saved: should the
+// the old set. While files of one folder are put in place a synced record
+// beside the first, "NAME.pair.WRITER", says the set is being saved: should the
 // writer die, the next load of any of them completes the set when every
 // new file is whole and puts the old set back otherwise. Their readers and
 // writers hold the folder's lock (FolderLock) around each load and save.

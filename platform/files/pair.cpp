@@ -11,7 +11,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -53,25 +52,18 @@ std::string hex(uint64_t h) {
 
 // One file of a set, as the record keeps it.
 struct Member {
-    std::string name;     // beside the record, or an absolute path
-    std::string waiting;  // the synced file of its new contents, "" when written in place
+    std::string name;     // in the record's folder
+    std::string waiting;  // the synced file of its new contents beside it, "" when written in place
     bool old_found = false;
     std::string old_bytes;
     std::size_t new_size = 0;
     std::string new_hash;
 };
 
-// Names beside the record stay relative, so the folder may move.
-std::string as_stored(const std::string& path, const std::string& record_folder) {
-    if (path.empty()) return path;
-    if (folder_of(path) == record_folder) return path.substr(record_folder.size());
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
-std::string as_found(const std::string& stored, const std::string& folder) {
-    return stored.empty() || stored[0] == '/' ? stored : folder + stored;
+// The record names only files beside it, by their names in the folder, so
+// that whatever a record holds, settling it touches nothing else.
+bool plain_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 std::string set_record(const std::vector<Member>& members) {
@@ -89,7 +81,8 @@ std::string set_record(const std::vector<Member>& members) {
     return r;
 }
 
-std::optional<std::vector<Member>> read_set(std::string_view bytes) {
+// A record of the writer `tag`; its waiting files are that writer's.
+std::optional<std::vector<Member>> read_set(std::string_view bytes, std::string_view tag) {
     if (!bytes.starts_with(pair_magic)) return std::nullopt;
     std::string_view rest = bytes.substr(pair_magic.size());
     const std::optional<std::string_view> count = take(rest);
@@ -110,6 +103,9 @@ std::optional<std::vector<Member>> read_set(std::string_view bytes) {
              std::string(*f[3]),
              static_cast<std::size_t>(std::stoull(std::string(*f[4]))),
              std::string(*f[5])};
+        const std::string own = m.name + std::string(saving_mark) + std::string(tag) + ".";
+        if (!plain_name(m.name) || (!m.waiting.empty() && (!plain_name(m.waiting) || !m.waiting.starts_with(own))))
+            return std::nullopt;
     }
     const std::size_t body = bytes.size() - rest.size();
     const std::optional<std::string_view> hash = take(rest);
@@ -132,26 +128,23 @@ Now now_of(const Loaded& l, const Member& m) {
 // Settles one record of a gone writer; false leaves it for the next load.
 // A file saved whole since, through another of its names, is left as it is.
 bool settle(const std::string& folder, const std::vector<Member>& members) {
-    for (const Member& m : members) {
-        const std::string path = as_found(m.name, folder), at = folder_of(path);
-        settle_kept(at, path.substr(at.size()));
-    }
+    for (const Member& m : members) settle_kept(folder, m.name);
     std::vector<Now> now;
     bool complete = true;
     for (const Member& m : members) {
-        now.push_back(now_of(read_regular(as_found(m.name, folder)), m));
+        now.push_back(now_of(read_regular(folder + m.name), m));
         complete = complete && (now.back() != Now::old_set ||
-                                (!m.waiting.empty() && holds_new(read_regular(as_found(m.waiting, folder)), m)));
+                                (!m.waiting.empty() && holds_new(read_regular(folder + m.waiting), m)));
     }
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
-        const std::string path = as_found(m.name, folder);
+        const std::string path = folder + m.name;
         bool ok = true;
         if (complete && now[i] == Now::old_set) {
-            ok = rename_file(as_found(m.waiting, folder), path) && sync_folder(folder_of(path));
+            ok = rename_file(folder + m.waiting, path) && sync_folder(folder);
         } else if (!complete && now[i] == Now::new_set) {
             ok = m.old_found ? static_cast<bool>(replace_target(path, path, m.old_bytes, false))
-                             : unlink(path.c_str()) == 0 && sync_folder(folder_of(path));
+                             : unlink(path.c_str()) == 0 && sync_folder(folder);
         }
         if (!ok) return false;
     }
@@ -161,19 +154,16 @@ bool settle(const std::string& folder, const std::vector<Member>& members) {
 }  // namespace
 
 void settle_sets(const std::string& folder, const std::string& base) {
-    std::vector<std::string> records;
     for (const std::string& entry : entries_of(folder)) {
         const std::size_t mark = entry.rfind(pair_mark);
-        if (mark != std::string::npos && writer_gone(std::string_view(entry).substr(mark + pair_mark.size())))
-            records.push_back(entry);
-    }
-    const std::string whole = as_stored(folder + base, "");
-    for (const std::string& entry : records) {
+        if (mark == std::string::npos) continue;
+        const std::string_view tag = std::string_view(entry).substr(mark + pair_mark.size());
+        if (!writer_gone(tag)) continue;
         const Loaded record = read_regular(folder + entry);
-        const std::optional<std::vector<Member>> members = record.found ? read_set(record.bytes) : std::nullopt;
+        const std::optional<std::vector<Member>> members = record.found ? read_set(record.bytes, tag) : std::nullopt;
         if (!members) continue;  // not a record this build can read: left for the user
         bool named = false;
-        for (const Member& m : *members) named = named || m.name == base || m.name == whole;
+        for (const Member& m : *members) named = named || m.name == base;
         if (!named || !settle(folder, *members)) continue;
         unlink((folder + entry).c_str());
         sync_folder(folder);
@@ -219,13 +209,19 @@ bool save_files(std::initializer_list<Contents> files) {
             return false;
         }
     }
+    // Files of one folder only: the record names them by their names there.
     std::string record;
-    if (jobs.size() > 1) {
-        const std::string folder = folder_of(jobs[0].target);
+    const std::string folder = folder_of(jobs[0].target);
+    bool one_folder = true;
+    for (const Job& j : jobs) one_folder = one_folder && folder_of(j.target) == folder;
+    if (jobs.size() > 1 && one_folder) {
+        const auto in_folder = [&](const std::string& path) {
+            return path.empty() ? path : path.substr(folder.size());
+        };
         std::vector<Member> members;
         for (const Job& j : jobs)
-            members.push_back({as_stored(j.target, folder), as_stored(j.replacement->waiting(), folder), j.before.found,
-                               j.before.bytes, j.file.bytes.size(), hex(content_hash(j.file.bytes))});
+            members.push_back({in_folder(j.target), in_folder(j.replacement->waiting()), j.before.found, j.before.bytes,
+                               j.file.bytes.size(), hex(content_hash(j.file.bytes))});
         record = jobs[0].target + std::string(pair_mark) + writer_tag();
         if (!write_whole(jobs[0].target, record, set_record(members), 0600)) {
             tell_not_saved("cannot save " + jobs[0].file.name + ": " + std::strerror(errno));
