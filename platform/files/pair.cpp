@@ -189,7 +189,16 @@ bool save_files(std::initializer_list<Contents> files) {
         }
         jobs.push_back({f, *target, read_regular(*target), nullptr});
     }
-    // Another program's work on a file since this one saw it is kept first.
+    for (Job& j : jobs) {
+        j.replacement = std::make_unique<Replacement>(j.file.name, j.target);
+        if (!j.replacement->prepare(j.file.bytes)) {
+            tell_not_saved(j.replacement->failure());
+            return false;
+        }
+    }
+    // Another program's work on a file since this one saw it is kept before
+    // any file is put in place (after the new ones are ready, so that a
+    // save that cannot be made says why, not that NAME~ cannot).
     for (const Job& j : jobs) {
         if (!changed_since_seen(j.target, j.before)) continue;
         const std::string aside = j.target + "~";
@@ -201,13 +210,6 @@ bool save_files(std::initializer_list<Contents> files) {
                      "%s: %s was changed by another program since this one read or saved it; that version is kept "
                      "as %s\n",
                      program_name().c_str(), j.file.name.c_str(), aside.c_str());
-    }
-    for (Job& j : jobs) {
-        j.replacement = std::make_unique<Replacement>(j.file.name, j.target);
-        if (!j.replacement->prepare(j.file.bytes)) {
-            tell_not_saved(j.replacement->failure());
-            return false;
-        }
     }
     // Files of one folder only: the record names them by their names there.
     std::string record;

@@ -154,6 +154,10 @@ TEST_F(ReplaceFile, AFileInAFolderThatCannotBeWrittenIsRefusedAndStaysWhole) {
             return 0;
         });
         const vk::Saved saved = vk::replace_file(f, "new\n");
+        // Changed by another program since it was loaded: the refusal
+        // still names the file, not the NAME~ it would have kept.
+        vk::load_file((shared / "al_item1.dat").string());
+        spit(shared / "al_item1.dat", "changed elsewhere");
         testing::internal::CaptureStderr();
         const bool pair = vk::save_files(
             {{(shared / "al_item1.dat").string(), "new 1"}, {(shared / "al_item2.dat").string(), "new 2"}});
@@ -164,8 +168,9 @@ TEST_F(ReplaceFile, AFileInAFolderThatCannotBeWrittenIsRefusedAndStaysWhole) {
                          " safely: its folder cannot be written\n") != std::string::npos &&
                steps == 0;
     }));
-    for (const char* name : {"tokuten.dat", "al_item1.dat", "al_item2.dat"})
-        EXPECT_EQ(slurp(shared / name), std::string("the old ") + name);
+    EXPECT_EQ(slurp(shared / "tokuten.dat"), "the old tokuten.dat");
+    EXPECT_EQ(slurp(shared / "al_item1.dat"), "changed elsewhere");
+    EXPECT_EQ(slurp(shared / "al_item2.dat"), "the old al_item2.dat");
     EXPECT_EQ(entries_in(shared), 3);
     // Nothing can be made where there is no file at all.
     EXPECT_TRUE(as_plain_user([&] { return !vk::replace_file(shared / "paleet.dat", "new"); }));
