@@ -102,6 +102,45 @@ TEST_F(WindowSize, AtAnOddSizeOrMaximisedThePictureKeepsItsShapeAndEvenPixels) {
     }
 }
 
+// F11 from a maximised window, and back: maximised again. Left at full
+// screen, the window remembers the state it goes back to, and the next
+// start's F11 gives that back.
+TEST_F(WindowSize, LeavingFullScreenGivesBackTheMaximisedWindow) {
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    auto maximised = [&](unsigned long win) {
+        int w = 0, h = 0;
+        desk.xc.pixels(win, w, h);
+        return w == 1920 && h > 900 && h < 1080;  // below Openbox's title bar
+    };
+    auto full = [&](unsigned long win) { return desk.xc.size(win) == desk.xc.size(desk.xc.root()); };
+    ProbeRun first;
+    ASSERT_NO_FATAL_FAILURE(first.start(desk, dir));
+    desk.xc.maximise(first.win);
+    ASSERT_TRUE(eventually([&] { return maximised(first.win); })) << size_of(desk.xc, first.win);
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(xtest::xdotool(desk.x.display(), std::string("key ") + key), 0);
+        ASSERT_TRUE(eventually([&] { return full(first.win); })) << "no full screen: " << size_of(desk.xc, first.win);
+        ASSERT_EQ(xtest::xdotool(desk.x.display(), std::string("key ") + key), 0);
+        EXPECT_TRUE(eventually([&] { return maximised(first.win); })) << "back at " << size_of(desk.xc, first.win);
+    }
+    ASSERT_EQ(xtest::xdotool(desk.x.display(), "key F11"), 0);
+    ASSERT_TRUE(eventually([&] { return full(first.win); }));
+    ASSERT_NO_FATAL_FAILURE(first.quit(desk));
+    const std::string kept = scratch.read("config/vesk/window.conf");
+    EXPECT_NE(kept.find("maximised yes\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("full-screen yes"), std::string::npos) << kept;
+
+    ProbeRun second;
+    ASSERT_NO_FATAL_FAILURE(second.start(desk, dir));
+    ASSERT_TRUE(eventually([&] { return full(second.win); })) << size_of(desk.xc, second.win);
+    ASSERT_EQ(xtest::xdotool(desk.x.display(), "key F11"), 0);
+    EXPECT_TRUE(eventually([&] { return maximised(second.win); })) << "back at " << size_of(desk.xc, second.win);
+    ASSERT_NO_FATAL_FAILURE(second.quit(desk));
+    EXPECT_NE(scratch.read("config/vesk/window.conf").find("full-screen no"), std::string::npos);
+}
+
 // Whole numbers only: at the same odd size the picture stays at 1, each
 // old pixel one screen pixel, centred, with nothing blended.
 TEST_F(WindowSize, WithWholeNumbersOnlyThePictureIsNeverSmoothed) {

@@ -46,7 +46,7 @@ public:
 };
 
 TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(start({"HOME=" + dir.string(), "XDG_PICTURES_DIR"}));
     ASSERT_TRUE(frame_difference(xc, win, screen->device()).empty() ||
                 eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }))
         << frame_difference(xc, win, screen->device());
@@ -61,15 +61,24 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
     EXPECT_TRUE(eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }, 2000))
         << frame_difference(xc, win, screen->device());
 
-    // F12 saves a screenshot and says so in the title, for a while.
-    ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
-    std::string said;
-    EXPECT_TRUE(eventually([&] { return (said = xc.title(win)).starts_with("viewer_probe - saved "); }))
-        << "the title says \"" << said << "\"";
-    const std::string shot = said.substr(said.find("saved ") + 6);
-    EXPECT_TRUE(shot.starts_with("viewer_probe-") && shot.ends_with(".png")) << shot;
-    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << "no screenshot " << shot << " in the current folder";
-    EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; })) << "the notice stays: " << xc.title(win);
+    // F12 saves a screenshot into the desktop's pictures folder and says so
+    // in the title, for a while, its path whole and the home folder "~".
+    // Where the desktop names none but the home folder, it goes into the
+    // current folder (here the home).
+    auto f12 = [&](const std::filesystem::path& folder, const std::string& shown) {
+        ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
+        std::string said;
+        ASSERT_TRUE(eventually([&] { return (said = xc.title(win)).starts_with("viewer_probe - saved "); }))
+            << "the title says \"" << said << "\"";
+        const std::string shot = said.substr(said.find("saved ") + 6);
+        EXPECT_TRUE(shot.starts_with(shown + "viewer_probe-") && shot.ends_with(".png")) << shot;
+        EXPECT_TRUE(std::filesystem::exists(folder / shot.substr(shown.size()))) << "no screenshot " << shot;
+        EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; })) << "the notice stays: " << xc.title(win);
+    };
+    ASSERT_NO_FATAL_FAILURE(f12(dir, "~/"));
+    std::filesystem::create_directories(dir / "Bilder");
+    scratch.write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    ASSERT_NO_FATAL_FAILURE(f12(dir / "Bilder", "~/Bilder/"));
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
     EXPECT_EQ(program->line(3000), "key 1071");
