@@ -4,7 +4,9 @@
 // method's daemon, a fresh home). The word is seen composed at the cursor,
 // converted, committed and saved as its Shift-JIS bytes.
 #include <signal.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,21 @@ std::vector<std::string> as_user(const std::vector<std::string>& argv) {
     return run;
 }
 
+// Whether the desktop's user may reach `path` (enter each folder on the
+// way, read it, run it if it is a program): where the tests run as root it
+// is nobody, who may not enter a folder that only its owner may.
+bool user_may_reach(const std::string& path) {
+    if (geteuid() != 0) return true;
+    const uid_t id = static_cast<uid_t>(std::stoi(nobody));
+    const pid_t child = fork();
+    if (child == 0) {  // only calls safe after a fork in a process with threads
+        const bool ok = setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0 && access(path.c_str(), R_OK) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What is missing of `files`, "" when all are there.
 std::string missing(const std::vector<std::string>& files) {
     std::string m;
@@ -71,11 +88,16 @@ private:
 
 class InputMethod : public ::testing::Test {
 public:
-    InputMethod() : home(scratch.path() / "home"), run(scratch.path() / "run"), data(scratch.path() / "data") {
-        for (const fs::path& p : {home / ".config", run, data}) fs::create_directories(p);
+    InputMethod()
+        : home(scratch.path() / "home"), run(scratch.path() / "run"), data(scratch.path() / "data"),
+          bin(scratch.path() / "bin") {
+        for (const fs::path& p : {home / ".config", run, data, bin}) fs::create_directories(p);
         fs::permissions(run, fs::perms::owner_all);
         for (const auto& f : fs::directory_iterator(VK_DATA_DIR "/rpg"))
             fs::copy_file(f.path(), data / f.path().filename());
+        // The programs go with the desktop's user, who may not reach the
+        // build (a checkout in a folder only its owner may enter).
+        for (const char* name : {"itemtab", "vkview"}) fs::copy_file(fs::path(VK_BIN_DIR) / name, bin / name);
         if (geteuid() == 0)
             for (const auto& f : fs::recursive_directory_iterator(scratch.path()))
                 chown(f.path().c_str(), std::stoi(nobody), std::stoi(nobody));
@@ -89,6 +111,9 @@ public:
 
     // A session bus of the desktop's own.
     void start_bus() {
+        ASSERT_TRUE(user_may_reach((bin / "itemtab").string()))
+            << "the desktop's user (nobody) cannot reach the test's folder " << scratch.path()
+            << ": let others enter the folders above it, or set TMPDIR to one they may enter";
         ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
         bus = std::make_unique<Daemon>(
             std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -111,7 +136,7 @@ public:
     void open_itemtab(const std::vector<std::string>& im_env) {
         std::vector<std::string> e = env;
         e.insert(e.end(), im_env.begin(), im_env.end());
-        program = std::make_unique<xtest::Process>(as_user({VK_BIN_DIR "/itemtab"}), e, data.string());
+        program = std::make_unique<xtest::Process>(as_user({(bin / "itemtab").string()}), e, data.string());
         ASSERT_TRUE(eventually([&] { return (win = desk.xc.find_window("itemtab")) != 0; }, 10000))
             << "no itemtab window: " << program->error_text(100);
         std::string path;
@@ -230,7 +255,7 @@ public:
     }
 
     vk_test::ScratchDir scratch;
-    const fs::path home, run, data;
+    const fs::path home, run, data, bin;
     window_test::Desktop desk{1920, 1080, true};  // Openbox, which makes full screen
     std::vector<std::string> env;
     std::unique_ptr<Daemon> bus, im;

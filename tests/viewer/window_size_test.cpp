@@ -253,7 +253,10 @@ TEST_F(CloseHold, SigtermAndALogoutAreCloseRequests) {
     ASSERT_NO_FATAL_FAILURE(run.start(desk, scratch.path()));
     ASSERT_NO_FATAL_FAILURE(run.type(desk, "u"));
     kill(run.program->pid(), SIGTERM);
-    kill(run.screen->device().driver_pid, SIGTERM);
+    // Never 0 or below, which would be the whole test run's group.
+    const pid_t window = run.screen->device().driver_pid;
+    ASSERT_GT(window, 0) << "the screen names no window program";
+    kill(window, SIGTERM);
     EXPECT_TRUE(held());
     // The program passes its SIGTERM on to the window too: neither ends it.
     EXPECT_FALSE(eventually([&] { return !run.program->running(); }, 1500)) << "a logout ended it";

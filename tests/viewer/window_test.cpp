@@ -126,6 +126,7 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
 // sample (SDL's disk driver stands for it: what was played, in a file).
 std::vector<float> beep_and_end(RealWindow& t) {
     const std::filesystem::path sound = t.dir / "sound.raw";
+    std::filesystem::remove(sound);  // an earlier run's
     t.program =
         std::make_unique<xtest::Process>(std::vector<std::string>{probe},
                                          std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
@@ -137,7 +138,8 @@ std::vector<float> beep_and_end(RealWindow& t) {
     t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
     EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
     EXPECT_TRUE(eventually([&] { return t.xc.focus(t.win); })) << "the window never took the keyboard";
-    usleep(300'000);                                         // the sound device opens beside the window
+    // The disk driver makes its file as the sound device opens beside the window.
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(sound); })) << "the sound device never opened";
     EXPECT_EQ(xtest::xdotool(t.x.display(), "key b q"), 0);  // a beep, and the end at once
     EXPECT_EQ(t.program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(t.screen_path); })) << "vkview outlived its creator";
