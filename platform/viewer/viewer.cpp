@@ -174,12 +174,14 @@ void Viewer::type_text(const std::vector<Key>& keys, bool refused) {
 
 // The input method composes only while the program waits at a text
 // prompt, its candidate list below the cursor; a composition ends with
-// the prompt.
+// the prompt. A prompt the window has not yet answered is a new one, though
+// it follows another between two looks: the input method starts afresh.
 void Viewer::follow_prompt() {
     const bool prompt = !finish_by_ && !creator_has_ended(d_) && reads_line(d_);
-    text_input_.follow(prompt, window_->text_cell(d_.cursor_col, d_.cursor_row));
-    if (prompt) input_method_on(d_);
-    else composition_.clear();
+    const bool fresh = prompt && !input_method_is_on(d_);
+    if (fresh || !prompt) composition_.clear();
+    text_input_.follow(prompt, fresh, window_->text_cell(d_.cursor_col, d_.cursor_row));
+    if (fresh) input_method_on(d_);
 }
 
 // The close button (by), or SIGTERM or a logout (signal): the programs

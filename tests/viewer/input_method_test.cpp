@@ -248,6 +248,33 @@ public:
             << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
     }
 
+    // IBus with Anthy on the desktop's bus; in hiragana from the first key
+    // with `hiragana`, else in its first mode, Latin letters.
+    void start_ibus(bool hiragana) {
+        if (const std::string m = missing({"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy",
+                                           "/usr/bin/dbus-daemon", "/usr/bin/gsettings"});
+            !m.empty())
+            GTEST_SKIP() << "IBus with Anthy cannot be tried: missing " << m << " (Debian packages ibus, ibus-anthy)";
+        ASSERT_NO_FATAL_FAILURE(start_bus());
+        // Anthy starts in Latin letters unless its setting says hiragana.
+        const std::string mode = hiragana ? "0" : "3";
+        command({"/usr/bin/gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", mode});
+        ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}), mode);
+        // Its address goes to a file in the home, where SDL and the ibus command
+        // find it (SDL takes IBUS_ADDRESS for the name of that file).
+        im = std::make_unique<Daemon>(
+            std::vector<std::string>{"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable"}, env,
+            scratch.path().string());
+        // The daemon first: a window opened before it has no input context.
+        ASSERT_TRUE(eventually(
+            [&] {
+                command({"/usr/bin/ibus", "engine", "anthy"});
+                return command({"/usr/bin/ibus", "engine"}) == "anthy";
+            },
+            20000))
+            << "ibus-daemon did not take the Anthy engine";
+    }
+
     // Ends the editor with its key a, which the input method, still on, must not take.
     void quit() {
         ASSERT_NO_FATAL_FAILURE(key("a"));
@@ -265,29 +292,48 @@ public:
 };
 
 TEST_F(InputMethod, IBusWithAnthyComposesAtTheCursorAndCommitsTheWord) {
-    if (const std::string m = missing(
-            {"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy", "/usr/bin/dbus-daemon", "/usr/bin/gsettings"});
-        !m.empty())
-        GTEST_SKIP() << "IBus with Anthy cannot be tried: missing " << m << " (Debian packages ibus, ibus-anthy)";
-    ASSERT_NO_FATAL_FAILURE(start_bus());
-    // Anthy starts in Latin letters unless its setting says hiragana.
-    command({"/usr/bin/gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", "0"});
-    ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}), "0");
-    // Its address goes to a file in the home, where SDL and the ibus command
-    // find it (SDL takes IBUS_ADDRESS for the name of that file).
-    im = std::make_unique<Daemon>(
-        std::vector<std::string>{"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable"}, env,
-        scratch.path().string());
-    // The daemon first: a window opened before it has no input context.
-    ASSERT_TRUE(eventually(
-        [&] {
-            command({"/usr/bin/ibus", "engine", "anthy"});
-            return command({"/usr/bin/ibus", "engine"}) == "anthy";
-        },
-        20000))
-        << "ibus-daemon did not take the Anthy engine";
+    ASSERT_NO_FATAL_FAILURE(start_ibus(true));
+    if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"}));
     ASSERT_NO_FATAL_FAILURE(type_the_name(""));
+    quit();
+}
+
+// Anthy converts かんじをかく in two parts, 感じを|確, the first the one being
+// converted: only it is drawn reversed, the second underlined as typed.
+// Right moves the mark to the second part. Anthy starts in Latin letters
+// here, and its switch key, Ctrl+J, turns hiragana on.
+TEST_F(InputMethod, IBusWithAnthyMarksOnlyThePartBeingConverted) {
+    ASSERT_NO_FATAL_FAILURE(start_ibus(false));
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"}));
+    ASSERT_NO_FATAL_FAILURE(key("space"));
+    ASSERT_TRUE(eventually([&] { return input_method_is_on(d()) && program_waits(d()); }));
+    ASSERT_NO_FATAL_FAILURE(key("ctrl+j"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_engine());
+    ASSERT_NO_FATAL_FAILURE(key("k a n j i w o k a k u space"));
+    struct Part {
+        int col;
+        uint16_t code;
+        bool marked;
+    };
+    auto shows = [&](const std::vector<Part>& parts) {
+        std::string fault;
+        for (const Part& p : parts) fault += unlike_composed(p.col, 2, p.code, p.marked);
+        return fault;
+    };
+    const std::vector<Part> first = {{9, 0x8AB4, true}, {11, 0x82B6, true}, {13, 0x82F0, true}, {15, 0x8A6D, false}};
+    EXPECT_TRUE(eventually([&] { return shows(first).empty(); })) << "感じを|確, the first part marked: " << shows(first);
+    ASSERT_NO_FATAL_FAILURE(key("Right"));
+    const std::vector<Part> second = {{9, 0x8AB4, false}, {11, 0x82B6, false}, {13, 0x82F0, false}, {15, 0x8A6D, true}};
+    EXPECT_TRUE(eventually([&] { return shows(second).empty(); })) << "感じを|確, the second part marked: " << shows(second);
+    ASSERT_NO_FATAL_FAILURE(key("Return"));
+    EXPECT_TRUE(eventually([&] {
+        return text_row_utf8(d(), 2).starts_with(utf8(u8"  [  0] 感じを確")) && shows_the_screen();
+    })) << "committed: \""
+        << text_row_utf8(d(), 2) << "\", " << frame_difference(desk.xc, win, d());
+    ASSERT_NO_FATAL_FAILURE(key("Return"));
+    ASSERT_TRUE(eventually([&] { return !reads_line(d()) && program_waits(d()); })) << "the line did not end";
     quit();
 }
 
