@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "suite_windows.h"
 
 namespace vk::viewer {
 namespace {
@@ -37,11 +38,15 @@ Window::Window(const std::string& title, const WindowSettings& settings)
     }
     at.w = std::max(at.w, least.w);
     at.h = std::max(at.h, least.h);
-    // A place on a screen since unplugged, or moved, is not used.
-    const bool placed = settings.placed && place_visible({settings.x, settings.y, at.w, at.h}, screens());
+    // Another of the suite's windows where this one was left (a second
+    // launcher): this one opens beside it. A place on a screen since
+    // unplugged, or moved, is not used.
+    Place left{settings.x, settings.y};
+    if (settings.placed) left = clear_of(left, suite_window_places());
+    const bool placed = settings.placed && place_visible({left.x, left.y, at.w, at.h}, screens());
     if (placed) {
-        at.x = settings.x;
-        at.y = settings.y;
+        at.x = left.x;
+        at.y = left.y;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.maximised) flags |= SDL_WINDOW_MAXIMIZED;

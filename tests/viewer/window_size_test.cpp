@@ -206,6 +206,24 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
     ASSERT_NO_FATAL_FAILURE(third.quit(desk));
 }
 
+// Windows of the suite left at the same place (two launchers, and a third)
+// open a step right of and below each other, not one over the other.
+TEST_F(WindowSize, ASecondWindowOpensBesideTheFirstAtItsPlace) {
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    std::filesystem::create_directories(dir / "config/vesk");
+    scratch.write("config/vesk/window.conf", "size 960 600\nplace 100 80\n");
+    ProbeRun runs[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(runs[i].start(desk, dir));
+        const std::pair want{100 + 32 * i, 80 + 32 * i};
+        EXPECT_TRUE(eventually([&] { return desk.xc.position(runs[i].win) == want; }))
+            << "at " << desk.xc.position(runs[i].win).first << "," << desk.xc.position(runs[i].win).second;
+    }
+    for (int i = 2; i >= 0; --i) ASSERT_NO_FATAL_FAILURE(runs[i].quit(desk));
+}
+
 // --- the close held while edits are unsaved -------------------------------
 
 constexpr const char* held_title = "viewer_probe - unsaved edits: close again to quit without saving";
