@@ -71,17 +71,10 @@ Viewer::Viewer(Device& d, std::unique_ptr<Window> window, std::string settings_f
 }
 
 void Viewer::run() {
-    const uint32_t seq = change_count(d_);
-    drawn_seq_ = seq;
-    shown_.take(d_, true, true);
-    compose_frame(d_, frame_.data(), true);
-    window_->present(frame_.data(), whole);
-    window_->flush();
-    const uint64_t now = monotonic_ns();
-    schedule_.presented(now, seq, true);
+    // The first frame, whole, once the program has drawn its first screen.
+    schedule_.opened(monotonic_ns(), change_count(d_));
+    exposed_ = true;
     log_.note("display", window_->frame_ns());
-    log_.note("frame", now, seq);
-    log_.frame(frame_.data(), &whole, 1);
     viewer_ready(d_);
 
     while (running_) {
