@@ -175,5 +175,38 @@ TEST(FrameSchedule, TheFirstFrameWaitsForTheProgramsFirstRestOr100Ms) {
     }
 }
 
+// A cursor hidden in its dark phase and shown again starts lit, whatever
+// phase the blink was in; a window that lost its picture asks for a frame
+// on a still screen, once the program rests.
+TEST(FrameSchedule, ACursorThatAppearsStartsLitAndALostPictureIsDrawnAgain) {
+    Loop w;
+    w.run(w.now + 600 * ms);  // one blink: dark
+    ASSERT_FALSE(w.schedule.cursor_on());
+    w.look.blinking = false;
+    w.schedule.plan(w.now, w.look);
+    w.look.blinking = true;
+    w.look.rested = w.look.seq = 1;
+    w.now += 20 * ms;
+    ASSERT_TRUE(w.schedule.plan(w.now, w.look).draw);
+    EXPECT_TRUE(w.schedule.cursor_on()) << "the cursor appeared dark";
+    w.schedule.presented(w.now, 1, true);
+
+    w.now += 100 * ms;
+    w.look.exposed = true;
+    w.look.seq = 2;  // in mid-reaction: the picture waits for the rest
+    FrameSchedule::Plan p = w.schedule.plan(w.now, w.look);
+    EXPECT_FALSE(p.draw);
+    EXPECT_TRUE(p.wake_on_rest);
+    w.look.rested = 2;
+    EXPECT_TRUE(w.schedule.plan(w.now, w.look).draw) << "drawn at the rest";
+    w.schedule.presented(w.now, 2, true);
+    w.now += 100 * ms;
+    p = w.schedule.plan(w.now, w.look);
+    EXPECT_TRUE(p.draw) << "still lost, on a still screen";
+    w.look.exposed = false;
+    w.schedule.presented(w.now, 2, true);
+    EXPECT_FALSE(w.schedule.plan(w.now + 20 * ms, w.look).draw) << "drawn again, nothing more to draw";
+}
+
 }  // namespace
 }  // namespace vk::viewer
