@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/display/frame.h"
+#include "platform/viewer/shown_screen.h"
 
 namespace vkbench {
 namespace {
@@ -176,7 +177,7 @@ public:
     // Applies the next frame; false when the dump has no more.
     bool next() {
         int32_t n = 0;
-        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > 2) return false;
+        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > vk::viewer::Changes::areas_most) return false;
         for (int32_t i = 0; i < n; ++i) {
             int32_t box[4];
             if (!in_.read(reinterpret_cast<char*>(box), sizeof box)) return false;
@@ -284,13 +285,14 @@ KeyCost key_cost(Session& s, const Idle& idle) {
     const std::vector<pid_t> all = process_tree(s.pid());
     const pid_t window = s.viewer();
     struct Reading {
-        uint64_t cpu = 0, own_sleeps = 0, ns = 0;
+        uint64_t cpu = 0, window_cpu = 0, own_sleeps = 0, ns = 0;
     };
     auto read = [&] {
         Reading r;
         for (pid_t p : all) {
             r.cpu += cpu_ns(p);
             if (p != window) r.own_sleeps += sleeps(p);
+            else r.window_cpu = cpu_ns(p);
         }
         r.ns = vk::monotonic_ns();
         return r;
@@ -304,6 +306,7 @@ KeyCost key_cost(Session& s, const Idle& idle) {
         const double seconds = static_cast<double>(b.ns - a.ns) / 1e9;
         c.wakeups.push_back(static_cast<double>(b.own_sleeps - a.own_sleeps) - idle.program_wakeups * seconds);
         c.cpu_ms.push_back(static_cast<double>(b.cpu - a.cpu) / 1e6 - idle.cpu_percent / 100 * seconds * 1e3);
+        c.window_cpu_ms.push_back(static_cast<double>(b.window_cpu - a.window_cpu) / 1e6);
     }
     if (process_tree(s.pid()) != all) throw std::runtime_error("the program started or ended processes on its keys");
     return c;

@@ -26,6 +26,7 @@ struct WalkFigures {
 struct KeyCost {
     std::vector<double> wakeups;  // the program's own, its window's left out
     std::vector<double> cpu_ms;   // the program's and its window's
+    std::vector<double> window_cpu_ms;  // of that, the window's
 };
 
 struct ProgramFigures {

@@ -277,9 +277,12 @@ void Viewer::draw(uint64_t now, uint32_t seq) {
     // nothing visible is not drawn again.
     const bool cursor_on = schedule_.cursor_on();
     Changes changes = shown_.take(d_, written, cursor_on);
-    changes.content = unite(changes.content, composition_.take(d_));
-    if (exposed_) changes = {whole, {}};
-    Area areas[2];
+    changes.touch(composition_.take(d_));
+    if (exposed_) {
+        changes = {};
+        changes.touch(whole);
+    }
+    Area areas[Changes::areas_most];
     const int n = changes.areas(areas);
     for (int i = 0; i < n; ++i) {
         const Area& a = areas[i];

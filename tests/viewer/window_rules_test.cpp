@@ -70,7 +70,7 @@ TEST(WindowRules, AMoveOfTheTextCursorAloneMakesAFrame) {
     EXPECT_NE(change_count(d), seq) << "the move where it waits is a change";
     EXPECT_EQ(rested_count(d), change_count(d)) << "shown at once, the program resting";
     const Changes c = shown.take(d, true, true);
-    EXPECT_TRUE(c.content.empty()) << "nothing but the cursor changed";
+    EXPECT_TRUE(c.content_empty()) << "nothing but the cursor changed";
     EXPECT_TRUE(c.cursor.left == 0 && c.cursor.top == 0 && c.cursor.right >= 30 * 8 && c.cursor.bottom >= 4 * 16)
         << "the cell left and the cell lit: " << c.cursor.left << "," << c.cursor.top << "-" << c.cursor.right << ","
         << c.cursor.bottom;
