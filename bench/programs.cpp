@@ -23,8 +23,8 @@ const std::vector<std::string> without_sound = {"SDL_AUDIODRIVER=none"};
 
 constexpr int walk_keys = 200;
 constexpr std::size_t startup_runs = 7;  // each beside the bare window: the median of their ratios
-constexpr int settle_ms = 1500;  // start-up done, and the silent sound device closed
-constexpr int cell = 16;         // a cursor's cell, in dots
+constexpr int settle_ms = 1500;          // start-up done, and the silent sound device closed
+constexpr int cell = 16;                 // a cursor's cell, in dots
 
 // A cursor the benchmark walks with the digit keys, and how it reads back
 // where a key moved it.
@@ -177,7 +177,8 @@ public:
     // Applies the next frame; false when the dump has no more.
     bool next() {
         int32_t n = 0;
-        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > vk::viewer::Changes::areas_most) return false;
+        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > vk::viewer::Changes::areas_most)
+            return false;
         for (int32_t i = 0; i < n; ++i) {
             int32_t box[4];
             if (!in_.read(reinterpret_cast<char*>(box), sizeof box)) return false;

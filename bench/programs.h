@@ -24,8 +24,8 @@ struct WalkFigures {
 
 // What each of the keys that moved the cursor cost.
 struct KeyCost {
-    std::vector<double> wakeups;  // the program's own, its window's left out
-    std::vector<double> cpu_ms;   // the program's and its window's
+    std::vector<double> wakeups;        // the program's own, its window's left out
+    std::vector<double> cpu_ms;         // the program's and its window's
     std::vector<double> window_cpu_ms;  // of that, the window's
 };
 

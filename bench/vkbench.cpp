@@ -140,12 +140,14 @@ bool report(const ProgramFigures& f) {
     const vkbench::KeyCost& c = f.key_cost;
     if (!c.wakeups.empty())
         std::printf(
-            "  a key that moves the cursor, %zu keys, each to 1.3 s after it, less the same time's cost while it waits: "
+            "  a key that moves the cursor, %zu keys, each to 1.3 s after it, less the same time's cost while it "
+            "waits: "
             "its own wake-ups median %.1f (most %.1f), CPU of it and its window median %.2f ms (most %.2f ms; the "
             "window's median %.2f ms)\n"
             "    (target median <= %.0f wake-ups and <= %.1f ms: %s)\n",
             c.wakeups.size(), quantile(c.wakeups, 0.5), quantile(c.wakeups, 1), quantile(c.cpu_ms, 0.5),
-            quantile(c.cpu_ms, 1), quantile(c.window_cpu_ms, 0.5), key_wakeups_target, key_cpu_target_ms, verdict(key_cost_met(c)));
+            quantile(c.cpu_ms, 1), quantile(c.window_cpu_ms, 0.5), key_wakeups_target, key_cpu_target_ms,
+            verdict(key_cost_met(c)));
     bool met = idle_met(f) && ratio <= startup_ratio_target && f.pss_mb < memory_target_mb && key_cost_met(c);
     if (f.keyed) {
         report_walk(f.name, "in a window", f.window);
@@ -187,7 +189,8 @@ std::string walk_cell(const ProgramFigures& f, const WalkFigures& w) {
 void table(const std::vector<ProgramFigures>& all, const vkbench::ToneFigures& t) {
     std::printf(
         "\nFor the README:\n\n| program | waiting, sound open / without | wake-ups a second, program / all | "
-        "start-up, × a bare SDL window | memory (PSS) | a cursor key: its wake-ups / CPU ms | key to screen, median / p90 / p99: in a window | at full "
+        "start-up, × a bare SDL window | memory (PSS) | a cursor key: its wake-ups / CPU ms | key to screen, median / "
+        "p90 / p99: in a window | at full "
         "screen "
         "| keys lost | frames without a cursor |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ProgramFigures& f : all) {

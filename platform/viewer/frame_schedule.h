@@ -59,9 +59,9 @@ public:
 
 private:
     uint64_t frame_ns_;
-    uint64_t opened_ = 0;          // when the window opened, until its first frame
-    uint32_t opened_seq_ = 0;      // the change count then
-    bool first_shown_ = true;      // unless opened() says otherwise
+    uint64_t opened_ = 0;      // when the window opened, until its first frame
+    uint32_t opened_seq_ = 0;  // the change count then
+    bool first_shown_ = true;  // unless opened() says otherwise
     uint64_t last_present_ = 0;
     uint32_t drawn_seq_ = 0;
     uint64_t unrested_since_ = 0;    // since when the screen is in mid-reaction; 0 at rest

@@ -28,7 +28,6 @@ constexpr uint64_t input_method_busy_ns = 1'000'000'000;
 constexpr const char* last_screen_env = "VK_LAST_SCREEN_MS";
 constexpr Area whole{0, 0, screen_width, screen_height};
 
-
 // F12: the frame as a PNG in the pictures folder (or the current one),
 // named after the program and the time; what became of it, for the title.
 std::string screenshot(const Device& d) {
@@ -267,7 +266,6 @@ void Viewer::handle(const SDL_Event& e) {
     }
 }
 
-
 // Draws the screen at change `seq`, as the plan said.
 void Viewer::draw(uint64_t now, uint32_t seq) {
     const bool written = seq != drawn_seq_;
@@ -298,6 +296,5 @@ void Viewer::draw(uint64_t now, uint32_t seq) {
     schedule_.presented(now, seq, n > 0);
     exposed_ = false;
 }
-
 
 }  // namespace vk::viewer

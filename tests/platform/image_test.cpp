@@ -96,7 +96,8 @@ TEST_F(Graphics, AWidthThatEndsInsideAByteTouchesNothingPastIt) {
                     ASSERT_EQ(vk::getpixel(200 + x, 100 + y), want) << "width " << w << ", op " << op << " at " << x;
                 }
                 for (int x = w; x < 40; ++x)
-                    ASSERT_EQ(vk::getpixel(200 + x, 100 + y), 15) << "width " << w << ", op " << op << ": past it at " << x;
+                    ASSERT_EQ(vk::getpixel(200 + x, 100 + y), 15)
+                        << "width " << w << ", op " << op << ": past it at " << x;
             }
         }
     }

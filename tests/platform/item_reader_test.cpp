@@ -17,11 +17,10 @@ TEST(ItemNumbers, OneSignThenDigitsIsANumberAndNothingElseIs) {
         bool rest;  // something is left unread after it
     };
     const Case cases[] = {
-        {"5", true, 5, false},        {"+5", true, 5, false},    {"-5", true, -5, false},
-        {" \t\r\n-07", true, -7, false}, {"-0", true, 0, false},   {"12-3", true, 12, true},
-        {"3+", true, 3, true},        {"+-5", false, 0, true},   {"--5", false, 0, true},
-        {"+ 5", false, 0, true},      {"-", false, 0, true},     {"+", false, 0, true},
-        {"x5", false, 0, true},       {"\x81\x7C" "5", false, 0, true},  // a double-byte minus is no sign
+        {"5", true, 5, false},   {"+5", true, 5, false},     {"-5", true, -5, false}, {" \t\r\n-07", true, -7, false},
+        {"-0", true, 0, false},  {"12-3", true, 12, true},   {"3+", true, 3, true},   {"+-5", false, 0, true},
+        {"--5", false, 0, true}, {"+ 5", false, 0, true},    {"-", false, 0, true},   {"+", false, 0, true},
+        {"x5", false, 0, true},  {"\x81|5", false, 0, true},  // a double-byte minus (81 7C) is no sign
         {"", false, 0, false},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 // on a private desktop of its own (an X server, a D-Bus session, the input
 // method's daemon, a fresh home). The word is seen composed at the cursor,
 // converted, committed and saved as its Shift-JIS bytes.
-#include <signal.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +53,8 @@ bool user_may_reach(const std::string& path) {
     const uid_t id = static_cast<uid_t>(std::stoi(nobody));
     const pid_t child = fork();
     if (child == 0) {  // only calls safe after a fork in a process with threads
-        const bool ok = setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0 && access(path.c_str(), R_OK) == 0;
+        const bool ok =
+            setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0 && access(path.c_str(), R_OK) == 0;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -259,7 +260,8 @@ public:
         // Anthy starts in Latin letters unless its setting says hiragana.
         const std::string mode = hiragana ? "0" : "3";
         command({"/usr/bin/gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", mode});
-        ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}), mode);
+        ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}),
+                  mode);
         // Its address goes to a file in the home, where SDL and the ibus command
         // find it (SDL takes IBUS_ADDRESS for the name of that file).
         im = std::make_unique<Daemon>(
@@ -323,10 +325,12 @@ TEST_F(InputMethod, IBusWithAnthyMarksOnlyThePartBeingConverted) {
         return fault;
     };
     const std::vector<Part> first = {{9, 0x8AB4, true}, {11, 0x82B6, true}, {13, 0x82F0, true}, {15, 0x8A6D, false}};
-    EXPECT_TRUE(eventually([&] { return shows(first).empty(); })) << "感じを|確, the first part marked: " << shows(first);
+    EXPECT_TRUE(eventually([&] { return shows(first).empty(); }))
+        << "感じを|確, the first part marked: " << shows(first);
     ASSERT_NO_FATAL_FAILURE(key("Right"));
     const std::vector<Part> second = {{9, 0x8AB4, false}, {11, 0x82B6, false}, {13, 0x82F0, false}, {15, 0x8A6D, true}};
-    EXPECT_TRUE(eventually([&] { return shows(second).empty(); })) << "感じを|確, the second part marked: " << shows(second);
+    EXPECT_TRUE(eventually([&] { return shows(second).empty(); }))
+        << "感じを|確, the second part marked: " << shows(second);
     ASSERT_NO_FATAL_FAILURE(key("Return"));
     EXPECT_TRUE(eventually([&] {
         return text_row_utf8(d(), 2).starts_with(utf8(u8"  [  0] 感じを確")) && shows_the_screen();

@@ -212,9 +212,9 @@ TEST(WindowPlace, AWindowOpensAStepOffEachWindowNearItsPlace) {
     const Case cases[] = {
         {{}, {100, 80}},
         {{{100, 80}}, {132, 112}},
-        {{{131, 49}}, {132, 112}},                          // within 31 pixels either way
-        {{{132, 80}, {100, 112}}, {100, 80}},               // a whole step off: free
-        {{{132, 112}, {100, 80}}, {164, 144}},              // the third, the list in any order
+        {{{131, 49}}, {132, 112}},              // within 31 pixels either way
+        {{{132, 80}, {100, 112}}, {100, 80}},   // a whole step off: free
+        {{{132, 112}, {100, 80}}, {164, 144}},  // the third, the list in any order
         {{{100, 80}, {132, 112}, {164, 144}}, {196, 176}},
         {{{100, 80}, {500, 500}}, {132, 112}},
     };

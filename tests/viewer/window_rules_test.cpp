@@ -43,8 +43,8 @@ TEST(WindowRules, TheEventRingIsReadFromTheOldestEventItStillHolds) {
     };
     const Case cases[] = {
         {0, 0, 0},
-        {5, 5 + ring, 5},               // a whole ring behind: all still there
-        {5, 6 + ring, 6},               // one more: the oldest is gone
+        {5, 5 + ring, 5},  // a whole ring behind: all still there
+        {5, 6 + ring, 6},  // one more: the oldest is gone
         {0, 10 * ring, 9 * ring},
         {UINT64_MAX - 2, 3, UINT64_MAX - 2},  // across the counter's wrap
     };

@@ -73,7 +73,8 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
         const std::string shot = said.substr(said.find("saved ") + 6);
         EXPECT_TRUE(shot.starts_with(shown + "viewer_probe-") && shot.ends_with(".png")) << shot;
         EXPECT_TRUE(std::filesystem::exists(folder / shot.substr(shown.size()))) << "no screenshot " << shot;
-        EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; })) << "the notice stays: " << xc.title(win);
+        EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; }))
+            << "the notice stays: " << xc.title(win);
     };
     ASSERT_NO_FATAL_FAILURE(f12(dir, "~/"));
     std::filesystem::create_directories(dir / "Bilder");
