@@ -179,6 +179,32 @@ TEST_F(ItemFiles, AHandEditedGoldenFileLosesNothingButTheDamagedItem) {
     EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), want));
 }
 
+// No record follows the last line of a file to find its extra items, yet
+// they shift its numbers all the same (the price of 900 would be lost): it
+// is damaged like any other line.
+TEST_F(ItemFiles, TheLastLineWithMoreItemsThanItsRecordKeepsWhatItHeld) {
+    const std::string one = vk_test::fixture("al_item1.dat"), golden = vk_test::fixture("al_item2.dat");
+    std::string two = golden;
+    const std::string head = "瞬移" + std::string(12, ' ') + " 82    9     0     ";
+    const std::size_t line100 = two.find(head);
+    ASSERT_NE(line100, std::string::npos);
+    two.insert(line100 + head.size(), "59 7 ");
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    set(199, "前のまま", 60, 1, 0, 2000, 0, 90);
+    screen.trace();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "al_item2.dat, line 100: more items than one record; its record keeps what it held\n"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
+    EXPECT_STREQ(item[199].name, "前のまま");
+    EXPECT_EQ(item[199].nedan, 2000);
+    EXPECT_STREQ(item[150].name, "火炎");
+    EXPECT_EQ(cells(28, 24, 6), " 瞬移 ") << "the damaged line's name is shown";
+}
+
 // What each broken file does to a load: nothing to the table.
 TEST_F(ItemFiles, AFileThatCannotBeReadLeavesTheTableAsItWas) {
     struct Case {
