@@ -163,6 +163,12 @@ TEST_F(Roster, ADamagedLineCostsOnlyItsOwnRecordAndIsTold) {
          {1, 0, 0, 0},
          "あいうえおかきくけ",
          nullptr},
+        // Led by 0x9F, the last lead byte of the first range, and cut inside the second 檗.
+        {"a name led by 檗, 檗 across byte 19",
+         "檗あいうえおかきく檗" + good,
+         {1, 0, 0, 0},
+         "檗あいうえおかきく",
+         nullptr},
         {"an empty file", "", {0, 0, 0, 0}, "名無し", nullptr},
     };
     start();

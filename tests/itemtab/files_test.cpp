@@ -119,7 +119,8 @@ TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOn
         "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"     // 22 bytes: cut to 18
         "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"  // 25 bytes: cut to 19
         "折れ 43 2 x 4 5 6 0\n"                       // breaks off
-        "無事 44 1 1 1 1 1 64\n";
+        "無事 44 1 1 1 1 1 64\n"
+        "檗あいうえおかきく檗 45 1 1 1 1 1 0\n";  // led by 0x9F, cut inside the second 檗
     write_file("al_item1.dat", one);
     write_file("al_item2.dat", "");
     set(2, "前のまま", 60, 1, 0, 1, 0, 90);
@@ -139,6 +140,7 @@ TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOn
     EXPECT_EQ(item[2].ban, 60);
     EXPECT_STREQ(item[3].name, "無事") << "the line after it is";
     EXPECT_EQ(item[3].ban, 44);
+    EXPECT_STREQ(item[4].name, "檗あいうえおかきく");
     EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ")
         << "the damaged line's name with those whose check number does not fit";
 }

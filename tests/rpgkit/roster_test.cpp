@@ -203,6 +203,10 @@ TEST_F(Roster, ALongNameIsCutTo19BytesOnACharacterBoundary) {
     chr_pload(1, 7);
     EXPECT_EQ(std::string(ch[7].name), "a123456789012345678");
     EXPECT_EQ(ch[7].chr, line0.chr);
+    // Led by 0x9F, the last lead byte of the first range, and cut inside the second 檗.
+    write_file("chrpara.dat", "檗あいうえおかきく檗" + rest);
+    chr_pload(0, 7);
+    EXPECT_EQ(std::string(ch[7].name), "檗あいうえおかきく");
 }
 
 }  // namespace

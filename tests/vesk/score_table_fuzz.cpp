@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 #include "tests/support/fuzz_damage.h"
 #include "tests/support/fuzz_screen.h"
 #include "vesk/vesk.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (std::size_t i = 0; i < n; ++i) {
             const auto b = static_cast<uint8_t>(name[i]);
             check(b > 0x20 && b != 0x7F, "a name has no blank or control byte");
-            if (vk::sjis::is_lead(b) && i + 1 < n) ++i;
+            if (vk_test::cp932::lead(b) && i + 1 < n) ++i;
         }
         check(vk::sjis::fit(name, vesk::name_size - 1) == n, "a name is cut on a character boundary");
     }

@@ -8,6 +8,7 @@
 #include "platform/harness/harness.h"
 
 #include "tests/support/save_faults.h"
+#include "tests/support/utf8.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -240,6 +241,18 @@ TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
     until_question(g, 10, "{Enter}  ABCDEFGHIJKLMNOPQR漢字 rest{Enter}");
     std::vector<Entry> want = built_in;
     want[0] = {10, "ABCDEFGHIJKLMNOPQR"};
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+// Led by 0x9F, the last lead byte of the first range, and cut inside the
+// second 檗: typed, and read from the file.
+TEST(VeskTopTen, ANameLedBy0x9FIsCutOnACharacterBoundaryTypedOrRead) {
+    GameScreen g;
+    g.dir.write("tokuten.dat", "5 檗あいうえおかきく檗\r\n");
+    until_question(g, 10, utf8(u8"檗あいうえおかきく檗{Enter}"));
+    std::vector<Entry> want = built_in;
+    want[0] = {10, "檗あいうえおかきく"};
+    want[1] = {5, "檗あいうえおかきく"};
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/display/frame.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 
 namespace vk {
 namespace {
@@ -84,7 +85,7 @@ TEST(Glyphs, EveryCharacterOfShiftJisHasOne) {
     }
     int checked = 0;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!sjis::is_lead(static_cast<uint8_t>(lead))) continue;
+        if (!vk_test::cp932::lead(static_cast<uint8_t>(lead))) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             const auto code = static_cast<uint16_t>(lead << 8 | trail);
             const uint32_t u = sjis::to_unicode(code);
@@ -133,7 +134,7 @@ TEST(Glyphs, NoMissingGlyphForAnyTextOfTheSuite) {
                 const std::string s = sjis::from_utf8(lit);
                 for (std::size_t i = 0; i < s.size(); ++i) {
                     const auto b = static_cast<uint8_t>(s[i]);
-                    if (sjis::is_lead(b) && i + 1 < s.size()) {
+                    if (vk_test::cp932::lead(b) && i + 1 < s.size()) {
                         const auto code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(s[++i]));
                         EXPECT_TRUE(glyphs::full(code).rows) << entry.path() << ": \"" << lit << "\"";
                         ++two_byte;
