@@ -2,10 +2,11 @@
 // never empty, fit their 19 bytes, hold no blank or control byte and never
 // split a character; saved, it is ten lines of "%d %s" and CR LF, and it
 // loads back the same table. And the same bytes as the damage of one line
-// of the golden table, a score that is no number, another name or numbers
-// put in: no other entry changes, and numbers put in cost the line its
-// entry. And the golden table cut off at any byte: the entries whose line
-// ends before the cut are the golden ones, every other the built-in one.
+// of the golden table, a score that is no number or another name: no other
+// entry changes (numbers put in could read as an entry of their own, which
+// the format cannot tell, but on the tenth line they cost just its entry).
+// And the golden table cut off at any byte: the entries whose line ends
+// before the cut are the golden ones, every other the built-in one.
 // The built-in name is a Shift-JIS-safe literal
 // in this build too: "名無し" is six bytes here as in the programs.
 #include <algorithm>
@@ -75,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         vesk::tokuten_load(g.ten, g.name);
         return g;
     }();
-    const vk_fuzz::DamagedFile d =
-        vk_fuzz::damage_line(golden_file, data, size, vk_fuzz::word | vk_fuzz::extra, 1, true);
+    const vk_fuzz::DamagedFile d = vk_fuzz::damage_line(golden_file, data, size, vk_fuzz::word, 1, true);
     vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(d.text.data()), d.text.size());
     Table damaged;
     {
@@ -87,11 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (i != d.line)
             check(damaged.ten[i] == golden.ten[i] && std::strcmp(damaged.name[i], golden.name[i]) == 0,
                   "a damaged line changes no other entry");
-    if (d.costs)
-        check(damaged.ten[d.line] == 0 && std::strcmp(damaged.name[d.line], "No_Name") == 0,
-              "a line with more items than its entry keeps what it held");
-
     if (size < 2) return 0;
+    const Table built_in;
+    std::string long_tenth = golden_file.substr(0, golden_file.size() - 2);
+    for (std::size_t n = 0; n < 1 + size % 3; ++n)
+        long_tenth += " " + std::to_string(static_cast<int8_t>(data[n % size]));
+    long_tenth += "\r\n";
+    vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(long_tenth.data()), long_tenth.size());
+    Table long_table;
+    {
+        const vk_fuzz::Quiet quiet;
+        vesk::tokuten_load(long_table.ten, long_table.name);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const Table& want = i < 9 ? golden : built_in;
+        check(long_table.ten[i] == want.ten[i] && std::strcmp(long_table.name[i], want.name[i]) == 0,
+              "numbers put behind the tenth name cost that entry and no other");
+    }
+
     const std::size_t cut = (data[0] | static_cast<std::size_t>(data[1]) << 8) % (golden_file.size() + 1);
     vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(golden_file.data()), cut);
     Table short_table;
@@ -99,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const vk_fuzz::Quiet quiet;
         vesk::tokuten_load(short_table.ten, short_table.name);
     }
-    const Table built_in;
     const std::size_t whole_lines = std::count(golden_file.begin(), golden_file.begin() + cut, '\n');
     for (std::size_t i = 0; i < 10; ++i) {
         const Table& want = i < whole_lines ? golden : built_in;
