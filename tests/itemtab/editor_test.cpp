@@ -149,9 +149,15 @@ TEST_F(ItemEditor, TypedFieldsTakeTheirLimitsAndTextKeepsTheOldValue) {
         {1, "-32769", &aitemu::ban, 40},
         {6, "65535", &aitemu::tban, -1},
         {6, "65636", &aitemu::tban, 40},
-        {1, "300", &aitemu::ban, 40},    {1, "256", &aitemu::ban, 256},   {1, "-7", &aitemu::ban, -7},
-        {6, "100", &aitemu::tban, 40},   {6, "99", &aitemu::tban, 99},    {3, "1234", &aitemu::riki, 1234},
-        {3, "abc", &aitemu::riki, 1234}, {4, "-50", &aitemu::nedan, -50}, {4, "x1", &aitemu::nedan, -50},
+        {1, "300", &aitemu::ban, 40},
+        {1, "256", &aitemu::ban, 256},
+        {1, "-7", &aitemu::ban, -7},
+        {6, "100", &aitemu::tban, 40},
+        {6, "99", &aitemu::tban, 99},
+        {3, "1234", &aitemu::riki, 1234},
+        {3, "abc", &aitemu::riki, 1234},
+        {4, "-50", &aitemu::nedan, -50},
+        {4, "x1", &aitemu::nedan, -50},
     };
     for (const Case& c : cases) {
         itemtab::doko = c.doko;
@@ -180,8 +186,10 @@ TEST_F(ItemEditor, AChipNumberReadWrapsTo16BitsAndKeepsItsValue) {
         int16_t ban;
         int drawn;
     } cases[] = {
-        {"65535", -1, 0}, {"99999999999999999999", -1, 0}, {"300", 300, 0}, {"256", 256, 0},
-        {"-1", -1, 0},    {"65791", 255, 255},             {"65637", 101, 101},
+        {"65535", -1, 0},    {"99999999999999999999", -1, 0},
+        {"300", 300, 0},     {"256", 256, 0},
+        {"-1", -1, 0},       {"65791", 255, 255},
+        {"65637", 101, 101},
     };
     std::string file;
     for (const auto& c : cases) file += std::string("品 ") + c.written + " 1 0 1 0 65736 0\n";

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             continue;
         }
         // A lead and a trail byte are one typed character, as the drivers type it.
-        const std::size_t n = vk_test::cp932::lead(data[i]) && i + 1 < size && vk_test::cp932::trail(data[i + 1]) ? 2 : 1;
+        const std::size_t n =
+            vk_test::cp932::lead(data[i]) && i + 1 < size && vk_test::cp932::trail(data[i + 1]) ? 2 : 1;
         keys.push_back(vk::keys_of_text({reinterpret_cast<const char*>(data + i), n})[0]);
         i += n - 1;
     }

@@ -50,8 +50,14 @@ TEST(Glyphs, SampleOfCodesIsUnifontsJapaneseGlyph) {
         EXPECT_EQ(rows_of(g), unifont(s.unicode)) << std::hex << s.code;
     }
     // 、 あ ア 亜 漢 the first and the last kanji of the second level, ①
-    for (const Sample s : {Sample{0x8141, 0x3001}, {0x82A0, 0x3042}, {0x8341, 0x30A2}, {0x889F, 0x4E9C},
-                           {0x8ABF, 0x6F22}, {0x989F, 0x5F0C}, {0xEAA4, 0x7199}, {0x8740, 0x2460}}) {
+    for (const Sample s : {Sample{0x8141, 0x3001},
+                           {0x82A0, 0x3042},
+                           {0x8341, 0x30A2},
+                           {0x889F, 0x4E9C},
+                           {0x8ABF, 0x6F22},
+                           {0x989F, 0x5F0C},
+                           {0xEAA4, 0x7199},
+                           {0x8740, 0x2460}}) {
         const auto g = glyphs::full(s.code);
         EXPECT_EQ(g.width, 16);
         ASSERT_EQ(rows_of(g).size(), 32u) << std::hex << s.code;
