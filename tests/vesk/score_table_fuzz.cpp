@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/sjis.h"
 #include "tests/support/cp932.h"
 #include "tests/support/fuzz_damage.h"
 #include "tests/support/fuzz_screen.h"
@@ -56,10 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (std::size_t i = 0; i < n; ++i) {
             const auto b = static_cast<uint8_t>(name[i]);
             check(b > 0x20 && b != 0x7F, "a name has no blank or control byte");
-            if (vk_test::cp932::lead(b) && i + 1 < n) ++i;
         }
-        check(vk::sjis::fit(name, vesk::name_size - 1) == n, "a name is cut on a character boundary");
     }
+
+    // The bytes, blanks and control bytes left out, as one entry's name:
+    // cut to its 19 bytes on a character boundary as code page 932 draws
+    // them, told by the tests' own table.
+    std::string word;
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] > 0x20 && data[i] != 0x7F) word += static_cast<char>(data[i]);
+    std::size_t kept = 0;
+    while (kept < word.size()) {
+        const std::size_t len =
+            vk_test::cp932::lead(static_cast<uint8_t>(word[kept])) && kept + 1 < word.size() ? 2 : 1;
+        if (kept + len > vesk::name_size - 1) break;
+        kept += len;
+    }
+    const std::string one_entry = "1 " + word + "\r\n";
+    vk_fuzz::write_file("tokuten.dat", reinterpret_cast<const uint8_t*>(one_entry.data()), one_entry.size());
+    Table named;
+    vesk::tokuten_load(named.ten, named.name);
+    check(named.name[0] == (kept > 0 ? word.substr(0, kept) : std::string("No_Name")),
+          "a name is cut on a character boundary");
     check(vesk::tokuten_save(t.ten, t.name), "the table saves");
     const std::string saved = vk_fuzz::read_file("tokuten.dat");
     int lines = 0;
