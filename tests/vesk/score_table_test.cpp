@@ -8,6 +8,7 @@
 #include "platform/harness/harness.h"
 
 #include "tests/support/save_faults.h"
+#include "tests/support/utf8.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -136,11 +137,51 @@ TEST(VeskTopTen, ADamagedLineCostsOnlyItsOwnEntry) {
     }
 }
 
+// The saver ends every line, so a file that ends inside a line was cut off
+// there, and the entry read last may be cut with it (a name cut short
+// reads as a whole one): it keeps what it held, and the load is told as
+// the other loaders tell a file cut short. So are extra items on the
+// tenth line, where no entry after it finds them.
+TEST(VeskTopTen, AFileCutOffInMidLineOrATenthLineTooLongCostsItsEntry) {
+    const std::string golden = vk_test::fixture("tokuten.dat");
+    std::vector<Entry> first_only = built_in;
+    first_only[0] = {12345, "勇者"};
+    std::vector<Entry> tenth_lost = example;
+    tenth_lost[9] = built_in[9];
+    std::string tenth_long = file_of(example);
+    tenth_long.insert(tenth_long.size() - 2, " 7");
+    struct Case {
+        const char* what;
+        std::string file;
+        const std::vector<Entry>& want;
+        const char* told;
+    } cases[] = {
+        {"cut in a name", golden.substr(0, golden.find("HIJ")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"cut behind a score", golden.substr(0, golden.find(" ABC")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"cut before its line end", golden.substr(0, golden.find("\r\n500")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"the tenth line too long", tenth_long, tenth_lost, "tokuten.dat, line 10: more items than one record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScreen g;
+        g.dir.write("tokuten.dat", c.file);
+        g.screen.trace();
+        testing::internal::CaptureStderr();
+        until_question(g, -10, "");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        EXPECT_EQ(g.screen.trace(), "beep\n");
+        EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(c.want));
+    }
+}
+
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
     // on a character boundary (the 19th byte would split 字).
-    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQR字XYZ \n 800 B");
+    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQR字XYZ \n 800 B\n");
     until_question(g, 0, "");
     std::vector<Entry> want = built_in;
     want[0] = {900, "ABCDEFGHIJKLMNOPQR"};
@@ -250,6 +291,18 @@ TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
     until_question(g, 10, "{Enter}  ABCDEFGHIJKLMNOPQR漢字 rest{Enter}");
     std::vector<Entry> want = built_in;
     want[0] = {10, "ABCDEFGHIJKLMNOPQR"};
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+// Led by 0x9F, the last lead byte of the first range, and cut inside the
+// second 檗: typed, and read from the file.
+TEST(VeskTopTen, ANameLedBy0x9FIsCutOnACharacterBoundaryTypedOrRead) {
+    GameScreen g;
+    g.dir.write("tokuten.dat", "5 檗あいうえおかきく檗\r\n");
+    until_question(g, 10, utf8(u8"檗あいうえおかきく檗{Enter}"));
+    std::vector<Entry> want = built_in;
+    want[0] = {10, "檗あいうえおかきく"};
+    want[1] = {5, "檗あいうえおかきく"};
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
 }
 
