@@ -68,6 +68,7 @@ void key_loop() {
         if (!kbhit()) continue;
         k = getch();
         pass(k);
+        if (k == 'a' && !vk::quit_key("key a")) k = 0;  // held while edits are unsaved
     } while (k != 'a');
 }
 

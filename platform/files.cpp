@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "notices.h"
 #include "process.h"
 
 namespace vk {
@@ -369,8 +370,16 @@ bool Replacement::commit() {
     return ok;
 }
 
+// On standard error and in the window's title, since on the screen the programs only beep.
 void tell_not_saved(const std::string& name) {
-    std::fprintf(stderr, "%s: cannot save %s: %s\n", program_name().c_str(), name.c_str(), std::strerror(errno));
+    const char* why = std::strerror(errno);
+    std::fprintf(stderr, "%s: cannot save %s: %s\n", program_name().c_str(), name.c_str(), why);
+    notice_not_saved(name, why);
+}
+
+std::string& kept_by_last_save() {
+    static std::string kept;
+    return kept;
 }
 
 }  // namespace
@@ -411,6 +420,7 @@ bool replace_file(const std::string& name, std::string_view contents) {
 bool save_file(const std::string& name, std::string_view contents) { return save_files({{name, contents}}); }
 
 bool save_files(std::initializer_list<Contents> files) {
+    kept_by_last_save().clear();
     struct Job {
         const Contents& file;
         std::string target;
@@ -441,6 +451,8 @@ bool save_files(std::initializer_list<Contents> files) {
                      "%s: %s was changed by another program since this one read or saved it; that version is kept "
                      "as %s\n",
                      program_name().c_str(), j.file.name.c_str(), aside.c_str());
+        notice_kept(j.file.name, aside);
+        kept_by_last_save() = aside;
     }
     for (Job& j : jobs) {
         j.replacement = std::make_unique<Replacement>(j.target);
@@ -462,9 +474,16 @@ bool save_files(std::initializer_list<Contents> files) {
         tell_not_saved(jobs[i].file.name);
         return false;
     }
-    for (const Job& j : jobs) remember(j.target, true, j.file.bytes);
+    std::string names;
+    for (const Job& j : jobs) {
+        remember(j.target, true, j.file.bytes);
+        names += (names.empty() ? "" : " and ") + j.file.name;
+    }
+    notice_saved(names);
     return true;
 }
+
+const std::string& last_kept() { return kept_by_last_save(); }
 
 FolderLock::FolderLock(const std::string& name) {
     const std::optional<std::string> target = link_target(name);

@@ -44,7 +44,12 @@ bool replace_file(const std::string& name, std::string_view contents);
 // "NAME~", which standard error tells; the save then goes on (the last
 // save wins, as it always did). A failure is told on standard error too,
 // naming the file, since on the screen the programs only beep.
+// Each save is told in the window's title too (notices.h): "saved NAME",
+// the kept copy, or why it failed.
 bool save_file(const std::string& name, std::string_view contents);
+// The "NAME~" in which the last save_file or save_files kept another
+// program's version, "" when it kept none: for a program's own message.
+const std::string& last_kept();
 
 // save_file of files that belong together: all are written beside their
 // old ones before any is put in place, and when one cannot be put in place

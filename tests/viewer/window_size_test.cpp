@@ -169,7 +169,7 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
 
 // --- the close held while edits are unsaved -------------------------------
 
-constexpr const char* held_title = "viewer_probe - unsaved edits: close again to quit without saving";
+constexpr const char* held_title = "* viewer_probe - unsaved edits: close again quits without saving";
 
 class CloseHold : public ::testing::Test {
 protected:
