@@ -66,7 +66,9 @@ struct Event {
 // The device's lock, a word in the file: 0 when free, else the process id
 // of its holder (the top bit: others wait for it). A holder that is gone
 // (killed while it held the lock), or a word that names no running
-// process, holds nothing: the next taker takes the lock over.
+// process, holds nothing: the next taker takes the lock over. A running
+// process that is none of the screen's own (its creator, its driver, a
+// program on it) is taken over after two seconds.
 struct SharedLock {
     std::atomic<uint32_t> word;
 };
@@ -193,8 +195,9 @@ public:
     // Maps the device named by `path`; throws std::runtime_error on a
     // missing, foreign, wrong-version or damaged file (a count or index out
     // of range), on one whose creator or driver is gone, and on one whose
-    // lock a running process holds for longer than `lock_wait_ms` (a lock
-    // whose holder is gone is taken over).
+    // lock one of its own running processes holds for longer than
+    // `lock_wait_ms` (a lock whose holder is gone is taken over, one a
+    // stranger holds after two seconds).
     static ScreenFile attach(const std::string& path, int lock_wait_ms = 2000);
 
     ScreenFile(ScreenFile&& other) noexcept;

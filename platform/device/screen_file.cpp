@@ -158,7 +158,7 @@ ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
     // A lock that a running program keeps would block this one at its first
     // key; one whose holder is gone is taken over here.
     const uint64_t lock_wait_ns = static_cast<uint64_t>(std::max(lock_wait_ms, 0)) * 1'000'000;
-    if (!take_lock(d->lock, monotonic_ns() + lock_wait_ns)) {
+    if (!take_lock(*d, monotonic_ns() + lock_wait_ns)) {
         const uint32_t holder = d->lock.word.load() & ~lock_waiters;
         munmap(p, sizeof(Device));
         throw std::runtime_error("the screen " + path + " cannot be used: its lock is held by process " +

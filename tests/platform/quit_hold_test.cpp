@@ -25,7 +25,10 @@ struct Editor {
 
 const Editor editors[] = {
     {"vk_chp", VK_DATA_DIR, {"veskchip.dat", "paleet.dat"}, " ", "saved veskchip.dat"},
-    {"itemtab", VK_DATA_DIR "/rpg", {"al_item1.dat", "al_item2.dat", "c_chip.c16", "palett.plt"}, "q",
+    {"itemtab",
+     VK_DATA_DIR "/rpg",
+     {"al_item1.dat", "al_item2.dat", "c_chip.c16", "palett.plt"},
+     "q",
      "saved al_item1.dat and al_item2.dat"},
     {"chartab", VK_DATA_DIR "/rpg", {"chrpara.dat", "c_chip.c16", "palett.plt"}, "q", "saved chrpara.dat"},
 };

@@ -223,9 +223,10 @@ public:
             << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
     }
 
-    // Ends the editor with its key a, which the input method, still on, must not take.
-    void quit() {
-        ASSERT_NO_FATAL_FAILURE(key("a"));
+    // Ends the editor with its key a, which the input method, still on, must
+    // not take; twice with `unsaved` edits, which hold the first.
+    void quit(bool unsaved = false) {
+        ASSERT_NO_FATAL_FAILURE(key(unsaved ? "a a" : "a"));
         EXPECT_EQ(program->wait(10000), 0) << "a at the key loop did not end itemtab";
     }
 
@@ -327,7 +328,7 @@ TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) 
     EXPECT_TRUE(list_at({268, 172})) << "at full screen the list is at " << desk.xc.position(list).first << ","
                                      << desk.xc.position(list).second;
     ASSERT_NO_FATAL_FAILURE(key("Return Return"));
-    quit();
+    quit(true);
 }
 
 }  // namespace
