@@ -410,6 +410,8 @@ Loaded load_file(const std::string& name) {
     return l;
 }
 
+Loaded read_regular_file(const std::string& path) { return read_regular(path); }
+
 bool replace_file(const std::string& name, std::string_view contents) {
     const std::optional<std::string> target = link_target(name);
     if (!target) return false;

@@ -34,6 +34,11 @@ struct Loaded {
 // program has changed the file since.
 Loaded load_file(const std::string& name);
 
+// Reads a file that is no program's data (the window's settings, the
+// desktop's own files) as load_file reads one, only when it is a regular
+// file, with none of the care for saves broken off.
+Loaded read_regular_file(const std::string& path);
+
 // --- Saving -------------------------------------------------------------------
 
 // Returns false (the old file whole) when any step fails; errno tells why.

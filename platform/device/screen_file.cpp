@@ -136,10 +136,11 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
 }
 
 ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Without blocking: a FIFO or a device in its place is no screen.
+    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device))) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(sizeof(Device))) {
         close(fd);
         throw std::runtime_error("the screen " + path + " is not a screen of this version");
     }
