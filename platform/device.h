@@ -169,13 +169,13 @@ struct Device {
 
     // What the programs tell through the title (notices.h, under `lock`):
     // the program holding a quit key while it has unsaved edits, and the
-    // key's name; the last notice, its rank and when it came on the
+    // key's name; the last notice, its rank and until when it shows on the
     // device's clock. Each change bumps told_seq.
     std::atomic<uint32_t> told_seq;
     int32_t quit_held_pid;
     char quit_key[16];
     uint32_t notice_rank;
-    uint64_t notice_at_ns;
+    uint64_t notice_until_ns;
     char notice[notice_size];
 
     // The program whose line editor waits for a line (a text prompt), or 0:

@@ -50,6 +50,7 @@ struct ProgramScreen {
     KeySleep sleep;                 // the sleep of its key waits
     std::string typed_ahead;        // the rest of a line a formatted read left
     std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
+    int closed_status = 0;          // the program's status when its window is closed
     bool quit_held = false;         // a quit key is held (edits.h)
     bool quit_follows = false;      // the key just taken came while a quit key was held
 };
@@ -160,7 +161,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
 // Ends the program when its window has gone; called with the device locked.
 [[noreturn]] void window_closed(Device& d) {
     unlock_device(d);  // the exit handlers lock it again
-    std::exit(0);
+    std::exit(state().closed_status);
 }
 
 // The window program or the harness died without closing (a display gone,
@@ -379,6 +380,15 @@ void flush_keys(Device& d) {
     d.key_head = d.key_tail;
 }
 
+void end_after_key(Device& d, int status) {
+    ProgramScreen& ps = state();
+    if (ps.mode == Mode::program && no_one_types(d)) std::exit(status);
+    ps.closed_status = status;
+    flush_keys(d);  // keys typed before the message was shown do not take it away
+    read_key(d);
+    std::exit(status);
+}
+
 // --- time and events ---------------------------------------------------------
 
 void post_event(Device& d, EventKind kind, uint32_t value) {
@@ -444,16 +454,26 @@ void let_quit_go(Device& d) {
     told(d);
 }
 
+// How long a notice shows: notice_ns, or for tests whose check of a real
+// window must outlast a slow machine, VK_NOTICE_MS.
+uint64_t notice_length() {
+    static const uint64_t ns = [] {
+        const char* ms = std::getenv("VK_NOTICE_MS");
+        return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : notice_ns;
+    }();
+    return ns;
+}
+
 void tell(NoticeRank rank, const std::string& text) {
     Device* d = told_screen();
     if (!d) return;
     const uint64_t now = device_now_ns(*d);
     {
         DeviceLock l(*d);
-        const bool showing = d->notice_rank != 0 && now < d->notice_at_ns + notice_ns;
+        const bool showing = d->notice_rank != 0 && now < d->notice_until_ns;
         if (showing && d->notice_rank > static_cast<uint32_t>(rank)) return;
         d->notice_rank = static_cast<uint32_t>(rank);
-        d->notice_at_ns = now;
+        d->notice_until_ns = now + notice_length();
         std::snprintf(d->notice, sizeof d->notice, "%s", text.c_str());
         told(*d);
     }

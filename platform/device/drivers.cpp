@@ -77,9 +77,9 @@ ProgramNotice program_notice(Device& d) {
         n.held = true;
         n.text = "unsaved edits: " + std::string(d.quit_key, strnlen(d.quit_key, sizeof d.quit_key)) +
                  " again quits without saving";
-    } else if (d.notice_rank != 0 && now < d.notice_at_ns + notice_ns) {
+    } else if (d.notice_rank != 0 && now < d.notice_until_ns) {
         n.text.assign(d.notice, strnlen(d.notice, sizeof d.notice));
-        n.until_ns = d.notice_at_ns + notice_ns;
+        n.until_ns = d.notice_until_ns;
     }
     return n;
 }

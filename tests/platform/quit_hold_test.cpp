@@ -35,7 +35,7 @@ const Editor editors[] = {
 
 // The folder first, then the program in it on its files.
 struct EditorRun {
-    explicit EditorRun(const Editor& e) : e(e) {
+    explicit EditorRun(const Editor& e) {
         for (const char* f : e.files) fs::copy_file(fs::path(e.data) / f, f);
         h.emplace(std::string(VK_BIN_DIR "/") + e.program);
         h->wait();
@@ -45,7 +45,6 @@ struct EditorRun {
         h->wait();
         return h->title();
     }
-    const Editor& e;
     vk_test::WorkDir folder;
     std::optional<vk::Harness> h;
 };
