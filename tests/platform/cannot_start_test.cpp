@@ -20,10 +20,11 @@ const std::string rpg = VK_DATA_DIR "/rpg/";
 
 // The lines that follow what is wrong, for `program`.
 std::string how_to_start(const std::string& program) {
-    return utf8(u8"  このファイルがないと ") + program + utf8(u8" は始められません。\n\n  既定のファイルで始めるには ") +
-           program +
-           utf8(u8" --data と打つか、\n  make play で作られる play フォルダの中で始めてください。\n\n"
-                u8"  何かキーを押すと終わります。\n");
+    return utf8(u8"  このファイルがないと ") + program +
+           utf8(u8" は始められません。\n\n  既定のファイルで始めるには ") + program +
+           utf8(
+               u8" --data と打つか、\n  make play で作られる play フォルダの中で始めてください。\n\n"
+               u8"  何かキーを押すと終わります。\n");
 }
 
 TEST(CannotStart, TheScreenSaysWhatIsMissingOrWhyItCannotBeReadAndTheKeyEndsIt) {
@@ -46,8 +47,8 @@ TEST(CannotStart, TheScreenSaysWhatIsMissingOrWhyItCannotBeReadAndTheKeyEndsIt) 
              fs::copy_file(rpg + "al_item1.dat", "al_item1.dat");
              mkfifo("al_item2.dat", 0600);
          },
-         utf8(u8"  al_item2.dat はファイルではありません。"), "itemtab - cannot read al_item2.dat: it is not a regular file",
-         1},
+         utf8(u8"  al_item2.dat はファイルではありません。"),
+         "itemtab - cannot read al_item2.dat: it is not a regular file", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
