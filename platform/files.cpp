@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,7 +26,8 @@
 namespace vk {
 namespace {
 
-constexpr int link_hops = 40;  // as many as the kernel follows
+constexpr int link_hops = 40;             // as many as the kernel follows
+constexpr time_t folder_lock_wait_s = 2;  // the longest a FolderLock waits for another holder
 
 // --- The fault seam -----------------------------------------------------------
 
@@ -491,7 +493,26 @@ FolderLock::FolderLock(const std::string& name) {
     const std::optional<std::string> target = link_target(name);
     fd_ = open(opened_folder(folder_of(target ? *target : name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    // flock has no timed form: it is tried again to a deadline. The suite's
+    // programs hold the lock for the moments a load or a save takes; a
+    // process that keeps it longer is not waited for, and the work goes on
+    // without it, as where no lock is to be had.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const time_t give_up = now.tv_sec + folder_lock_wait_s;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (errno != EWOULDBLOCK || now.tv_sec >= give_up) {
+            std::fprintf(stderr, "%s: the folder of %s stays locked by another process; going on without its lock\n",
+                         program_name().c_str(), name.c_str());
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        const timespec again{0, 5'000'000};
+        nanosleep(&again, nullptr);
+    }
 }
 
 FolderLock::~FolderLock() {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/stderr_to.h"
 #include "tests/support/files.h"
 #include "tests/support/save_faults.h"
 
@@ -178,6 +179,35 @@ TEST_F(ReplaceFile, AFolderLockHoldsOffOtherProcessesUntilItEnds) {
         EXPECT_TRUE(vk::replace_file(dir / "tokuten.dat", "saved under the lock"));
     }
     EXPECT_TRUE(other_may_lock());
+}
+
+// A process that keeps the folder locked (another's flock, not a program
+// of the suite) is waited for two seconds, not for ever: the save goes on.
+TEST_F(ReplaceFile, AFolderLockKeptByAnotherProcessIsNotWaitedForForEver) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t keeper = fork();
+    if (keeper == 0) {
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        (void)!flock(fd, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    const fs::path told = dir / "told.txt";
+    {
+        const vk::StderrTo err(told.string());
+        vk::FolderLock lock((dir / "tokuten.dat").string());
+        EXPECT_TRUE(vk::replace_file(dir / "tokuten.dat", "saved without the lock"));
+    }
+    EXPECT_NE(vk_test::read_file(told).find("stays locked by another process"), std::string::npos)
+        << vk_test::read_file(told);
+    kill(keeper, SIGKILL);
+    waitpid(keeper, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameFile) {
