@@ -66,26 +66,32 @@ protected:
     unsigned long win = 0;
 };
 
-TEST_F(ProgramWindow, AGameWithoutItsChipsOpensItsWindowSaysWhyAndEndsOnAKeyOrTheCloseButton) {
-    for (const bool by_key : {true, false}) {
-        SCOPED_TRACE(by_key ? "a key" : "the close button");
-        ASSERT_NO_FATAL_FAILURE(start("vesk"));
-        ASSERT_TRUE(titled("vesk - cannot read veskchip.c16: No such file or directory"));
+// Started alone in an empty folder, the game and the item editor open
+// their window and say there why they cannot start.
+TEST_F(ProgramWindow, WithoutItsFileAProgramOpensItsWindowSaysWhyAndEndsOnAKeyOrTheCloseButton) {
+    struct Case {
+        const char* program;
+        const char* file;
+        bool by_key;  // else the close button
+    } cases[] = {{"vesk", "veskchip.c16", true}, {"vesk", "veskchip.c16", false}, {"itemtab", "al_item1.dat", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.by_key ? ", a key" : ", the close button"));
+        const std::string title = std::string(c.program) + " - cannot read " + c.file + ": No such file or directory";
+        ASSERT_NO_FATAL_FAILURE(start(c.program));
+        ASSERT_TRUE(titled(title));
         const std::unique_ptr<ScreenFile> screen = its_screen();
-        ASSERT_TRUE(screen) << "no window program of the game's";
-        EXPECT_EQ(text_row_utf8(screen->device(), 3), utf8(u8"  veskchip.c16 がありません。"));
+        ASSERT_TRUE(screen) << "no window program of its own";
         const Device& d = screen->device();
+        EXPECT_EQ(text_row_utf8(d, 3), "  " + std::string(c.file) + utf8(u8" がありません。"));
         EXPECT_TRUE(eventually([&] {
             return frame_difference(desk.xc, win, d, true).empty() || frame_difference(desk.xc, win, d, false).empty();
         })) << "the window does not show it: "
             << frame_difference(desk.xc, win, d);
         EXPECT_TRUE(run->running()) << "it waits";
-        if (by_key) ASSERT_EQ(key("x"), 0);
+        if (c.by_key) ASSERT_EQ(key("x"), 0);
         else desk.xc.close(win);
         EXPECT_EQ(run->wait(), 1) << "the old status";
-        ASSERT_TRUE(eventually(
-            [&] { return !desk.xc.find_window("vesk - cannot read veskchip.c16: No such file or directory"); }, 20000))
-            << "the window stays";
+        ASSERT_TRUE(eventually([&] { return !desk.xc.find_window(title); }, 20000)) << "the window stays";
     }
 }
 
