@@ -95,4 +95,28 @@ TEST(QuitHold, ASaveLetsTheQuitGoAndIsToldInTheTitleForTwoSeconds) {
     }
 }
 
+// The saves the editors' table above does not make: the palette, the
+// score table (the game saves it at every game's end). A map's is in
+// mapedit's tests.
+TEST(SaveNotice, ThePaletteAndTheScoreTableAreToldToo) {
+    struct Case {
+        const char* program;
+        std::vector<const char*> files;
+        const char* keys;
+        const char* title;
+    } cases[] = {
+        {"vk_chp", {"veskchip.dat", "paleet.dat"}, "p6s", "vk_chp - saved paleet.dat"},
+        {"vesk", {"veskchip.c16"}, "5c", "vesk - saved tokuten.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        vk_test::WorkDir folder;
+        for (const char* f : c.files) fs::copy_file(fs::path(VK_DATA_DIR) / f, f);
+        vk::Harness h(std::string(VK_BIN_DIR "/") + c.program, {}, {.seed = 5u});
+        h.keys(c.keys);
+        h.wait();
+        EXPECT_EQ(h.title(), c.title);
+    }
+}
+
 }  // namespace
