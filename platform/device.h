@@ -351,7 +351,8 @@ ProgramNotice program_notice(Device& d);
 // The innermost program's name, "* " before it while edits are unsaved.
 std::string marked_program(const Device& d);
 // The title as the programs have it: the marked name, and after " - "
-// their notice, if any (the harness's `title`; the window adds its own).
+// their notice, if any (the harness's `title`; the window adds its own);
+// "" once no program is on the screen.
 std::string screen_title(Device& d);
 // Whether a program still on the screen waits at a text prompt; the window
 // turns its input method on for it (input_method_on) and off again after.

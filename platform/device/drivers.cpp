@@ -87,6 +87,7 @@ ProgramNotice program_notice(Device& d) {
 std::string marked_program(const Device& d) { return (edits_unsaved(d) ? "* " : "") + innermost_program(d); }
 
 std::string screen_title(Device& d) {
+    if (innermost_program(d).empty()) return "";
     const ProgramNotice n = program_notice(d);
     return marked_program(d) + (n.text.empty() ? "" : " - " + n.text);
 }

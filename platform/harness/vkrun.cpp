@@ -39,7 +39,8 @@ standard input, one a line:
   status       prints running, waiting or exited N
   title        prints what a window's title would say: the program's name
                ("* " before it while it holds unsaved edits), and after " - "
-               a held quit key or the last save's notice while it shows
+               a held quit key or the last save's notice while it shows;
+               an empty line once the program has ended
 
   --seed N            the programs' random seed
   --real-time         pauses take their real time (else time is virtual)

@@ -66,6 +66,7 @@ TEST(CannotStart, TheScreenSaysWhatIsMissingOrWhyItCannotBeReadAndTheKeyEndsIt) 
         h.keys("x");
         h.wait();
         EXPECT_EQ(h.status(), "exited 1");
+        EXPECT_EQ(h.title(), "") << "no program, no title, though the notice's time is not over";
     }
 }
 
