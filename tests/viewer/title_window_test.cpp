@@ -116,7 +116,7 @@ TEST_F(ProgramWindow, AFailedSaveSaysWhyInTheTitle) {
     ASSERT_NO_FATAL_FAILURE(start("vk_chp"));
     ASSERT_TRUE(titled("vk_chp"));
     ASSERT_EQ(key("space s"), 0);
-    EXPECT_TRUE(becomes("* vk_chp - veskchip.dat not saved: Is a directory"));
+    EXPECT_TRUE(becomes("* vk_chp - veskchip.dat not saved: veskchip.dat is a folder, not a file"));
     ASSERT_EQ(key("a a"), 0);
     EXPECT_EQ(run->wait(), 0);
 }
