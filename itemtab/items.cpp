@@ -110,7 +110,7 @@ void i_save() {
     status_text("        ");
 }
 
-bool i_load(std::string* why) {
+bool i_load(std::string* why, std::string* file) {
     status_text("load ﾁｭｳ");
     vk::Loaded files[2];
     {
@@ -120,6 +120,7 @@ bool i_load(std::string* why) {
     for (int i = 0; i < 2; ++i)
         if (!files[i].found) {
             if (why) *why = std::string(file_names[i]) + ": " + files[i].why;
+            if (file) *file = file_names[i];
             status_text("        ");
             return false;
         }

@@ -9,6 +9,7 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/edits.h"
+#include "platform/files.h"
 #include "rpgkit/screen.h"
 
 namespace mapedit {
@@ -110,6 +111,7 @@ void save() {
         if (placed(rpgkit::ch[s])) rpgkit::ch[s].mapb = number;
     const chizu now = take();
     rpgkit::m_save(number);
+    const std::string kept_aside = vk::last_kept();  // another program's version, kept by the save
     // What was written is read back: the map counts as saved only when the
     // file holds it whole.
     const MapRead back = load_map(number);
@@ -123,7 +125,8 @@ void save() {
     ban = number;
     saved = now;
     oto(cue_save);
-    message("%s に保存しました", name.c_str());
+    if (kept_aside.empty()) message("%s に保存しました", name.c_str());
+    else message("%s に保存しました。他で変わった版を %s に残しました", name.c_str(), kept_aside.c_str());
 }
 
 void load() {

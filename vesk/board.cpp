@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cannot_start.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "vesk/vesk.h"
@@ -48,11 +49,12 @@ void p_load(int bak) { vk::read_palette("palett.plt", bak == 1, setrgbpalette); 
 
 namespace {
 
-// The old game's answer to a bank it cannot read: two rings and status 1.
+// The old game's answer to a bank it cannot read: two rings and status 1;
+// its screen now says why before the end.
 [[noreturn]] void no_chips(const std::string& why) {
     printf("\a\a");
     std::fprintf(stderr, "vesk: cannot read veskchip.c16: %s\n", why.c_str());
-    std::exit(1);
+    vk::cannot_start("vesk", "veskchip.c16", 1);
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ void do_key(int key) {
 }
 // clang-format on
 
-// The marks are printed on every pass, key or not.
+// The marks are printed on every pass, key or not. With unsaved edits the
+// first 'a' is held: only a second one straight after it ends the editor.
 void key_loop() {
     int key = 0;
     do {
@@ -150,6 +151,7 @@ void key_loop() {
             marks("  ", "  ");
             key = getch();
             do_key(key);
+            if (key == 'a' && !vk::quit_key("key a")) key = 0;
         }
         marks("□", "▲");
     } while (key != 'a');

@@ -172,10 +172,10 @@ TEST_F(Installed, EachMenuEntryStartsItsProgramInTheUsersDataFolderLaidOutWithou
 
 TEST_F(Installed, FromAShellWithoutOptionsAProgramWorksInTheCurrentFolder) {
     const vk_test::ScratchDir home, here;
-    here.write("script", "wait\nstatus\n");
-    // No chip file here: the game rings twice and ends, as it always did.
+    here.write("script", "wait\nstatus\nkeys x\nwait\nstatus\n");
+    // No chip file here: the game rings twice, says so and ends on a key, as it always ended.
     const Ran r = sh(env(home.path()) + "vkrun vesk <script", here.path());
-    EXPECT_EQ(r.out, "exited 1\n") << r.err;
+    EXPECT_EQ(r.out, "waiting\nexited 1\n") << r.err;
     EXPECT_FALSE(fs::exists(home.path() / ".local"));
 }
 
