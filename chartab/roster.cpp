@@ -19,7 +19,7 @@ data ch[roster_size + 1];
 void ch_default() {
     for (int i = 0; i < roster_size; ++i) {
         data& d = ch[i];
-        std::strcpy(d.name, "名無し");
+        std::strcpy(d.name, _("名無し"));
         d.chr = 0;
         d.saiz = 2;
         d.hani = 1;

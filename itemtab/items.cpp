@@ -67,7 +67,7 @@ void read_items(vk::ItemReader& in, const aitemu* held, aitemu* into, std::vecto
 
 void item_defaults() {
     for (aitemu& a : item) {
-        std::snprintf(a.name, sizeof a.name, "%s", "お金");
+        std::snprintf(a.name, sizeof a.name, "%s", _("お金"));
         a.ban = 60;
         a.hani = 1;
         a.riki = 0;

@@ -60,7 +60,7 @@ void draw() {
     const Hyou& h = hyou[dore];
     clrscr();
     gotoxy(3, 1);
-    printf("番号");
+    printf(_("番号"));
     for (int c = 0; c < h.cols; ++c) {
         gotoxy(column(c), 1);
         printf("%*s", field_width, _(h.titles[c]));
@@ -73,7 +73,7 @@ void draw() {
     gotoxy(3, 23);
     printf("%s", _(h.name));
     gotoxy(1, hint_row);
-    printf("8246動く SPC入力 t次の表 eマップへ");
+    printf(_("8246動く SPC入力 t次の表 eマップへ"));
     markers(true);
 }
 

@@ -10,7 +10,7 @@ namespace {
 // Chip n stands in column n / 16 and row n mod 16 of the sheet.
 void frame(int n, bool shown) {
     gotoxy(2 * (n / 16) + 1, n % 16 + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void about(int n) {

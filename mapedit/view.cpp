@@ -94,7 +94,7 @@ void follow() {
 // A full-width frame covers exactly the 16 x 16 pixels of its cell.
 void cursor(bool shown) {
     gotoxy(2 * (cx - vx) + 1, cy - vy + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void status() {

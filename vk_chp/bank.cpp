@@ -115,7 +115,7 @@ void marker(const char* mark) {
 
 }  // namespace
 
-void show_marker() { marker("ﾛ"); }
+void show_marker() { marker(_("ﾛ")); }
 
 // Text that is no number leaves the current chip as it was.
 void c_set() {

@@ -153,7 +153,7 @@ void key_loop() {
             key = getch();
             do_key(key);
         }
-        marks("□", "▲");
+        marks(_("□"), _("▲"));
     } while (key != 'a');
 }
 
