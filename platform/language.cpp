@@ -1,6 +1,7 @@
 #include "language.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -116,7 +117,9 @@ const char* tr(const char* original) {
     if (!english()) return original;
     static const Catalogue english_texts = [] {
         Catalogue c;
-        c.open(catalogue_path("en"));
+        if (const std::string path = catalogue_path("en"); !c.open(path))
+            std::fprintf(stderr, "%s: cannot read the English texts %s: the screens stay in Japanese\n",
+                         program_name().c_str(), path.c_str());
         return c;
     }();
     const char* t = english_texts.find(original);

@@ -45,7 +45,9 @@ std::string catalogue_path(const std::string& lang);
 bool english();
 
 // The text to show for a Japanese original: its English when the language
-// is English and the catalogue has it, else the original itself.
+// is English and the catalogue has it, else the original itself. Without a
+// readable catalogue the screens stay Japanese, and standard error says so
+// once.
 const char* tr(const char* original);
 
 }  // namespace vk

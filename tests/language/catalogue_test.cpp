@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/language.h"
@@ -72,6 +73,23 @@ TEST(EnglishCatalogue, EveryEnglishTextFitsTheCellsOfItsOriginal) {
         EXPECT_LE(text.size(), id.size())
             << '"' << text << "\" is " << text.size() << " cells, its original " << id.size();
     }
+}
+
+// A program whose catalogue is not beside it, asked for English, shows its
+// Japanese and says why on standard error.
+TEST(EnglishCatalogue, WithoutItAProgramStaysJapaneseAndSaysSo) {
+    vk_test::ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    std::filesystem::copy_file(VK_BIN_DIR "/vk_menu", dir.path() / "bin/vk_menu");
+    int status = 0;
+    const std::string out = run(
+        "cd " + dir.path().string() + " && printf 'wait\\nrow 12\\n' | LANGUAGE=en " VK_BIN_DIR "/vkrun bin/vk_menu",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("vk_menu: cannot read the English texts " + (dir.path() / "bin/../share/locale/en").string()),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\xef\xbc\x91\xef\xbc\x8e \xef\xbc\xa7"), std::string::npos) << "the menu in Japanese:\n" << out;
 }
 
 }  // namespace
