@@ -6,6 +6,7 @@
 #include "itemtab/itemtab.h"
 #include "platform/cannot_start.h"
 #include "platform/edits.h"
+#include "platform/language.h"
 #include "rpgkit/screen.h"
 
 namespace itemtab {
@@ -13,7 +14,8 @@ namespace itemtab {
 int16_t ban, sol, doko, dore;
 
 int start() {
-    std::memcpy(ni, kind_names, sizeof ni);
+    // The kind names in the screens' language, each within its cells.
+    for (int i = 0; i < kind_count; ++i) std::snprintf(ni[i], sizeof ni[i], "%s", _(kind_names[i]));
     if (!rpgkit::graphics_start()) return 1;
     image_alloc();
     rpgkit::p_load_keep0();

@@ -7,6 +7,7 @@
 #include "platform/cannot_start.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/language.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -88,17 +89,17 @@ void vesk_haiti(int syu) {
                 if (y == 0 || y == 20 || x == 20) vesk[x][y] = 0;
             }
         gotoxy(2, 4);
-        printf("残りの駒 =380");
+        printf(_("残りの駒 =380"));
         gotoxy(2, 5);
-        printf("5 or Space = 駒消し");
+        printf(_("5 or Space = 駒消し"));
         gotoxy(2, 6);
-        printf("7 or 9     = 駒変え");
+        printf(_("7 or 9     = 駒変え"));
         gotoxy(2, 8);
-        printf("得点 =%5d ", tokuten);
+        printf(_("得点 =%5d "), tokuten);
         gotoxy(2, 14);
-        printf("  C  = 違う面");
+        printf(_("  C  = 違う面"));
         gotoxy(2, 15);
-        printf("  E  = 終了する");
+        printf(_("  E  = 終了する"));
         return;
     }
     for (int x = 0; x < 20; ++x)
