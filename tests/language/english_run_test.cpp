@@ -43,11 +43,12 @@ const std::vector<Journey>& journeys() {
         // A game: pieces taken, the sets changed, the score table, no again.
         {"vesk", "", {}, {"25", "7", "9", "c", "Bob{Enter}", "n"}},
         // The chip editor: its palette editor, colours swapped, a chip
-        // copied, another chip chosen, saved.
+        // copied, another chip chosen, saved; the palette's edits unsaved,
+        // so the first quit key is held and the second quits.
         {"vk_chp",
          "",
          {},
-         {"6", "p", "26", "e", "r", "1{Enter}", "2{Enter}", "c", "3{Enter}", "h", "5{Enter}", "s", "a"}},
+         {"6", "p", "26", "e", "r", "1{Enter}", "2{Enter}", "c", "3{Enter}", "h", "5{Enter}", "s", "a", "a"}},
         // The item editor: every page of the 200 items (every kind on one), sorted, saved, loaded.
         {"itemtab", "rpg", {}, pages(19, {"q", "s", "l", "a"})},
         {"chartab", "rpg", {}, {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "q", "s", "l", "a"}},
@@ -169,7 +170,8 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
     }
     // What no screen of these journeys holds: a finished or a lost board;
     // records, files or a map damaged, a save refused, all twenty slots
-    // taken, as the editors' own tests make them; and the two tables'
+    // taken, a save over a file another program changed, as the
+    // editors' own tests make them; and the two tables'
     // "saving" and "loading", gone again before the next key.
     const std::set<std::string> elsewhere = {
         "CLEAR!!",
@@ -184,6 +186,7 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Could not save %s",
         "%d in this cell is not a chip number",
         "Slot 5-24 (none free)=",
+        "Saved %s; the version changed elsewhere kept as %s",
         "saving    ",
         "loading            ",
         "saving  ",
