@@ -12,7 +12,9 @@
 #include "rpgkit/character.h"
 #include "rpgkit/chips.h"
 #include "rpgkit/cues.h"
+#include "rpgkit/map_draw.h"
 #include "rpgkit/map_file.h"
+#include "rpgkit/map_tables.h"
 #include "rpgkit/roster.h"
 
 namespace mapedit {
@@ -29,61 +31,36 @@ using rpgkit::oto;
 
 using rpgkit::first_map_slot;
 using rpgkit::map_size;
+using rpgkit::map_slots;
+using rpgkit::plain_cell;
 using rpgkit::slot_count;
-constexpr int map_slots = slot_count - first_map_slot;  // slots 5-24 belong to the map
+
+// The toolkit's map: its tables as a value, its file and its drawing.
+using rpgkit::chizu;
+using rpgkit::empty_map;
+using rpgkit::first_difference;
+using rpgkit::item_name;
+using rpgkit::load_map;
+using rpgkit::map_file_name;
+using rpgkit::map_items;
+using rpgkit::MapRead;
+using rpgkit::marked;
+using rpgkit::masu;
+using rpgkit::on_map;
+using rpgkit::placed;
+using rpgkit::put;
+using rpgkit::Reading;
+using rpgkit::standing;
+using rpgkit::take;
+using rpgkit::warp_on;
 
 constexpr int view_w = 40, view_h = 23;        // cells of the view, chip rows 0-22
 constexpr int status_row = 24, hint_row = 25;  // text rows under the view
-constexpr int16_t plain_cell = 10;             // the cells of a new map
-constexpr int16_t warp_mark = 97;              // laid see-through on a warp point's cell
 constexpr int history_size = 1000;             // edits that can be undone
 
 // The cues: a short one for the frequent edits, others for a save, a load
 // and a refusal.
 constexpr int16_t cue_edit = 1, cue_save = 2, cue_load = 5, cue_error = 4;
-
-// --- tables.cpp: one map's tables as a value, and a map file read back ---
-
-// chizu ("map"): what the toolkit holds of one map, what m_save writes.
-struct chizu {
-    int16_t map[map_size][map_size];
-    int16_t mono[rpgkit::mono_count][4];
-    data ch[map_slots];  // slots 5-24
-    int16_t map_cr[rpgkit::map_cr_count];
-    uint16_t warp[rpgkit::warp_count][5];
-};
-
-chizu take();  // the toolkit's tables as they are
-void put(const chizu& c);
-// Plain cells (chip 10), no one placed, every number 0.
-chizu empty_map();
-
-// The items of a map file, in its order: cells, things, per slot the name,
-// 22 numbers and 20 of `get`, the six numbers, the warp points.
-constexpr int map_items = map_size * map_size + rpgkit::mono_count * 4 +
-                          map_slots * (1 + rpgkit::field_count + rpgkit::get_count) + rpgkit::map_cr_count +
-                          rpgkit::warp_count * 5;
-// The first item, in the file's order, in which the two differ; -1 when
-// none does. Names are compared as text.
-int first_difference(const chizu& a, const chizu& b);
-// The item for a message, in Shift-JIS: "マス(12,30)", "ワープ 3", ...
-std::string item_name(int item);
-
-enum class Reading {
-    whole,       // every item read
-    damaged,     // the file breaks off (or holds text) at `first_unread`
-    unreadable,  // not one item could be read, or it is no regular file
-    missing,
-};
-struct MapRead {
-    Reading how;
-    int first_unread;  // map_items when whole
-};
-// "map<ban>.dat" into the toolkit's tables through m_load: whole, or what
-// it holds over an empty map when it breaks off. Missing or unreadable:
-// the tables stay as they were.
-MapRead load_map(int16_t ban);
-std::string map_file_name(int16_t ban);  // "map12.dat"
 
 // --- view.cpp: the view, the status and hint lines -----------------------
 
@@ -92,17 +69,6 @@ extern int16_t pen;     // the chip that Space paints, 0-255
 extern int16_t cx, cy;  // the cursor's cell on the map
 extern int16_t vx, vy;  // the map cell in the view's top left corner
 
-bool placed(const data& d);  // a slot in use: its name is not empty
-int standing(int a, int b);  // the slot of the character on the cell, or -1
-// A warp point is marked on its cell when its first two numbers are a cell
-// of the map, unless all five are 0 (an entry not in use).
-bool marked(int e);
-int warp_on(int a, int b);  // the first warp point marked on the cell, or -1
-bool on_map(int a, int b);
-// masu ("cell"): map cell (a, b) at grid cell (gx, gy): its chip opaque,
-// the warp mark, the character standing on it, the head of one standing
-// below it.
-void masu(int a, int b, int gx, int gy, bool marks);
 void gamen();             // "screen": the whole view
 void cell(int a, int b);  // one map cell again, when it is in view
 void follow();            // scrolls the view just so far that it holds the cursor

@@ -87,7 +87,7 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
     type(h, "t22222 7{Enter}");
     EXPECT_EQ(h.row(12), "  [  5]        7");
     type(h, "e");
-    EXPECT_EQ(chip(h, 15, 16), me::warp_mark);
+    EXPECT_EQ(chip(h, 15, 16), rpgkit::warp_mark);
     EXPECT_EQ(chip(h, 0, 0), 13) << "the view is back";
 
     h.trace();
@@ -105,7 +105,7 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
     EXPECT_EQ(cues(h.trace()), (std::vector<int>{1, 5}));
     EXPECT_EQ(chip(h, 23, 20), 10);
     EXPECT_EQ(chip(h, 20, 19), 100);
-    EXPECT_EQ(chip(h, 15, 16), me::warp_mark);
+    EXPECT_EQ(chip(h, 15, 16), rpgkit::warp_mark);
     type(h, "u");
     EXPECT_EQ(cues(h.trace()), error_cue) << "a load starts the steps anew";
     type(h, "a");

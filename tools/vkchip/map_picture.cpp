@@ -11,10 +11,12 @@
 #include <iterator>
 #include <system_error>
 
-#include "mapedit/mapedit.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
+#include "rpgkit/chips.h"
+#include "rpgkit/map_draw.h"
+#include "rpgkit/map_tables.h"
 #include "tools/vkchip/palette.h"
 #include "tools/vkchip/sheet_png.h"
 
@@ -86,12 +88,12 @@ void load(const std::string& map_file, std::string_view bank, const std::string&
         throw Error("cannot write to the scratch folder");
     kit::image_alloc();
     kit::c_load();
-    mapedit::put(mapedit::empty_map());
-    const mapedit::MapRead read = mapedit::load_map(0);
-    if (read.how == mapedit::Reading::damaged)
+    kit::put(kit::empty_map());
+    const kit::MapRead read = kit::load_map(0);
+    if (read.how == kit::Reading::damaged)
         throw Error(map_file + ": the map breaks off after " + std::to_string(read.first_unread) + " of its " +
-                    std::to_string(mapedit::map_items) + " items");
-    if (read.how != mapedit::Reading::whole) throw Error(map_file + ": is no map file");
+                    std::to_string(kit::map_items) + " items");
+    if (read.how != kit::Reading::whole) throw Error(map_file + ": is no map file");
 }
 
 // The toolkit's map drawn a quarter at a time (400 x 400 pixels fit the
@@ -102,7 +104,7 @@ Sheet draw() {
     for (int top = 0; top < map_cells; top += quarter)
         for (int left = 0; left < map_cells; left += quarter) {
             for (int b = top; b < top + quarter; ++b)
-                for (int a = left; a < left + quarter; ++a) mapedit::masu(a, b, a - left, b - top, false);
+                for (int a = left; a < left + quarter; ++a) kit::masu(a, b, a - left, b - top, false);
             for (int y = 0; y < quarter * chip_side; ++y)
                 for (int x = 0; x < quarter * chip_side; ++x)
                     sheet.pixels[static_cast<std::size_t>(top * chip_side + y) * map_side + left * chip_side + x] =
@@ -164,7 +166,7 @@ int gid(int chip) { return chip >= 0 && chip < kit::chip_count ? tile_of(chip) +
 void figures(int (&feet)[map_cells][map_cells], int (&heads)[map_cells][map_cells]) {
     for (int s = kit::first_map_slot; s < kit::slot_count; ++s) {
         const kit::data& d = kit::ch[s];
-        if (!mapedit::placed(d) || !mapedit::on_map(d.x, d.y)) continue;
+        if (!kit::placed(d) || !kit::on_map(d.x, d.y)) continue;
         feet[d.x][d.y] = gid(d.saiz == 1 ? d.chr : d.chr + 1);
         if (d.saiz != 1 && d.y > 0) heads[d.x][d.y - 1] = gid(d.chr);
     }
@@ -177,11 +179,6 @@ std::string object(int id, const std::string& name, const char* type, int a, int
 }
 
 }  // namespace
-
-Sheet map_sheet(const std::string& map_file, std::string_view bank) {
-    load(map_file, bank, "the bank");
-    return draw();
-}
 
 std::string tmx_text(const std::string& tileset, const std::string& background) {
     std::string mono;
@@ -205,7 +202,7 @@ std::string tmx_text(const std::string& tileset, const std::string& background) 
     s += " <objectgroup id=\"4\" name=\"characters\">\n";
     for (int slot = kit::first_map_slot; slot < kit::slot_count; ++slot) {
         kit::data& d = kit::ch[slot];
-        if (!mapedit::placed(d)) continue;
+        if (!kit::placed(d)) continue;
         std::string fields;
         for (const int16_t* f : kit::fields(d)) fields += (fields.empty() ? "" : " ") + std::to_string(*f);
         s += object(id++, vk::sjis::to_utf8(d.name), "character", d.x, d.y,
@@ -215,7 +212,7 @@ std::string tmx_text(const std::string& tileset, const std::string& background) 
     s += " </objectgroup>\n <objectgroup id=\"5\" name=\"warps\">\n";
     for (int e = 0; e < kit::warp_count; ++e) {
         const uint16_t* w = kit::warp[e];
-        if (!mapedit::marked(e)) continue;
+        if (!kit::marked(e)) continue;
         std::string values;
         for (int k = 0; k < 5; ++k) values += (k ? " " : "") + std::to_string(w[k]);
         s += object(id++, "warp " + std::to_string(e), "warp", w[0], w[1], property("numbers", values, "    "));
