@@ -20,6 +20,7 @@
 #include "event_wait.h"
 #include "frame_schedule.h"
 #include "keymap.h"
+#include "mouse.h"
 #include "platform/command_line.h"
 #include "platform/device.h"
 #include "platform/display/frame.h"
@@ -317,6 +318,7 @@ private:
             // by the loop): no one reads keys any more, and a key takes the
             // last screen away.
             if (e.type == SDL_KEYDOWN) dismissed_ |= last_screen_.key_down(e.key.repeat != 0, true);
+        } else if (mouse_.event(d_, e, *window_)) {  // passed on to a program that reads the mouse
         } else if (e.type == SDL_KEYDOWN) {
             last_screen_.key_down(e.key.repeat != 0, false);
             if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
@@ -383,6 +385,7 @@ private:
     KeyMap keymap_;
     TextInput text_input_;
     Composition composition_;
+    MouseRelay mouse_;
     ShownScreen shown_;
     FrameSchedule schedule_;
     std::vector<uint32_t> frame_;

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> programs = {"vesk", "vk_menu", "vk_chp", "itemtab", "chartab", "mapedit", "tools/vkchip"};
+const std::vector<std::string> programs = {"vesk",    "vk_menu", "vk_chp",      "itemtab",
+                                           "chartab", "mapedit", "tools/vkchip"};
 
 // The program a folder of the tree belongs to: its own or its tests'; "" for
 // any other (the platform, a toolkit, another tool).

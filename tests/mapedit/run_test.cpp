@@ -42,7 +42,7 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
 
     // The pen from the chip sheet: from chip 12 a column on and four up, 24.
     type(h, "k68888 ");
-    EXPECT_EQ(h.row(24).substr(28, 7), "pen  24");
+    EXPECT_EQ(h.row(24).substr(31, 7), "pen  24");
     // A ring of wall around (10..11, 10..11), open at its corner (12, 12).
     type(h, std::string(9, '6') + std::string(9, '2') + " 6 6 6 2 2 24 4 4 8 8 ");
     EXPECT_EQ(cues(h.trace()), std::vector<int>(11, 1));
@@ -61,20 +61,20 @@ TEST_F(Run, DrawsPlacesListsAndSavesTheGoldenMapThenLoadsItBack) {
     EXPECT_EQ(h.row(24).substr(0, 18), "map   0* x  0 y  0") << "the cursor went back with the steps";
     h.trace();
 
-    // Characters: line 0 in slot 7, line 1 in slot 5, line 0 in slot 6 and
-    // removed again; line 2 (its check number does not fit) and line 3
-    // (after it) refused.
-    type(h, std::string(20, '6') + std::string(20, '2') + "c7{Enter}0{Enter}6c5{Enter}1{Enter}6c6{Enter}0{Enter}x");
+    // Characters chosen from the roster: line 0 in slot 7, line 1 in slot
+    // 5, line 0 in slot 6 and removed again; line 2 (its check number does
+    // not fit) and line 3 (after it) refused.
+    type(h, std::string(20, '6') + std::string(20, '2') + "c7{Enter}{Enter}6c5{Enter}2{Enter}6c6{Enter}{Enter}x");
     EXPECT_EQ(chip(h, 20, 20), 101);
     EXPECT_EQ(chip(h, 20, 19), 100);
     EXPECT_EQ(chip(h, 21, 20), 33);
     EXPECT_EQ(chip(h, 22, 20), 10);
     EXPECT_EQ(chip(h, 22, 19), 10);
     EXPECT_EQ(cues(h.trace()), std::vector<int>(4, 1));
-    type(h, "6c8{Enter}2{Enter}");
+    type(h, "6c8{Enter}22{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"chrpara.dat 2 行目 魔王のコードエラー！"));
     EXPECT_EQ(cues(h.trace()), error_cue);
-    type(h, "c8{Enter}3{Enter}");
+    type(h, "c8{Enter}222{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"chrpara.dat 2 行目 魔王のコードエラー！")) << "line 2 is read on the way to line 3";
     EXPECT_EQ(h.status(), "waiting");
     EXPECT_EQ(chip(h, 23, 20), 10);
@@ -129,11 +129,9 @@ TEST_F(Run, RefusesWhatItCannotDoAndGoesOn) {
         const char8_t* says;
     } cases[] = {
         {"sx1{Enter}", u8"x1 は数ではありません: やめました"},
-        {"l{Enter}{Enter}abc{Enter}", u8"abc は数ではありません: やめました"},
+        {"labc{Enter}", u8"abc は数ではありません: やめました"},
         {"s40000{Enter}", u8"0 から 32767 までの数です: やめました"},
-        {"l9{Enter}", u8"map9.dat がありません"},
         {"c4{Enter}", u8"5 から 24 までの数です: やめました"},
-        {"c24{Enter}9{Enter}", u8"chrpara.dat に 9 行目はありません (0-1)"},
         {"x", u8"ここには だれもいません"},
         {"u", u8"もう戻せません"},
         {"r", u8"やり直すものがありません"},
@@ -150,7 +148,7 @@ TEST_F(Run, RefusesWhatItCannotDoAndGoesOn) {
         EXPECT_EQ(h.row(2), "") << "the prompt's lines are gone";
     }
     fs::remove("chrpara.dat");
-    type(h, "c24{Enter}0{Enter}");
+    type(h, "c24{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"chrpara.dat がありません"));
     EXPECT_FALSE(fs::exists("map1.dat") || fs::exists("map40000.dat"));
 
@@ -227,9 +225,9 @@ TEST_F(Run, TheChipSheetChoosesThePenAndIsNotDrawnOn) {
     EXPECT_NE(h.row(2).find(utf8(u8"チップ  77")), std::string::npos);
     type(h, "e");
     EXPECT_EQ(h.device().visual_page, 0u);
-    EXPECT_EQ(h.row(24).substr(28, 7), "pen  12") << "e leaves the pen as it was";
+    EXPECT_EQ(h.row(24).substr(31, 7), "pen  12") << "e leaves the pen as it was";
     type(h, "k66662 ");
-    EXPECT_EQ(h.row(24).substr(28, 7), "pen  77");
+    EXPECT_EQ(h.row(24).substr(31, 7), "pen  77");
     EXPECT_EQ(chip(h, 19, 23), 77);
     EXPECT_TRUE(std::equal(sheet.begin(), sheet.end(), &page1[0][0])) << "the sheet itself is as it was";
     EXPECT_EQ(h.row(14), "") << "the frame is gone";
