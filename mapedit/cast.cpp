@@ -72,7 +72,9 @@ void draw(const std::vector<Member>& members, int top) {
     printf("8 2 選ぶ  ↑↓ 10人ずつ  Enter クリック 置く  ESC やめる");
 }
 
-void marker(int sol, bool shown) { c_oki(0, static_cast<int16_t>(first_row - 1 + 2 * sol), shown ? row_marker : plain); }
+void marker(int sol, bool shown) {
+    c_oki(0, static_cast<int16_t>(first_row - 1 + 2 * sol), shown ? row_marker : plain);
+}
 
 void back_to_map() {
     vk::cleardevice();
@@ -147,10 +149,13 @@ void refresh_cast() {
             }
         char text[120];
         int n = std::snprintf(text, sizeof text, "[%2d] %-19s ", s, d.name);
-        if (times != 1 || !found->whole || kit::chr_check(static_cast<int16_t>(found->line)).result != kit::Check::fits) {
+        if (times != 1 || !found->whole ||
+            kit::chr_check(static_cast<int16_t>(found->line)).result != kit::Check::fits) {
             ++left;
             std::snprintf(text + n, sizeof text - n, "%s: そのまま",
-                          times == 0 ? "名簿にいません" : times > 1 ? "名簿に二人以上います" : "名簿の行が読めません");
+                          times == 0  ? "名簿にいません"
+                          : times > 1 ? "名簿に二人以上います"
+                                      : "名簿の行が読めません");
             report.push_back(text);
             continue;
         }

@@ -36,7 +36,8 @@ bool MouseRelay::event(Device& d, const SDL_Event& e, const Window& window) {
             // Only a move with a button held is a drag; a pixel the pointer
             // is on already is no move.
             if (held_ != 0 && (x != last_x_ || y != last_y_))
-                push_mouse(d, {MouseAct::drag, held_, shift_held(), 0, static_cast<int16_t>(x), static_cast<int16_t>(y)});
+                push_mouse(d,
+                           {MouseAct::drag, held_, shift_held(), 0, static_cast<int16_t>(x), static_cast<int16_t>(y)});
             break;
         case SDL_MOUSEWHEEL: {
             // A sideways wheel (or a tilt) turns as the wheel does with Shift.
@@ -44,8 +45,9 @@ bool MouseRelay::event(Device& d, const SDL_Event& e, const Window& window) {
             int notches = sideways ? -e.wheel.x : e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) return true;
-            push_mouse(d, {MouseAct::wheel, 0, static_cast<uint8_t>(sideways ? 1 : shift_held()), 0,
-                           static_cast<int16_t>(last_x_), static_cast<int16_t>(last_y_), static_cast<int16_t>(notches)});
+            push_mouse(d,
+                       {MouseAct::wheel, 0, static_cast<uint8_t>(sideways ? 1 : shift_held()), 0,
+                        static_cast<int16_t>(last_x_), static_cast<int16_t>(last_y_), static_cast<int16_t>(notches)});
             return true;
         }
         default: return false;

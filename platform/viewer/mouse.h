@@ -18,7 +18,7 @@ public:
     bool event(Device& d, const SDL_Event& e, const Window& window);
 
 private:
-    uint8_t held_ = 0;        // the buttons pressed on the picture and not released
+    uint8_t held_ = 0;             // the buttons pressed on the picture and not released
     int last_x_ = 0, last_y_ = 0;  // the pixel the pointer was last on
 };
 

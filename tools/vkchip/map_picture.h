@@ -23,6 +23,10 @@ void map_command(const std::string& name, const std::vector<std::string>& files)
 // colour 0 of `background` ("rrggbb") see-through as in the editor.
 std::string tmx_text(const std::string& tileset, const std::string& background);
 
+// The first tile numbers (gid) of the two tilesets, both the chip sheet:
+// the cells' opaque, the characters' with colour 0 see-through.
+constexpr int cells_gid = 1, figures_gid = 257;
+
 // Chip n's tile in the tileset: Tiled counts tiles along the rows of the
 // image, the chip sheet counts chips down its columns.
 constexpr int tile_of(int chip) { return chip % 16 * 16 + chip / 16; }
