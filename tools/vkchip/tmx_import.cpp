@@ -37,7 +37,8 @@ std::vector<long> numbers(const std::string& text, std::size_t n, const std::str
         char* end = nullptr;
         errno = 0;
         const long v = std::strtol(p, &end, 10);
-        if (end == p || errno != 0) throw Error(what + ": \"" + text.substr(0, 40) + "\" is not " + std::to_string(n) + " whole numbers");
+        if (end == p || errno != 0)
+            throw Error(what + ": \"" + text.substr(0, 40) + "\" is not " + std::to_string(n) + " whole numbers");
         out.push_back(v);
         p = end;
     }
@@ -96,7 +97,8 @@ void check_tilesets(const pugi::xml_node& map) {
     for (const pugi::xml_node& t : map.children("tileset")) {
         const std::string name = t.attribute("name").value();
         const int first = t.attribute("firstgid").as_int();
-        const bool ours = (first == cells_gid && name == "c_chip") || (first == figures_gid && name == "c_chip_figures");
+        const bool ours =
+            (first == cells_gid && name == "c_chip") || (first == figures_gid && name == "c_chip_figures");
         if (t.attribute("source"))
             throw Error(std::string("the tileset ") + t.attribute("source").value() +
                         " is kept in a file of its own; only the chip sheet inside the map is read");
@@ -128,7 +130,8 @@ void read_cells(const pugi::xml_node& layer, const Properties& props) {
         if (!*p) break;
         char* end = nullptr;
         gids.push_back(std::strtoul(p, &end, 10));
-        if (end == p) throw Error("the layer map holds \"" + std::string(p).substr(0, 10) + "\", which is no tile number");
+        if (end == p)
+            throw Error("the layer map holds \"" + std::string(p).substr(0, 10) + "\", which is no tile number");
         p = end;
     }
     if (gids.size() != static_cast<std::size_t>(map_cells * map_cells))
@@ -246,12 +249,14 @@ void read_tmx(std::string_view text) {
         throw Error(std::string("is no XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
     const pugi::xml_node map = doc.child("map");
     if (!map) throw Error("is no TMX map: it has no <map>");
-    if (std::string(map.attribute("orientation").value()) != "orthogonal" || map.attribute("width").as_int() != map_cells ||
-        map.attribute("height").as_int() != map_cells || map.attribute("tilewidth").as_int() != chip_side ||
-        map.attribute("tileheight").as_int() != chip_side || map.attribute("infinite").as_int() != 0)
+    if (std::string(map.attribute("orientation").value()) != "orthogonal" ||
+        map.attribute("width").as_int() != map_cells || map.attribute("height").as_int() != map_cells ||
+        map.attribute("tilewidth").as_int() != chip_side || map.attribute("tileheight").as_int() != chip_side ||
+        map.attribute("infinite").as_int() != 0)
         throw Error(std::string("is a map of ") + map.attribute("width").value() + " x " +
                     map.attribute("height").value() + " tiles of " + map.attribute("tilewidth").value() + " x " +
-                    map.attribute("tileheight").value() + " pixels; a map of the family is 50 x 50 of 16 x 16, "
+                    map.attribute("tileheight").value() +
+                    " pixels; a map of the family is 50 x 50 of 16 x 16, "
                     "orthogonal and not infinite");
     check_tilesets(map);
     const Properties props = properties(map);
