@@ -70,7 +70,7 @@ void mouse_arguments(Command& c, const std::vector<std::string_view>& w, const s
     }
     for (std::size_t i = 0; i < points; ++i) {
         const int limit = i % 2 == 0 ? screen_width : screen_height;
-        if (!whole(w[i], c.at[i]) || c.at[i] < 0 || c.at[i] >= limit)
+        if (w[i][0] == '-' || !whole(w[i], c.at[i]) || c.at[i] >= limit)
             throw CommandError(std::string(usage) + ": the screen's pixels are 0-" + std::to_string(screen_width - 1) +
                                " across and 0-" + std::to_string(screen_height - 1) + " down" + quoted);
     }
