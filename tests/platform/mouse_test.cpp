@@ -10,7 +10,9 @@
 
 namespace {
 
-vk::Mouse press_at(int x, int y) { return {vk::MouseAct::press, vk::mouse_left, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+vk::Mouse press_at(int x, int y) {
+    return {vk::MouseAct::press, vk::mouse_left, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
 
 TEST(Mouse, OnlyAProgramThatReadsItGetsIt) {
     vk::TestScreen screen;
