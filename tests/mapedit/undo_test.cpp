@@ -40,33 +40,76 @@ TEST_F(EveryEdit, EachIsOneStepUndoneAndDoneAgain) {
         bool unseen = false;
     } edits[] = {
         {"paint", [&] { at(2, 2); }, [&] { press(" "); }, [] { return kit::map[2][2] == 12; }},
-        {"fill", [&] { press("9"); at(0, 0); }, [&] { press("-"); },
-         [] { return kit::map[0][0] == 13 && kit::map[49][49] == 13 && kit::map[2][2] == 12; }},
-        {"rectangle", [&] { press("9"); at(5, 5); }, [&] { press("b666" "22b"); },
+        {"fill",
+         [&] {
+             press("9");
+             at(0, 0);
+         },
+         [&] { press("-"); }, [] { return kit::map[0][0] == 13 && kit::map[49][49] == 13 && kit::map[2][2] == 12; }},
+        {"rectangle",
+         [&] {
+             press("9");
+             at(5, 5);
+         },
+         [&] {
+             press(
+                 "b666"
+                 "22b");
+         },
          [] { return kit::map[5][5] == 14 && kit::map[8][7] == 14 && kit::map[9][7] == 13 && kit::map[8][8] == 13; }},
-        {"stamp", [&] { at(5, 5); press("v62v"); at(20, 10); }, [&] { press("p"); },
+        {"stamp",
+         [&] {
+             at(5, 5);
+             press("v62v");
+             at(20, 10);
+         },
+         [&] { press("p"); },
          [] { return kit::map[20][10] == 14 && kit::map[21][11] == 14 && kit::map[22][12] == 13; }},
-        {"place a character", [&] { at(30, 12); }, [&] { screen.feed("{Enter}{Enter}"); press("c"); },
+        {"place a character", [&] { at(30, 12); },
+         [&] {
+             screen.feed("{Enter}{Enter}");
+             press("c");
+         },
          [] { return me::placed(kit::ch[5]) && kit::ch[5].x == 30 && kit::ch[5].y == 12; }},
-        {"stamp with its characters", [&] { at(30, 12); press("v6v"); at(33, 14); }, [&] { press("P"); },
+        {"stamp with its characters",
+         [&] {
+             at(30, 12);
+             press("v6v");
+             at(33, 14);
+         },
+         [&] { press("P"); },
          [] { return me::standing(33, 14) == 6 && std::strcmp(kit::ch[6].name, kit::ch[5].name) == 0; }},
         {"remove a character", [&] { at(30, 12); }, [&] { press("x"); }, [] { return !me::placed(kit::ch[5]); }},
-        {"a list's field", [] {}, [&] { screen.feed(" 42{Enter}e"); press("t"); },
+        {"a list's field", [] {},
+         [&] {
+             screen.feed(" 42{Enter}e");
+             press("t");
+         },
          [] { return kit::mono[0][0] == 42; }, true},
         {"a warp point from the cursor's cell", [&] { at(7, 3); },
-         [&] { screen.feed("{Enter}1{Enter}2{Enter}-3{Enter}"); press("w"); },
-         [] { return kit::warp[0][0] == 7 && kit::warp[0][1] == 3 && kit::warp[0][4] == 65533 && me::warp_on(7, 3) == 0; }},
-        {"refresh from the roster", [] { kit::ch[6].hp = 1; }, [&] { screen.feed(" "); press("f"); },
+         [&] {
+             screen.feed("{Enter}1{Enter}2{Enter}-3{Enter}");
+             press("w");
+         },
+         [] {
+             return kit::warp[0][0] == 7 && kit::warp[0][1] == 3 && kit::warp[0][4] == 65533 && me::warp_on(7, 3) == 0;
+         }},
+        {"refresh from the roster", [] { kit::ch[6].hp = 1; },
+         [&] {
+             screen.feed(" ");
+             press("f");
+         },
          [] { return kit::ch[6].hp == 30 && kit::ch[6].x == 33; }, true},
-        {"the mouse's drag",
-         [&] { at(0, 20); },
+        {"the mouse's drag", [&] { at(0, 20); },
          [&] {
              mouse(vk::MouseAct::press, vk::mouse_left, 1, 20);
              mouse(vk::MouseAct::drag, vk::mouse_left, 4, 21);
              mouse(vk::MouseAct::drag, vk::mouse_left, 6, 20);
              mouse(vk::MouseAct::release, vk::mouse_left, 6, 20);
          },
-         [] { return kit::map[1][20] == 14 && kit::map[3][21] == 14 && kit::map[5][20] == 14 && kit::map[6][20] == 14; }},
+         [] {
+             return kit::map[1][20] == 14 && kit::map[3][21] == 14 && kit::map[5][20] == 14 && kit::map[6][20] == 14;
+         }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
@@ -121,7 +164,8 @@ TEST_F(EveryEdit, TheViewScrollsACellAtATimeAtEachEdge) {
             const int view_was = w.view;
             press(std::string(1, w.key));
             SCOPED_TRACE(testing::Message() << w.key << " to " << w.moves);
-            const int want = forward ? std::max(view_was, w.moves - size + 1) : std::min(view_was, static_cast<int>(w.moves));
+            const int want =
+                forward ? std::max(view_was, w.moves - size + 1) : std::min(view_was, static_cast<int>(w.moves));
             ASSERT_EQ(w.view, want);
             ASSERT_LE(w.view - view_was, 1) << "a cell at a time";
             ASSERT_TRUE(shows());
