@@ -78,8 +78,19 @@ Properties properties(const pugi::xml_node& n) {
 
 // An object's cell: its top left corner in pixels, to the nearest cell
 // (Tiled moves objects by pixels unless snapping is on).
+// A place a record's 16-bit x or y cannot hold is 0 here, and refused by
+// the caller.
 int to_cell(const pugi::xml_node& o, const char* axis) {
-    return static_cast<int>(std::floor(o.attribute(axis).as_double() / chip_side + 0.5));
+    const double cell = std::floor(o.attribute(axis).as_double() / chip_side + 0.5);
+    return std::isfinite(cell) && cell >= -32768 && cell <= 32767 ? static_cast<int>(cell) : 0;
+}
+
+bool placeable(const pugi::xml_node& o) {
+    for (const char* axis : {"x", "y"}) {
+        const double cell = std::floor(o.attribute(axis).as_double() / chip_side + 0.5);
+        if (!std::isfinite(cell) || cell < -32768 || cell > 32767) return false;
+    }
+    return true;
 }
 
 std::string object_text(const pugi::xml_node& o, const char* layer) {
@@ -166,6 +177,7 @@ void read_characters(const pugi::xml_node& group) {
         if (std::string(o.name()) != "object") continue;
         const std::string where = object_text(o, "characters");
         if (kind_of(o) != "character") throw Error(where + " is no character");
+        if (!placeable(o)) throw Error(where + " stands where no cell can be counted");
         const Properties p = properties(o);
         const long slot = numbers(p.need("slot", where), 1, where + ", its slot")[0];
         if (slot < kit::first_map_slot || slot >= kit::slot_count)
