@@ -405,7 +405,26 @@ Input read_input(Device& d) {
 void flush_keys(Device& d) {
     DeviceLock l(d);
     d.key_head = d.key_tail;
-    d.mouse_head = d.mouse_tail;  // clicks go where waiting keys go
+    // Clicks and wheel turns go where waiting keys go; of a drag under way
+    // its latest place and its release stay, so what it paints still
+    // reaches where the pointer went.
+    Mouse kept[2];
+    int n = 0;
+    for (uint32_t i = d.mouse_head; i != d.mouse_tail; ++i) {
+        const Mouse& m = d.mice[i % mouse_capacity];
+        if (m.act == MouseAct::drag) {
+            kept[0] = m;
+            n = 1;
+        } else if (m.act == MouseAct::release && n > 0) {
+            kept[1] = m;
+            n = 2;
+        }
+    }
+    d.mouse_head = d.mouse_tail;
+    for (int k = 0; k < n; ++k) {
+        d.mice[d.mouse_tail % mouse_capacity] = kept[k];
+        d.mouse_after[d.mouse_tail++ % mouse_capacity] = d.key_tail;
+    }
 }
 
 // --- time and events ---------------------------------------------------------

@@ -46,9 +46,29 @@ TEST(Mouse, KeysAndMouseComeInTheirOrderAndGoWithWaitingKeys) {
 
     screen.type("d");
     ASSERT_TRUE(vk::push_mouse(d, press_at(50, 60)));
+    ASSERT_TRUE(vk::push_mouse(d, {vk::MouseAct::wheel, 0, 0, 0, 50, 60, 2}));
     vk::pc98key(3);  // the toolkit's key reader throws away what waits
     EXPECT_FALSE(vk::mouse_queued(d));
     EXPECT_THROW(vk::input(), vk::OutOfKeys);
+}
+
+// A drag's moves waiting when the keys are thrown away: its latest place
+// and its release stay, so a line painted reaches where the pointer went.
+TEST(Mouse, ThrowingAwayKeepsADragsLatestPlaceAndItsRelease) {
+    vk::TestScreen screen;
+    vk::Device& d = screen.device();
+    vk::mouse_on();
+    const vk::Mouse moves[] = {press_at(1, 1),
+                               {vk::MouseAct::drag, vk::mouse_left, 0, 0, 20, 1},
+                               {vk::MouseAct::drag, vk::mouse_left, 0, 0, 300, 200},
+                               {vk::MouseAct::release, vk::mouse_left, 0, 0, 300, 200}};
+    for (const vk::Mouse& m : moves) ASSERT_TRUE(vk::push_mouse(d, m));
+    vk::pc98key(3);
+    screen.type("k");
+    const vk::Input first = vk::input(), second = vk::input(), third = vk::input();
+    EXPECT_TRUE(first.is_mouse && first.mouse.act == vk::MouseAct::drag && first.mouse.x == 300);
+    EXPECT_TRUE(second.is_mouse && second.mouse.act == vk::MouseAct::release);
+    EXPECT_TRUE(!third.is_mouse && third.key.ch == 'k') << "a key typed after them comes after them";
 }
 
 TEST(Mouse, AFullQueueRefusesMoreAndKeepsWhatItHolds) {

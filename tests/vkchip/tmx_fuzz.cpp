@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     check(slots_kept(), "slots 0-4 are not read");
     const kit::chizu read = kit::take();
-    for (const kit::data& d : read.ch) check(strnlen(d.name, kit::name_size) < kit::name_size, "a name ends in its field");
+    for (const kit::data& d : read.ch)
+        check(strnlen(d.name, kit::name_size) < kit::name_size, "a name ends in its field");
 
     const std::string again = vkchip::tmx_text("chips.png", "000000");
     kit::put(before);
