@@ -8,13 +8,13 @@
 
 namespace mapedit {
 
-bool marking;
+int16_t marking;
 
 namespace kit = rpgkit;
 
 namespace {
 
-int16_t mark_key, mark_x, mark_y;  // the key that marked the corner, and the corner
+int16_t mark_x, mark_y;  // the corner marked
 
 // The stamp: its cells column by column, and what was copied with them,
 // at places counted from its top left corner.
@@ -84,20 +84,19 @@ int free_warp() {
 }  // namespace
 
 void corner_key(int16_t k) {
-    if (!marking || mark_key != k) {
-        marking = true;
-        mark_key = k;
+    if (marking != k) {
+        marking = k;
         mark_x = cx;
         mark_y = cy;
         message("角 (%d,%d): もう一つの角で %c, ESC でやめます", cx, cy, k);
         return;
     }
-    marking = false;
+    marking = 0;
     if (k == 'b') fill_box(marked_box());
     else copy_box(marked_box());
 }
 
-void drop_mark() { marking = false; }
+void drop_mark() { marking = 0; }
 
 void oshi(bool all) {
     if (stamp.w == 0) {

@@ -111,8 +111,9 @@ void redo_key();
 
 // The first press of `b` or `v` marks a corner at the cursor, the second
 // takes the rectangle between it and the cursor: `b` fills it with the
-// pen, `v` copies it as the stamp. Esc or another such key drops the mark.
-extern bool marking;
+// pen, `v` copies it as the stamp. Esc drops the mark; the other key marks
+// anew.
+extern int16_t marking;  // 'b' or 'v' while a corner is marked, else 0
 void corner_key(int16_t k);
 void drop_mark();
 // The stamp pasted with its top left corner at the cursor: its cells, and

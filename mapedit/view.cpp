@@ -89,8 +89,10 @@ void status() {
 }
 
 void hints() {
-    line(hint_row, marking ? "8246 もう一つの角へ  b 塗る  v 写す  ESC やめる"
-                           : "SPC塗 -潰 g取 k選 bv角 pP押 c置 x除 f更 w渡 t表 m全 #目 u戻 r進 s保 l読 n新 a終");
+    line(hint_row, marking == 'b' ? "8246 もう一つの角へ  b その四角を塗る  ESC やめる"
+                   : marking == 'v'
+                       ? "8246 もう一つの角へ  v その四角を写す  ESC やめる"
+                       : "SPC塗 -潰 g取 k選 bv角 pP押 c置 x除 f更 w渡 t表 m全 #目 u戻 r進 s保 l読 n新 a終");
 }
 
 void message(const char* format, ...) {
