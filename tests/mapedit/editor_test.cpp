@@ -194,3 +194,27 @@ TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mapedit_test;
+namespace me = mapedit;
+namespace kit = rpgkit;
+
+TEST_F(Editor, TheStatusLineShowsTheCellsChipAndWhereAWarpLeads) {
+    me::put(me::empty_map());
+    kit::map[4][2] = 77;
+    const uint16_t leads[5] = {4, 2, 1, 24, 65535};
+    std::copy(leads, leads + 5, kit::warp[3]);
+    kit::m_save(0);
+    start();
+    press("666622");
+    EXPECT_EQ(row(24).substr(0, 27), "map   0  x  4 y  2 cell  77");
+    EXPECT_EQ(chip(14, 23), 77) << "the cell's chip as a picture beside its number";
+    EXPECT_NE(row(24).find(utf8(u8"ワープ3→1 24 -1")), std::string::npos) << row(24);
+    press("6");
+    EXPECT_EQ(chip(14, 23), 10);
+    EXPECT_EQ(row(24).find(utf8(u8"ワープ")), std::string::npos);
+}
+
+}  // namespace
