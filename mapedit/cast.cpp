@@ -182,7 +182,7 @@ void refresh_cast() {
     vk::cleardevice();
     clrscr();
     gotoxy(3, 1);
-    printf("名簿 chrpara.dat から置いた人物を新しくしました: %d 人が変わり、%d 人はそのまま", updated, left);
+    printf("chrpara.dat から置いた人物を新しく: %d 人が変わり、%d 人はそのまま", updated, left);
     for (std::size_t i = 0; i < report.size(); ++i) {
         gotoxy(3, static_cast<int>(i) + 3);
         printf("%.76s", report[i].c_str());
