@@ -6,6 +6,8 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
             libpugixml-dev
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
+# The English catalogue: xgettext, msgmerge, msgconv and msgfmt.
+PACKAGES += gettext
 # The window on Wayland draws with libwayland-client; its test runs it under Weston.
 PACKAGES += libwayland-dev weston
 # Japanese typed through the two input method frameworks SDL speaks, each
@@ -25,7 +27,7 @@ FUZZ_SECONDS ?= 60
 FORMAT_PACKAGES := clang-format
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check-format format
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check-format format po
 
 all: build
 
@@ -138,3 +140,8 @@ format:
 
 clean:
 	rm -rf build build-sanitize build-fuzz
+
+# Gathers the screens' texts from the sources and merges them into po/en.po,
+# whose new entries are then to be translated.
+po: setup
+	po/update.sh

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 
 namespace mapedit {
 
@@ -46,7 +47,7 @@ void fill_box(const Box& b) {
         gamen();
     }
     oto(cue_edit);
-    message("(%d,%d)-(%d,%d) を %d で塗りました", b.left, b.top, b.right, b.bottom, pen);
+    message(_("(%d,%d)-(%d,%d) を %d で塗りました"), b.left, b.top, b.right, b.bottom, pen);
 }
 
 void copy_box(const Box& b) {
@@ -69,7 +70,7 @@ void copy_box(const Box& b) {
             stamp.warps.push_back(w);
         }
     oto(cue_edit);
-    message("%dx%d を写しました (人物 %d, ワープ %d): p で押す, P で人物とワープも", stamp.w, stamp.h,
+    message(_("%dx%d を写しました (人物 %d, ワープ %d): p で押す, P で人物とワープも"), stamp.w, stamp.h,
             static_cast<int>(stamp.people.size()), static_cast<int>(stamp.warps.size()));
 }
 
@@ -88,7 +89,7 @@ void corner_key(int16_t k) {
         marking = k;
         mark_x = cx;
         mark_y = cy;
-        message("角 (%d,%d): もう一つの角で %c, ESC でやめます", cx, cy, k);
+        message(_("角 (%d,%d): もう一つの角で %c, ESC でやめます"), cx, cy, k);
         return;
     }
     marking = 0;
@@ -101,7 +102,7 @@ void drop_mark() { marking = 0; }
 void oshi(bool all) {
     if (stamp.w == 0) {
         oto(cue_error);
-        message("写したものがありません: v で角を二つ決めて写します");
+        message(_("写したものがありません: v で角を二つ決めて写します"));
         return;
     }
     const chizu before = take();
@@ -138,11 +139,11 @@ void oshi(bool all) {
     gamen();
     if (left_out > 0) {
         oto(cue_error);
-        message("押しました (人物 %d, ワープ %d); 空きか場所がなく %d つ入れませんでした", people, warps, left_out);
+        message(_("押しました (人物 %d, ワープ %d); 空きか場所がなく %d つ入れませんでした"), people, warps, left_out);
     } else {
         oto(cue_edit);
-        if (all) message("押しました (人物 %d, ワープ %d)", people, warps);
-        else message("押しました");
+        if (all) message(_("押しました (人物 %d, ワープ %d)"), people, warps);
+        else message(_("押しました"));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "rpgkit/list_cursor.h"
 #include "rpgkit/roster_check.h"
 
@@ -59,17 +60,17 @@ void draw(const std::vector<Member>& members, int top) {
     vk::cleardevice();
     clrscr();
     gotoxy(3, 1);
-    printf("chrpara.dat の人物から選ぶ (%d 人)", static_cast<int>(members.size()));
+    printf(_("chrpara.dat の人物から選ぶ (%d 人)"), static_cast<int>(members.size()));
     gotoxy(8, 2);
-    printf("絵   行  名前");
+    printf(_("絵   行  名前"));
     for (int i = 0; i < kit::list_rows && top + i < static_cast<int>(members.size()); ++i) {
         const Member& m = members[top + i];
         figure(first_row - 1 + 2 * i, m.d);
         gotoxy(11, first_row + 2 * i);
-        printf("%4d  %s%s", m.line, m.d.name, m.whole ? "" : " (読めません)");
+        printf("%4d  %s%s", m.line, m.d.name, m.whole ? "" : _(" (読めません)"));
     }
     gotoxy(1, hint_row);
-    printf("8 2 選ぶ  ↑↓ 10人ずつ  Enter クリック 置く  ESC やめる");
+    printf(_("8 2 選ぶ  ↑↓ 10人ずつ  Enter クリック 置く  ESC やめる"));
 }
 
 void marker(int sol, bool shown) {
@@ -88,7 +89,7 @@ int choose_from_roster() {
     const std::vector<Member> members = roster();
     if (members.empty()) {
         oto(cue_error);
-        message(vk::load_file("chrpara.dat").found ? "chrpara.dat に人物がいません" : "chrpara.dat がありません");
+        message(vk::load_file("chrpara.dat").found ? _("chrpara.dat に人物がいません") : _("chrpara.dat がありません"));
         return -1;
     }
     const int count = static_cast<int>(members.size());
@@ -126,7 +127,7 @@ int choose_from_roster() {
     }
     back_to_map();
     if (chosen < 0) {
-        message("やめました");
+        message(_("やめました"));
         return -1;
     }
     return members[chosen].line;
@@ -152,10 +153,10 @@ void refresh_cast() {
         if (times != 1 || !found->whole ||
             kit::chr_check(static_cast<int16_t>(found->line)).result != kit::Check::fits) {
             ++left;
-            std::snprintf(text + n, sizeof text - n, "%s: そのまま",
-                          times == 0  ? "名簿にいません"
-                          : times > 1 ? "名簿に二人以上います"
-                                      : "名簿の行が読めません");
+            std::snprintf(text + n, sizeof text - n, _("%s: そのまま"),
+                          times == 0  ? _("名簿にいません")
+                          : times > 1 ? _("名簿に二人以上います")
+                                      : _("名簿の行が読めません"));
             report.push_back(text);
             continue;
         }
@@ -169,10 +170,10 @@ void refresh_cast() {
         for (int k = 0; k < kit::field_count; ++k)
             if (*now[k] != *then[k]) what += std::string(what.empty() ? "" : " ") + kit::field_names[k];
         if (what.empty()) {
-            std::snprintf(text + n, sizeof text - n, "変わりません");
+            std::snprintf(text + n, sizeof text - n, _("変わりません"));
         } else {
             ++updated;
-            std::snprintf(text + n, sizeof text - n, "%d 行目から: %s", found->line, what.c_str());
+            std::snprintf(text + n, sizeof text - n, _("%d 行目から: %s"), found->line, what.c_str());
             d = fresh;
         }
         report.push_back(text);
@@ -182,21 +183,21 @@ void refresh_cast() {
     vk::cleardevice();
     clrscr();
     gotoxy(3, 1);
-    printf("chrpara.dat から置いた人物を新しく: %d 人が変わり、%d 人はそのまま", updated, left);
+    printf(_("chrpara.dat から置いた人物を新しく: %d 人が変わり、%d 人はそのまま"), updated, left);
     for (std::size_t i = 0; i < report.size(); ++i) {
         gotoxy(3, static_cast<int>(i) + 3);
         printf("%.76s", report[i].c_str());
     }
     if (report.empty()) {
         gotoxy(3, 3);
-        printf("置いた人物はいません");
+        printf(_("置いた人物はいません"));
     }
     gotoxy(1, hint_row);
-    printf("何かキーでマップへ");
+    printf(_("何かキーでマップへ"));
     oto(left > 0 ? cue_error : cue_edit);
     c_key(0);
     back_to_map();
-    message("人物を新しくしました: %d 人が変わり、%d 人はそのまま", updated, left);
+    message(_("人物を新しくしました: %d 人が変わり、%d 人はそのまま"), updated, left);
 }
 
 void warp_here() {
@@ -207,14 +208,14 @@ void warp_here() {
             if ((w[0] | w[1] | w[2] | w[3] | w[4]) == 0) e = i;
         }
     char question[80];
-    if (e >= 0) std::snprintf(question, sizeof question, "(%d,%d) のワープ 0-19 (Enter で %d)＝", cx, cy, e);
-    else std::snprintf(question, sizeof question, "(%d,%d) のワープ 0-19 (空きなし)＝", cx, cy);
+    if (e >= 0) std::snprintf(question, sizeof question, _("(%d,%d) のワープ 0-19 (Enter で %d)＝"), cx, cy, e);
+    else std::snprintf(question, sizeof question, _("(%d,%d) のワープ 0-19 (空きなし)＝"), cx, cy);
     if (!ask_number(question, 0, kit::warp_count - 1, e, e >= 0)) return;
     // The three numbers whose meaning no file gives, each kept by Enter.
     int rest[3];
     for (int k = 0; k < 3; ++k) {
         rest[k] = static_cast<int16_t>(kit::warp[e][k + 2]);
-        std::snprintf(question, sizeof question, "ワープ %d の数%d (Enter で %d)＝", e, k + 2, rest[k]);
+        std::snprintf(question, sizeof question, _("ワープ %d の数%d (Enter で %d)＝"), e, k + 2, rest[k]);
         if (!ask_number(question, -32768, 65535, rest[k], true)) return;
     }
     const chizu before = take();
@@ -226,7 +227,7 @@ void warp_here() {
     if (on_map(old_x, old_y)) cell(old_x, old_y);
     cell(cx, cy);
     oto(cue_edit);
-    message("ワープ %d を (%d,%d) に置きました", e, cx, cy);
+    message(_("ワープ %d を (%d,%d) に置きました"), e, cx, cy);
 }
 
 }  // namespace mapedit

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "rpgkit/list_cursor.h"
 
 namespace mapedit {
@@ -27,17 +28,17 @@ struct Hyou {
 };
 
 constexpr Hyou hyou[] = {
-    {"物 (もの) 100 項目 x 4 つの数",
-     "4 つの数が何かはどのファイルにも書かれていません",
+    {N_("物 (もの) 100 項目 x 4 つの数"),
+     N_("4 つの数が何かはどのファイルにも書かれていません"),
      kit::mono_count,
      4,
-     {"数0?", "数1?", "数2?", "数3?"}},
-    {"ワープ 20 項目 x 5 つの数",
-     "x y: このマップのマス  数2-4: ゲームが使う (見本では行き先のマップと x y)",
+     {N_("数0?"), N_("数1?"), N_("数2?"), N_("数3?")}},
+    {N_("ワープ 20 項目 x 5 つの数"),
+     N_("x y: このマップのマス  数2-4: ゲームが使う (見本では行き先のマップと x y)"),
      kit::warp_count,
      5,
-     {"x", "y", "数2?", "数3?", "数4?"}},
-    {"マップの数 6 つ", "6 つの数が何かはどのファイルにも書かれていません", kit::map_cr_count, 1, {"数?"}},
+     {"x", "y", N_("数2?"), N_("数3?"), N_("数4?")}},
+    {N_("マップの数 6 つ"), N_("6 つの数が何かはどのファイルにも書かれていません"), kit::map_cr_count, 1, {N_("数?")}},
 };
 
 int dore;                // "which": the list shown
@@ -70,10 +71,10 @@ void draw() {
     const Hyou& h = hyou[dore];
     clrscr();
     gotoxy(3, 1);
-    printf("番号");
+    printf(_("番号"));
     for (int c = 0; c < h.cols; ++c) {
         gotoxy(column(c), 1);
-        printf("%*s", field_width, h.titles[c]);
+        printf("%*s", field_width, _(h.titles[c]));
     }
     for (int i = 0; i < kit::list_rows && top + i < h.rows; ++i) {
         gotoxy(3, 2 * i + 2);
@@ -81,11 +82,11 @@ void draw() {
         for (int c = 0; c < h.cols; ++c) printf("%*d", field_width, value(top + i, c));
     }
     gotoxy(3, 22);
-    printf("%s", h.name);
+    printf("%s", _(h.name));
     gotoxy(3, 23);
-    printf("%s", h.about);
+    printf("%s", _(h.about));
     gotoxy(1, hint_row);
-    printf("8246動く SPC入力 クリック選ぶ t次の表 e ESCマップへ");
+    printf(_("8246動く SPC入力 クリック選ぶ t次の表 e ESCマップへ"));
     markers(true);
 }
 

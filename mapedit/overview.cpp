@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 
 namespace mapedit {
 
@@ -68,17 +69,17 @@ void frame(const Halves& h, int fx, int fy, bool shown) {
 
 void about(int fx, int fy) {
     gotoxy(text_left, 2);
-    printf("全体図 map%d", ban);
+    printf(_("全体図 map%d"), ban);
     gotoxy(text_left, 4);
-    printf("枠 (%2d,%2d)-(%2d,%2d)", fx, fy, fx + view_w - 1, fy + view_h - 1);
+    printf(_("枠 (%2d,%2d)-(%2d,%2d)"), fx, fy, fx + view_w - 1, fy + view_h - 1);
     gotoxy(text_left, 6);
-    printf("8246      枠を動かす");
+    printf(_("8246      枠を動かす"));
     gotoxy(text_left, 7);
-    printf("Enter     そこへ飛ぶ");
+    printf(_("Enter     そこへ飛ぶ"));
     gotoxy(text_left, 8);
-    printf("クリック  そこへ飛ぶ");
+    printf(_("クリック  そこへ飛ぶ"));
     gotoxy(text_left, 9);
-    printf("m ESC     やめる");
+    printf(_("m ESC     やめる"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/edits.h"
+#include "platform/files.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 #include "rpgkit/screen.h"
 
@@ -28,20 +30,20 @@ bool tell(const MapRead& r, int16_t number) {
     switch (r.how) {
         case Reading::whole:
             oto(cue_load);
-            message("%s を読み込みました", name.c_str());
+            message(_("%s を読み込みました"), name.c_str());
             return true;
         case Reading::damaged:
             oto(cue_error);
-            message("%s は壊れています: %s から先は空のマップです", name.c_str(), item_name(r.first_unread).c_str());
+            message(_("%s は壊れています: %s から先は空のマップです"), name.c_str(), item_name(r.first_unread).c_str());
             return true;
         case Reading::unreadable:
             oto(cue_error);
-            message("%s が読めません", name.c_str());
+            message(_("%s が読めません"), name.c_str());
             return false;
         case Reading::missing: break;
     }
     oto(cue_error);
-    message("%s がありません", name.c_str());
+    message(_("%s がありません"), name.c_str());
     return false;
 }
 
@@ -91,20 +93,20 @@ bool ask_number(const char* question, int lo, int hi, int& value, bool offered) 
     const Typed typed = read_number(word, v);
     text_again();  // the Enter took the line editor to the next row, or past the last one
     switch (typed) {
-        case Typed::left: message("やめました"); return false;
+        case Typed::left: message(_("やめました")); return false;
         case Typed::nothing:
             if (offered) return true;
-            message("やめました");
+            message(_("やめました"));
             return false;
         case Typed::text:
             oto(cue_error);
-            message("%s は数ではありません: やめました", word);
+            message(_("%s は数ではありません: やめました"), word);
             return false;
         case Typed::number: break;
     }
     if (v < lo || v > hi) {
         oto(cue_error);
-        message("%d から %d までの数です: やめました", lo, hi);
+        message(_("%d から %d までの数です: やめました"), lo, hi);
         return false;
     }
     value = static_cast<int>(v);
@@ -119,15 +121,15 @@ bool ask_yes(const char* question) {
 
 void save() {
     char question[80];
-    std::snprintf(question, sizeof question, "保存するマップの番号 (Enter で %d)＝", ban);
+    std::snprintf(question, sizeof question, _("保存するマップの番号 (Enter で %d)＝"), ban);
     int n = ban;
     if (!ask_number(question, 0, 32767, n, true)) return;
     const int16_t number = static_cast<int16_t>(n);
     const std::string name = map_file_name(number);
     if (number != ban && exists(name)) {
-        std::snprintf(question, sizeof question, "%s はもうあります。置き換えますか", name.c_str());
+        std::snprintf(question, sizeof question, _("%s はもうあります。置き換えますか"), name.c_str());
         if (!ask_yes(question)) {
-            message("保存しませんでした");
+            message(_("保存しませんでした"));
             return;
         }
     }
@@ -136,6 +138,7 @@ void save() {
         if (placed(rpgkit::ch[s])) rpgkit::ch[s].mapb = number;
     const chizu now = take();
     rpgkit::m_save(number);
+    const std::string kept_aside = vk::last_kept();  // another program's version, kept by the save
     // What was written is read back: the map counts as saved only when the
     // file holds it whole.
     const MapRead back = load_map(number);
@@ -143,35 +146,36 @@ void save() {
     put(now);
     if (!kept) {
         oto(cue_error);
-        message("%s に保存できませんでした", name.c_str());
+        message(_("%s に保存できませんでした"), name.c_str());
         return;
     }
     ban = number;
     saved = now;
     oto(cue_save);
-    message("%s に保存しました", name.c_str());
+    if (kept_aside.empty()) message(_("%s に保存しました"), name.c_str());
+    else message(_("%s に保存しました。他で変わった版を %s に残しました"), name.c_str(), kept_aside.c_str());
 }
 
 void load() {
-    if (changed() && !ask_yes("変更を保存していません。読み込みますか")) {
-        message("読み込みませんでした");
+    if (changed() && !ask_yes(_("変更を保存していません。読み込みますか"))) {
+        message(_("読み込みませんでした"));
         return;
     }
     char question[80];
-    std::snprintf(question, sizeof question, "読み込むマップの番号 (今 %d)＝", ban);
+    std::snprintf(question, sizeof question, _("読み込むマップの番号 (今 %d)＝"), ban);
     int n = ban;
     if (!ask_number(question, 0, 32767, n)) return;
     const int16_t number = static_cast<int16_t>(n);
     const MapRead read = load_map(number);
     if (read.how == Reading::missing) {
-        std::snprintf(question, sizeof question, "%s がありません。この番号で新しいマップにしますか",
+        std::snprintf(question, sizeof question, _("%s がありません。この番号で新しいマップにしますか"),
                       map_file_name(number).c_str());
         if (!ask_yes(question)) {
-            message("読み込みませんでした");
+            message(_("読み込みませんでした"));
             return;
         }
         begin_anew(number);
-        message("%s: 新しいマップです", map_file_name(number).c_str());
+        message(_("%s: 新しいマップです"), map_file_name(number).c_str());
         return;
     }
     if (!tell(read, number)) return;
@@ -182,20 +186,20 @@ void load() {
 }
 
 void new_map() {
-    if (changed() && !ask_yes("変更を保存していません。新しいマップにしますか")) {
-        message("新しいマップにしませんでした");
+    if (changed() && !ask_yes(_("変更を保存していません。新しいマップにしますか"))) {
+        message(_("新しいマップにしませんでした"));
         return;
     }
     // The first number with no file, so that saving it replaces no map.
     int16_t number = 0;
     while (number < 32767 && exists(map_file_name(number))) ++number;
     begin_anew(number);
-    message("%s: 新しいマップです", map_file_name(number).c_str());
+    message(_("%s: 新しいマップです"), map_file_name(number).c_str());
 }
 
 bool quit() {
-    if (!changed() || ask_yes("変更を保存していません。終わりますか")) return true;
-    message("続けます");
+    if (!changed() || ask_yes(_("変更を保存していません。終わりますか"))) return true;
+    message(_("続けます"));
     return false;
 }
 
@@ -218,10 +222,10 @@ bool start() {
     gamen();
     text_again();
     noted = false;
-    if (first.how == Reading::missing) message("map0.dat がないので新しいマップです");
-    else if (first.how == Reading::whole) message("map0.dat です");
+    if (first.how == Reading::missing) message(_("map0.dat がないので新しいマップです"));
+    else if (first.how == Reading::whole) message(_("map0.dat です"));
     else tell(first, ban);
-    if (!chips) message("c_chip.c16 がありません: チップは描けません");
+    if (!chips) message(_("c_chip.c16 がありません: チップは描けません"));
     status();
     return true;
 }

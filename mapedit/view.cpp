@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 
 namespace mapedit {
@@ -66,7 +67,7 @@ void follow() {
 // A full-width frame covers exactly the 16 x 16 pixels of its cell.
 void cursor(bool shown) {
     gotoxy(2 * (cx - vx) + 1, cy - vy + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void status() {
@@ -80,7 +81,7 @@ void status() {
         n += std::snprintf(text + n, sizeof text - n, "[%2d]%s ", s, kit::ch[s].name);
     if (const int e = warp_on(cx, cy); e >= 0) {
         const uint16_t* w = kit::warp[e];
-        std::snprintf(text + n, sizeof text - n, "ワープ%d→%d %d %d", e, static_cast<int16_t>(w[2]),
+        std::snprintf(text + n, sizeof text - n, _("ワープ%d→%d %d %d"), e, static_cast<int16_t>(w[2]),
                       static_cast<int16_t>(w[3]), static_cast<int16_t>(w[4]));
     }
     line(status_row, text);
@@ -89,10 +90,10 @@ void status() {
 }
 
 void hints() {
-    line(hint_row, marking == 'b' ? "8246 もう一つの角へ  b その四角を塗る  ESC やめる"
+    line(hint_row, marking == 'b' ? _("8246 もう一つの角へ  b その四角を塗る  ESC やめる")
                    : marking == 'v'
-                       ? "8246 もう一つの角へ  v その四角を写す  ESC やめる"
-                       : "SPC塗 -潰 g取 k選 bv角 pP押 c置 x除 f更 w渡 t表 m全 #目 u戻 r進 s保 l読 n新 a終");
+                       ? _("8246 もう一つの角へ  v その四角を写す  ESC やめる")
+                       : _("SPC塗 -潰 g取 k選 bv角 pP押 c置 x除 f更 w渡 t表 m全 #目 u戻 r進 s保 l読 n新 a終"));
 }
 
 void message(const char* format, ...) {

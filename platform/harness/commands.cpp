@@ -25,7 +25,7 @@ constexpr Spelling spellings[] = {
     {Verb::cursor, "cursor", Takes::nothing}, {Verb::trace, "trace", Takes::nothing},
     {Verb::png, "png", Takes::file},          {Verb::status, "status", Takes::nothing},
     {Verb::click, "click", Takes::point},     {Verb::drag, "drag", Takes::point},
-    {Verb::wheel, "wheel", Takes::point},
+    {Verb::wheel, "wheel", Takes::point},     {Verb::title, "title", Takes::nothing},
 };
 
 // The blank-separated words of a text.

@@ -8,7 +8,24 @@
 
 namespace vk {
 
-enum class Verb { keys, burst, wait, idle, text, row, pixels, palette, cursor, trace, png, status, click, drag, wheel };
+enum class Verb {
+    keys,
+    burst,
+    wait,
+    idle,
+    text,
+    row,
+    pixels,
+    palette,
+    cursor,
+    trace,
+    png,
+    status,
+    title,
+    click,
+    drag,
+    wheel
+};
 
 struct Command {
     Verb verb;

@@ -44,6 +44,10 @@ standard input, one a line:
   wheel N      the wheel turned N notches (positive away from you) where
                the mouse was last; wheel N shift, with Shift held
                (the mouse reaches only a program that reads it: mapedit)
+  title        prints what a window's title would say: the program's name
+               ("* " before it while it holds unsaved edits), and after " - "
+               a held quit key or the last save's notice while it shows;
+               an empty line once the program has ended
 
   --seed N            the programs' random seed
   --real-time         pauses take their real time (else time is virtual)
@@ -91,6 +95,7 @@ void run(vk::Harness& h, const vk::Command& c) {
         case vk::Verb::click: h.click(c.at[0], c.at[1], c.other); break;
         case vk::Verb::drag: h.drag(c.at[0], c.at[1], c.at[2], c.at[3]); break;
         case vk::Verb::wheel: h.wheel(c.number, c.other); break;
+        case vk::Verb::title: std::cout << h.title() << "\n"; break;
     }
     std::cout.flush();
 }
