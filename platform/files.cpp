@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "process.h"
+#include "storage.h"
 
 namespace vk {
 namespace {
@@ -388,6 +389,7 @@ const char* step_name(SaveStep step) {
 void set_save_fault(SaveFault hook) { fault_hook() = std::move(hook); }
 
 Loaded load_file(const std::string& name) {
+    const StorageTurn turn({name});
     const std::optional<std::string> target = link_target(name);
     if (!target) {
         Loaded l;
@@ -417,6 +419,9 @@ bool save_files(std::initializer_list<Contents> files) {
         Loaded before;  // what was there, to put back
         std::unique_ptr<Replacement> replacement;
     };
+    std::vector<std::string> names;  // those to keep in storage: the files, and the versions kept aside
+    for (const Contents& f : files) names.push_back(f.name);
+    const StorageTurn turn(names);
     std::vector<Job> jobs;
     for (const Contents& f : files) {
         const std::optional<std::string> target = link_target(f.name);
@@ -437,6 +442,7 @@ bool save_files(std::initializer_list<Contents> files) {
             tell_not_saved(aside);
             return false;
         }
+        names.push_back(aside);
         std::fprintf(stderr,
                      "%s: %s was changed by another program since this one read or saved it; that version is kept "
                      "as %s\n",
@@ -460,6 +466,10 @@ bool save_files(std::initializer_list<Contents> files) {
         }
         errno = why;
         tell_not_saved(jobs[i].file.name);
+        return false;
+    }
+    if (!keep_saved(names)) {
+        tell_not_saved(jobs.front().file.name);
         return false;
     }
     for (const Job& j : jobs) remember(j.target, true, j.file.bytes);

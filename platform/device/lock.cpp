@@ -1,14 +1,10 @@
 // The device's lock, a word in the shared file, and the signals waiters
-// sleep on: futexes, so a lock whose holder died can be taken over (a
-// pthread mutex in shared memory cannot be checked or recovered from
-// garbage).
-#include <linux/futex.h>
-#include <sys/syscall.h>
+// sleep on (futex_wait, futex_wake), so a lock whose holder died can be
+// taken over (a pthread mutex in shared memory cannot be checked or
+// recovered from garbage).
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 
 #include "platform/device/parts.h"
 #include "platform/process.h"
@@ -20,20 +16,7 @@ namespace {
 // How long a taker waits before it looks whether the holder still runs.
 constexpr uint64_t holder_check_ns = 50'000'000;
 
-uint32_t* futex_word(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w); }
-
 }  // namespace
-
-void futex_wake(std::atomic<uint32_t>& w) {
-    syscall(SYS_futex, futex_word(w), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns) {
-    const timespec ts = timespec_of(deadline_ns);
-    const long r = syscall(SYS_futex, futex_word(w), FUTEX_WAIT_BITSET, seen, deadline_ns ? &ts : nullptr, nullptr,
-                           FUTEX_BITSET_MATCH_ANY);
-    return !(r != 0 && errno == ETIMEDOUT);
-}
 
 // A holder that is gone, or a word that names no running process, is taken
 // over: it is looked at whenever the lock stayed held for a while, so a

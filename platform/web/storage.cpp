@@ -1,0 +1,42 @@
+// The browser's storage of the player's files: the page's IndexedDB (the
+// page's script, vkStorage*), under a lock across its tabs (Web Locks).
+#include <emscripten.h>
+
+#include <cerrno>
+
+#include "platform/storage.h"
+
+namespace vk {
+namespace {
+
+EM_ASYNC_JS(void, storage_turn, (const char* names), { await Module["vkStorageTurn"](UTF8ToString(names)); });
+EM_JS(void, storage_done, (), { Module["vkStorageDone"](); });
+EM_ASYNC_JS(int, storage_keep, (const char* names), { return (await Module["vkStorageKeep"](UTF8ToString(names))) ? 1 : 0; });
+
+std::string lines(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += n + "\n";
+    return s;
+}
+
+// A program runs one load or save at a time; a turn inside another (a
+// save's load of its own files) is the same turn.
+int depth = 0;
+
+}  // namespace
+
+StorageTurn::StorageTurn(const std::vector<std::string>& names) {
+    if (depth++ == 0) storage_turn(lines(names).c_str());
+}
+
+StorageTurn::~StorageTurn() {
+    if (--depth == 0) storage_done();
+}
+
+bool keep_saved(const std::vector<std::string>& names) {
+    if (storage_keep(lines(names).c_str())) return true;
+    errno = EIO;
+    return false;
+}
+
+}  // namespace vk

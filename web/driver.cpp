@@ -1,0 +1,152 @@
+#include "driver.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/display/frame.h"
+#include "platform/display/keyboard.h"
+#include "platform/harness/harness.h"
+#include "platform/sjis.h"
+#include "platform/viewer/geometry.h"
+
+namespace vk::web {
+namespace {
+
+struct Page {
+    std::unique_ptr<ScreenFile> screen;
+    const char* first = "";
+    std::string title;
+    uint32_t frame[screen_width * screen_height];  // 0xAARRGGBB, as composed
+    uint32_t rgba[screen_width * screen_height];   // the same as the canvas takes it: R, G, B, A in memory
+    int place[4];
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+Device& dev() { return page().screen->device(); }
+
+void put_keys(const std::vector<Key>& keys) {
+    if (!keys.empty()) push_keys(dev(), keys.data(), keys.size());
+}
+
+}  // namespace
+
+void family(const Program* programs, std::size_t count, const char* first) {
+    set_programs(programs, count);
+    page().first = first;
+}
+
+}  // namespace vk::web
+
+using namespace vk;
+using vk::web::page;
+
+extern "C" {
+
+// Makes the screen and runs `program` ("" the family's first) in the
+// player's folder, under the language `lang` ("" the page's own); its exit status once it ends (the page awaits it).
+// `seed` < 0: the clock deals; `virtual_time`: the headless driver's clock,
+// pauses passing at once and idle polls waiting for the next key.
+EMSCRIPTEN_KEEPALIVE int vk_web_run(const char* program, int seed, int virtual_time, const char* folder,
+                                    const char* lang) {
+    web::Page& p = page();
+    p.screen = std::make_unique<ScreenFile>(
+        ScreenFile::create(virtual_time ? Driver::harness : Driver::viewer, virtual_time != 0));
+    if (!virtual_time) viewer_ready(p.screen->device());
+    setenv(screen_env, "page", 1);
+    if (seed >= 0) setenv(seed_env, std::to_string(seed).c_str(), 1);
+    // The language the page was given, as a desktop session's.
+    if (*lang) setenv("LANG", (std::string(lang) == "ja" ? "ja_JP" : std::string(lang)).append(".UTF-8").c_str(), 1);
+    mkdir(folder, 0700);
+    if (chdir(folder) != 0) return 1;
+    bool found = false;
+    const int status = web::run_program(*program ? program : p.first, found);
+    return found ? status : 127;
+}
+
+// Whether the program waits for a key that is not there (the next key of a
+// link's keys is typed then, as vkrun types).
+EMSCRIPTEN_KEEPALIVE int vk_web_waits() { return page().screen && program_waits(web::dev()) ? 1 : 0; }
+
+// Keys in vkrun's notation ({Up}, {KP5}, text): false when they do not fit the queue.
+EMSCRIPTEN_KEEPALIVE int vk_web_keys(const char* keys) {
+    const std::vector<Key> k = parse_keys(keys);
+    return k.empty() || push_keys(web::dev(), k.data(), k.size()) ? 1 : 0;
+}
+
+// Typed text (UTF-8, a composition's result too): a character Shift-JIS
+// cannot hold is refused with a beep, as on the desktop; false then.
+EMSCRIPTEN_KEEPALIVE int vk_web_text(const char* utf8) {
+    std::size_t missing = 0;
+    const std::string sjis = sjis::from_utf8(utf8, {}, missing);
+    web::put_keys(keys_of_text(sjis));
+    if (missing) append_event(web::dev(), EventKind::beep, 0, device_now_ns(web::dev()));
+    return missing ? 0 : 1;
+}
+
+// Idle time for the headless clock, as vkrun's `idle`.
+EMSCRIPTEN_KEEPALIVE void vk_web_idle(int ms) { grant_idle(web::dev(), ms); }
+
+// The change count the program last rested at: the page draws when it moved.
+EMSCRIPTEN_KEEPALIVE uint32_t vk_web_rested() { return page().screen ? rested_count(web::dev()) : 0; }
+
+// The frame as the canvas takes it (R, G, B, A bytes), `cursor_on` the blink phase.
+EMSCRIPTEN_KEEPALIVE const uint32_t* vk_web_frame(int cursor_on) {
+    web::Page& p = page();
+    compose_frame(web::dev(), p.frame, cursor_on != 0);
+    for (int i = 0; i < screen_width * screen_height; ++i) {
+        const uint32_t c = p.frame[i];
+        p.rgba[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
+    }
+    return p.rgba;
+}
+
+// Whether a blinking text cursor is shown where the program rests.
+EMSCRIPTEN_KEEPALIVE int vk_web_cursor_shown() { return page().screen && web::dev().cursor_shown ? 1 : 0; }
+
+// The window's title: the innermost program's name, "* " first while it
+// holds unsaved edits (the page asks before it is left then).
+EMSCRIPTEN_KEEPALIVE const char* vk_web_title() {
+    web::Page& p = page();
+    const std::string name = p.screen ? innermost_program(web::dev()) : "";
+    p.title = (p.screen && edits_unsaved(web::dev()) ? "* " : "") + (name.empty() ? std::string("vesk") : name);
+    return p.title.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int vk_web_unsaved() { return page().screen && edits_unsaved(web::dev()) ? 1 : 0; }
+
+// Whether the program's line editor waits for a line (the page composes then).
+EMSCRIPTEN_KEEPALIVE int vk_web_reads_line() { return page().screen && reads_line(web::dev()) ? 1 : 0; }
+
+// Where the text cursor rests, counted from 1: column * 100 + row.
+EMSCRIPTEN_KEEPALIVE int vk_web_cursor_cell() {
+    const Device& d = web::dev();
+    return d.shown_col * 100 + d.shown_row;
+}
+
+// The beeper's ring: its events, and how many were ever written.
+EMSCRIPTEN_KEEPALIVE const Event* vk_web_events() { return web::dev().events; }
+EMSCRIPTEN_KEEPALIVE double vk_web_event_head() {
+    return static_cast<double>(web::dev().event_head.load(std::memory_order_acquire));
+}
+EMSCRIPTEN_KEEPALIVE int vk_web_event_capacity() { return event_capacity; }
+
+// Where the picture goes in an area `w` by `h` device pixels: x, y, w, h.
+EMSCRIPTEN_KEEPALIVE const int* vk_web_place(int w, int h, int old_monitor, int whole) {
+    const viewer::Rect r =
+        viewer::picture_in(w, h, old_monitor ? viewer::Proportions::old_monitor : viewer::Proportions::square, whole);
+    int* p = page().place;
+    p[0] = r.x;
+    p[1] = r.y;
+    p[2] = r.w;
+    p[3] = r.h;
+    return p;
+}
+
+}  // extern "C"

@@ -1,0 +1,370 @@
+// The page is the window of the puzzle family: it runs the module, draws
+// the screen when the program rests, types the keys, plays the beeper and
+// keeps the player's files in the browser's storage. The programs run only
+// between their sleeps; everything here runs while they sleep.
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const link = {
+    program: params.get('program') || '',
+    seed: params.has('seed') ? Number.parseInt(params.get('seed'), 10) : -1,
+    keys: params.get('keys') || '',
+    scale1: params.get('scale') === '1',
+    virtual: params.get('clock') === 'virtual',
+    lang: params.get('lang') || (navigator.language.startsWith('ja') ? 'ja' : navigator.language),
+  };
+  const family = 'puzzle';
+  const folder = '/' + family;
+  const W = 640, H = 400;
+
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const frame = new ImageData(W, H);
+  const plain = document.createElement('canvas');  // the frame at 640x400, scaled onto the canvas
+  plain.width = W;
+  plain.height = H;
+  const plainCtx = plain.getContext('2d', { alpha: false });
+
+  // What the tests and the bench read: the program's state as the page sees it.
+  const state = window.vesk = {
+    ready: false, ended: null, keysLeft: 0, waits: false, drawn: -1, rested: 0, draws: 0,
+    audioLog: [], ringTones: [], settled: false,
+  };
+
+  let M = null;  // the module
+  const settings = {
+    whole: localStorage.getItem('vesk.whole') === '1',
+    old: localStorage.getItem('vesk.old') === '1',
+    muted: localStorage.getItem('vesk.muted') === '1',
+  };
+
+  // --- strings into the module ---------------------------------------------
+  function call(fn, text) {
+    const n = M.lengthBytesUTF8(text) + 1;
+    const p = M._malloc(n);
+    M.stringToUTF8(text, p, n);
+    const r = fn(p);
+    M._free(p);
+    return r;
+  }
+
+  // --- the program's sleeps ----------------------------------------------
+  let sleeper = null;
+  function vkSleep(deadlineMs, keyEnds) {
+    return new Promise((resolve) => {
+      sleeper = { resolve, keyEnds, timer: 0 };
+      if (deadlineMs > 0) sleeper.timer = setTimeout(wake, Math.max(0, deadlineMs - performance.now()));
+      // Once the program's stack is put aside, the page looks at the screen.
+      Promise.resolve().then(rest);
+    });
+  }
+  function wake() {
+    if (!sleeper) return;
+    clearTimeout(sleeper.timer);
+    const s = sleeper;
+    sleeper = null;
+    s.resolve();
+  }
+  function keyCame() {
+    if (sleeper && sleeper.keyEnds) wake();
+  }
+
+  // --- the link's keys, typed as vkrun types them ---------------------------
+  const linkKeys = [];
+  function splitKeys(text) {
+    const out = [];
+    for (let i = 0; i < text.length;) {
+      const m = /^\{[A-Za-z0-9\-/*+=,.]+\}/.exec(text.slice(i));
+      const n = m ? m[0].length : String.fromCodePoint(text.codePointAt(i)).length;
+      out.push(text.slice(i, i + n));
+      i += n;
+    }
+    return out;
+  }
+
+  // Called after each sleep began: the program rests, the page acts.
+  function rest() {
+    if (!M) return;
+    const waits = M._vk_web_waits() !== 0;
+    if (waits && linkKeys.length) {
+      call(M._vk_web_keys, linkKeys.shift());
+      state.keysLeft = linkKeys.length;
+      keyCame();
+      return;
+    }
+    state.waits = waits;
+    state.rested = M._vk_web_rested();
+    if (state.rested !== state.drawn) askDraw();
+    hear();
+    title();
+    blink();
+    settle();
+  }
+
+  // --- drawing -----------------------------------------------------------------
+  let drawAsked = false, cursorLit = true, blinkTimer = 0;
+  function askDraw() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(draw);
+  }
+  function draw() {
+    drawAsked = false;
+    state.drawn = M._vk_web_rested();
+    const p = M._vk_web_frame(cursorLit ? 1 : 0);
+    frame.data.set(M.HEAPU8.subarray(p, p + W * H * 4));
+    if (link.scale1) {
+      ctx.putImageData(frame, 0, 0);
+    } else {
+      plainCtx.putImageData(frame, 0, 0);
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(plain, 0, 0, canvas.width, canvas.height);
+    }
+    state.draws++;
+    settle();
+  }
+  // The cursor blinks every 500 ms while it is shown, under the real clock only.
+  function blink() {
+    const shown = !link.virtual && M._vk_web_cursor_shown() !== 0;
+    if (shown && !blinkTimer) {
+      blinkTimer = setInterval(() => {
+        cursorLit = !cursorLit;
+        askDraw();
+      }, 500);
+    } else if (!shown && blinkTimer) {
+      clearInterval(blinkTimer);
+      blinkTimer = 0;
+      cursorLit = true;
+    }
+  }
+  function settle() {
+    state.settled = state.ready && !drawAsked && state.keysLeft === 0 && state.drawn === state.rested &&
+        (state.waits || state.ended !== null);
+  }
+
+  // The picture fills the page as the window's: the next whole scale up,
+  // then one smooth step to the exact size (or whole numbers only), centred.
+  function layout() {
+    if (link.scale1) {
+      canvas.width = W;
+      canvas.height = H;
+      canvas.style.cssText = 'left:0;top:0;width:640px;height:400px';
+      return;
+    }
+    const dpr = window.devicePixelRatio || 1;
+    const area = document.getElementById('picture');
+    const aw = Math.round(area.clientWidth * dpr), ah = Math.round(area.clientHeight * dpr);
+    const r = M ? M.HEAP32.subarray(M._vk_web_place(aw, ah, settings.old ? 1 : 0, settings.whole ? 1 : 0) >> 2) : [0, 0, W, H];
+    const kx = Math.max(1, Math.ceil(r[2] / W)), ky = Math.max(1, Math.ceil(r[3] / H));
+    canvas.width = W * kx;
+    canvas.height = H * ky;
+    canvas.style.cssText = `left:${r[0] / dpr}px;top:${r[1] / dpr}px;width:${r[2] / dpr}px;height:${r[3] / dpr}px`;
+    if (M) askDraw();
+  }
+
+  // --- the title -------------------------------------------------------------
+  let notice = '', noticeTimer = 0;
+  function say(text) {
+    notice = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice = ''; title(); }, 2000);
+    title();
+  }
+  function title() {
+    const t = notice || (M ? M.UTF8ToString(M._vk_web_title()) : 'vesk');
+    if (document.title === t) return;
+    document.title = t;
+    if (M) keypad();
+  }
+
+  // --- the beeper ------------------------------------------------------------
+  let audio = null, osc = null, gain = null, heard = 0, anchor = null;
+  const latency = 0.05;  // seconds from an event to its sound
+  function startAudio() {
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+    osc = audio.createOscillator();
+    osc.type = 'square';
+    gain = audio.createGain();
+    gain.gain.value = 0;
+    osc.connect(gain).connect(audio.destination);
+    osc.start();
+  }
+  function schedule(kind, hz, at) {
+    state.audioLog.push({ kind, hz, at });
+    if (!audio) return;
+    if (kind === 'on') {
+      osc.frequency.setValueAtTime(hz, at);
+      gain.gain.setValueAtTime(settings.muted ? 0 : 0.08, at);
+    } else {
+      gain.gain.setValueAtTime(0, at);
+    }
+  }
+  // Tones and pauses from the screen's event ring, each at its own time
+  // after one fixed latency, so steps of a few milliseconds keep their lengths.
+  function hear() {
+    const head = M._vk_web_event_head(), cap = M._vk_web_event_capacity();
+    if (head - heard > cap) heard = head - cap;
+    const base = M._vk_web_events() >> 2;
+    for (; heard < head; heard++) {
+      const i = base + (heard % cap) * 4;
+      const ms = (M.HEAPU32[i] + M.HEAPU32[i + 1] * 4294967296) / 1e6;
+      const kind = M.HEAPU32[i + 2], value = M.HEAPU32[i + 3];
+      if (kind === 2) continue;  // a pause sounds nothing of its own
+      const now = audio ? audio.currentTime : performance.now() / 1000;
+      if (!anchor || anchor.audio + (ms - anchor.ms) / 1000 < now) anchor = { audio: now + latency, ms };
+      const at = anchor.audio + (ms - anchor.ms) / 1000;
+      state.ringTones.push({ kind, value, ms });
+      if (kind === 0 && value > 0) schedule('on', value, at);
+      else if (kind === 3) { schedule('on', 2000, at); schedule('off', 0, at + 0.1); }
+      else schedule('off', 0, at);
+    }
+  }
+
+  // --- keys --------------------------------------------------------------------
+  const named = {
+    ArrowUp: '{Up}', ArrowDown: '{Down}', ArrowLeft: '{Left}', ArrowRight: '{Right}', Enter: '{Enter}',
+    NumpadEnter: '{Enter}', Escape: '{Esc}', Backspace: '{BS}', Tab: '{Tab}', Space: '{Space}',
+    NumpadSubtract: '{KP-}', NumpadDivide: '{KP/}', NumpadMultiply: '{KP*}', NumpadAdd: '{KP+}',
+    NumpadEqual: '{KP=}', NumpadComma: '{KP,}', NumpadDecimal: '{KP.}',
+  };
+  for (let d = 0; d <= 9; d++) named['Numpad' + d] = '{KP' + d + '}';
+
+  function typeKey(name) {
+    if (!M || state.ended !== null) return;
+    call(M._vk_web_keys, name);
+    keyCame();
+  }
+  function typeText(text) {
+    if (!M || state.ended !== null) return;
+    call(M._vk_web_text, text);
+    keyCame();
+    hear();
+  }
+
+  const input = document.getElementById('input');
+  function onKey(e) {
+    startAudio();
+    if (e.isComposing || e.keyCode === 229) return;
+    if (e.code === 'F11' || (e.code.endsWith('Enter') && e.altKey)) {
+      e.preventDefault();
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(() => {});
+      return;
+    }
+    if (e.code === 'F9') {
+      e.preventDefault();
+      settings.muted = !settings.muted;
+      localStorage.setItem('vesk.muted', settings.muted ? '1' : '0');
+      if (gain) gain.gain.cancelScheduledValues(audio.currentTime), gain.gain.setValueAtTime(0, audio.currentTime);
+      say(settings.muted ? 'sound off (F9 turns it on)' : 'sound on');
+      return;
+    }
+    if (e.code === 'F12') {
+      e.preventDefault();
+      screenshot();
+      return;
+    }
+    if (e.ctrlKey || e.metaKey) return;
+    const k = named[e.code];
+    if (k) {
+      e.preventDefault();
+      typeKey(k);
+    } else if ([...e.key].length === 1) {
+      e.preventDefault();
+      typeText(e.key);
+    }
+  }
+  input.addEventListener('keydown', onKey);
+  input.addEventListener('compositionend', (e) => {
+    if (e.data) typeText(e.data);
+    input.value = '';
+  });
+  input.addEventListener('input', () => { if (!input.isComposing) input.value = ''; });
+  document.addEventListener('pointerdown', () => { startAudio(); input.focus({ preventScroll: true }); });
+
+  function screenshot() {
+    const p = M._vk_web_frame(1);
+    frame.data.set(M.HEAPU8.subarray(p, p + W * H * 4));
+    plainCtx.putImageData(frame, 0, 0);
+    plain.toBlob((blob) => {
+      const a = document.createElement('a');
+      const name = M.UTF8ToString(M._vk_web_title()).replace(/^\* /, '');
+      a.href = URL.createObjectURL(blob);
+      a.download = `${name}-${new Date().toISOString().replace(/[:.]/g, '-')}.png`;
+      a.click();
+      setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+      say('screenshot ' + a.download);
+    }, 'image/png');
+  }
+
+  // --- the on-screen keypad, for a device without a keyboard ---------------
+  const padKeys = {
+    vk_menu: ['1', '2', '3'],
+    vesk: ['7', '8', '9', '4', '5', '6', '1', '2', '3', '{Space}', 'c', 'y', 'n', '{Enter}', '{BS}'],
+    vk_chp: ['7', '8', '9', '4', '5', '6', '1', '2', '3', '0', '-', '/', '*', '{Space}', '{Enter}', '{BS}',
+      'a', 'l', 's', 'h', 'n', 'r', 'c', 'b', 'p', '{Up}', '{Down}', '{Left}', '{Right}'],
+  };
+  const pad = document.getElementById('keypad');
+  let padFor = '';
+  function keypad() {
+    if (!matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: fine)').matches) return;
+    const program = M.UTF8ToString(M._vk_web_title()).replace(/^\* /, '');
+    if (program === padFor) return;
+    padFor = program;
+    pad.replaceChildren(...(padKeys[program] || []).map((k) => {
+      const b = document.createElement('button');
+      b.textContent = k.replace(/[{}]/g, '');
+      b.addEventListener('click', (e) => { e.preventDefault(); startAudio(); typeKey(k); });
+      return b;
+    }));
+    pad.hidden = false;
+    document.body.classList.add('with-keypad');
+    layout();
+  }
+
+  // --- the player's files ------------------------------------------------------
+  const store = window.vkStorage = createStorage(family);
+
+  // --- start ---------------------------------------------------------------------
+  async function start() {
+    const files = await store.layOut();
+    M = await Puzzle({
+      vkSleep,
+      vkStorageTurn: (names) => store.turn(names, M, folder, say),
+      vkStorageDone: () => store.done(),
+      vkStorageKeep: (names) => store.keep(names, M, folder),
+      print: (s) => console.log(s),
+      printErr: (s) => console.warn(s),
+      locateFile: (f) => f,
+    });
+    M.FS.mkdir(folder);
+    for (const [name, bytes] of files) M.FS.writeFile(folder + '/' + name, bytes);
+    linkKeys.push(...splitKeys(link.keys));
+    state.keysLeft = linkKeys.length;
+    layout();
+    window.addEventListener('resize', layout);
+    input.focus({ preventScroll: true });
+    state.ready = true;
+    const status = await M.ccall('vk_web_run', 'number', ['string', 'number', 'number', 'string', 'string'],
+      [link.program, link.seed, link.virtual ? 1 : 0, folder, link.lang], { async: true });
+    state.ended = status;
+    state.rested = M._vk_web_rested();
+    askDraw();
+    title();
+    settle();
+  }
+
+  window.addEventListener('beforeunload', (e) => {
+    if (M && M._vk_web_unsaved()) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+
+  if (link.scale1) document.body.classList.add('scale1');
+  start().catch((e) => {
+    console.error('vesk: the page could not start: ' + e);
+  });
+})();
