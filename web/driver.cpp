@@ -12,6 +12,7 @@
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
 #include "platform/viewer/geometry.h"
+#include "platform/web/storage.h"
 
 namespace vk::web {
 namespace {
@@ -19,7 +20,10 @@ namespace {
 struct Page {
     std::unique_ptr<ScreenFile> screen;
     const char* first = "";
+    const FileCheck* checks = nullptr;
+    std::size_t check_count = 0;
     std::string title;
+    std::string checked;
     uint32_t frame[screen_width * screen_height];  // 0xAARRGGBB, as composed
     uint32_t rgba[screen_width * screen_height];   // the same as the canvas takes it: R, G, B, A in memory
     int place[4];
@@ -38,9 +42,12 @@ void put_keys(const std::vector<Key>& keys) {
 
 }  // namespace
 
-void family(const Program* programs, std::size_t count, const char* first) {
+void family(const Program* programs, std::size_t count, const char* first, const FileCheck* checks,
+            std::size_t check_count) {
     set_programs(programs, count);
     page().first = first;
+    page().checks = checks;
+    page().check_count = check_count;
 }
 
 }  // namespace vk::web
@@ -66,6 +73,7 @@ EMSCRIPTEN_KEEPALIVE int vk_web_run(const char* program, int seed, int virtual_t
     if (*lang) setenv("LANG", (std::string(lang) == "ja" ? "ja_JP" : std::string(lang)).append(".UTF-8").c_str(), 1);
     mkdir(folder, 0700);
     if (chdir(folder) != 0) return 1;
+    web::keep_in_storage(folder);
     bool found = false;
     const int status = web::run_program(*program ? program : p.first, found);
     return found ? status : 127;
@@ -147,6 +155,16 @@ EMSCRIPTEN_KEEPALIVE const int* vk_web_place(int w, int h, int old_monitor, int 
     p[2] = r.w;
     p[3] = r.h;
     return p;
+}
+
+// An upload of `name`, put at `path`: "" when the family's loader takes it,
+// else why not (the loader's own message where it has one).
+EMSCRIPTEN_KEEPALIVE const char* vk_web_check(const char* name, const char* path) {
+    web::Page& p = page();
+    p.checked = "not one of the files this family keeps";
+    for (std::size_t i = 0; i < p.check_count; ++i)
+        if (std::string(name) == p.checks[i].name) p.checked = p.checks[i].check(path);
+    return p.checked.c_str();
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include "vk_chp/vk_chp.h"
 #include "vk_menu/menu.h"
 #include "web/driver.h"
+#include "web/puzzle_files.h"
 
 namespace {
 
@@ -33,6 +34,6 @@ const Program programs[] = {
 }  // namespace
 
 int main() {
-    vk::web::family(programs, std::size(programs), "vk_menu");
+    vk::web::family(programs, std::size(programs), "vk_menu", puzzle::file_checks, puzzle::file_check_count);
     return 0;
 }

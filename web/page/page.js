@@ -40,12 +40,15 @@
   };
 
   // --- strings into the module ---------------------------------------------
-  function call(fn, text) {
-    const n = M.lengthBytesUTF8(text) + 1;
-    const p = M._malloc(n);
-    M.stringToUTF8(text, p, n);
-    const r = fn(p);
-    M._free(p);
+  function call(fn, ...texts) {
+    const ptrs = texts.map((text) => {
+      const n = M.lengthBytesUTF8(text) + 1;
+      const p = M._malloc(n);
+      M.stringToUTF8(text, p, n);
+      return p;
+    });
+    const r = fn(...ptrs);
+    ptrs.forEach((p) => M._free(p));
     return r;
   }
 
@@ -327,6 +330,61 @@
   // --- the player's files ------------------------------------------------------
   const store = window.vkStorage = createStorage(family);
 
+  // Downloads: each stored file, or all of them as one zip archive.
+  const panel = document.getElementById('files');
+  const message = document.getElementById('file-message');
+  function offer(name, bytes) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes]));
+    a.download = name;
+    a.textContent = name;
+    return a;
+  }
+  async function listFiles() {
+    const files = await store.all();
+    document.getElementById('file-list').replaceChildren(...files.map(([name, bytes]) => {
+      const li = document.createElement('li');
+      li.append(offer(name, bytes), ` (${bytes.length} bytes)`);
+      return li;
+    }));
+    return files;
+  }
+  panel.addEventListener('toggle', () => { if (panel.open) listFiles(); });
+  document.getElementById('download-all').addEventListener('click', async () => {
+    const a = offer(`vesk-${family}-files.zip`, zip(await store.all()));
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  });
+
+  // Uploads: every file is read by the family's own loader first; one it
+  // refuses replaces nothing, and neither do the others sent with it.
+  let checkErrors = null;
+  document.getElementById('upload').addEventListener('change', async (e) => {
+    const chosen = [...e.target.files];
+    e.target.value = '';
+    const files = [], refused = [];
+    for (const f of chosen) {
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      const dir = '/check-' + files.length;
+      if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+      M.FS.writeFile(dir + '/' + f.name, bytes);
+      checkErrors = [];
+      const why = M.UTF8ToString(call(M._vk_web_check, f.name, dir));
+      const said = checkErrors;
+      checkErrors = null;
+      M.FS.unlink(dir + '/' + f.name);
+      if (why) refused.push(`${f.name}: ${[why, ...said].join('; ')}`);
+      else files.push([f.name, bytes]);
+    }
+    if (refused.length) {
+      message.textContent = 'Nothing was replaced. ' + refused.join(' ');
+      return;
+    }
+    const ok = await store.replace(files, M, folder, say);
+    message.textContent = ok ? `Replaced: ${files.map(([n]) => n).join(', ')}.` : 'The browser would not store the files.';
+    listFiles();
+  });
+
   // --- start ---------------------------------------------------------------------
   async function start() {
     const files = await store.layOut();
@@ -336,7 +394,7 @@
       vkStorageDone: () => store.done(),
       vkStorageKeep: (names) => store.keep(names, M, folder),
       print: (s) => console.log(s),
-      printErr: (s) => console.warn(s),
+      printErr: (s) => { if (checkErrors) checkErrors.push(s); else console.warn(s); },
       locateFile: (f) => f,
     });
     M.FS.mkdir(folder);
@@ -354,6 +412,41 @@
     askDraw();
     title();
     settle();
+  }
+
+  // A zip archive of stored files (no compression): what "download all" gives.
+  function zip(files) {
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+      return c >>> 0;
+    });
+    const crc32 = (b) => {
+      let c = 0xFFFFFFFF;
+      for (const x of b) c = crcTable[(c ^ x) & 0xFF] ^ (c >>> 8);
+      return (c ^ 0xFFFFFFFF) >>> 0;
+    };
+    const parts = [], central = [];
+    let offset = 0;
+    for (const [name, bytes] of files) {
+      const n = new TextEncoder().encode(name), crc = crc32(bytes);
+      const local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true); local.setUint16(4, 10, true); local.setUint16(8, 0, true);
+      local.setUint32(14, crc, true); local.setUint32(18, bytes.length, true); local.setUint32(22, bytes.length, true);
+      local.setUint16(26, n.length, true);
+      const entry = new DataView(new ArrayBuffer(46));
+      entry.setUint32(0, 0x02014b50, true); entry.setUint16(4, 20, true); entry.setUint16(6, 10, true);
+      entry.setUint32(16, crc, true); entry.setUint32(20, bytes.length, true); entry.setUint32(24, bytes.length, true);
+      entry.setUint16(28, n.length, true); entry.setUint32(42, offset, true);
+      parts.push(local, n, bytes);
+      central.push(entry, n);
+      offset += 30 + n.length + bytes.length;
+    }
+    const size = central.reduce((a, p) => a + p.byteLength, 0);
+    const end = new DataView(new ArrayBuffer(22));
+    end.setUint32(0, 0x06054b50, true); end.setUint16(8, files.length, true); end.setUint16(10, files.length, true);
+    end.setUint32(12, size, true); end.setUint32(16, offset, true);
+    return new Blob([...parts, ...central, end]);
   }
 
   window.addEventListener('beforeunload', (e) => {

@@ -106,7 +106,19 @@ function createStorage(family) {
       return put(files);
     },
 
+    // An upload, its files checked: into storage in one transaction, then
+    // into the folder, under the lock.
+    async replace(files, M, folder, say) {
+      await lock(say);
+      try {
+        if (!(await put(files))) return false;
+        for (const [name, bytes] of files) M.FS.writeFile(folder + '/' + name, bytes);
+        return true;
+      } finally {
+        this.done();
+      }
+    },
+
     all,
-    put,
   };
 }

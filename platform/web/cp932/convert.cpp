@@ -44,6 +44,12 @@ long decode(std::string_view s) {
     return static_cast<long>(cp);
 }
 
+bool dropped(long cp) {
+    for (std::size_t i = 0; i < dropped_count; ++i)
+        if (cp >= dropped_table[i].first && cp <= dropped_table[i].last) return true;
+    return false;
+}
+
 std::size_t utf8_len(uint8_t b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
 
 }  // namespace
@@ -76,6 +82,8 @@ std::string from_utf8(std::string_view s, std::string_view stand_in, std::size_t
         const Reverse* end = reverse_table + reverse_count;
         const Reverse* r = std::lower_bound(reverse_table, end, cp,
                                             [](const Reverse& e, long c) { return static_cast<long>(e.unicode) < c; });
+        i += n;
+        if (cp >= 0 && dropped(cp)) continue;  // taken, giving no bytes
         if (cp >= 0 && r != end && r->unicode == cp) {
             if (r->code > 0xFF) out += static_cast<char>(r->code >> 8);
             out += static_cast<char>(r->code & 0xFF);
@@ -83,7 +91,6 @@ std::string from_utf8(std::string_view s, std::string_view stand_in, std::size_t
             out += stand_in;
             ++missing;
         }
-        i += n;
     }
     return out;
 }

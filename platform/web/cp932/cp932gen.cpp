@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/display/glyphs/table.h"
@@ -23,7 +24,8 @@ uint32_t to_unicode(iconv_t cd, const std::string& in) {
     return u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24;
 }
 
-// The code `cp` converts to, or -1.
+// The code `cp` converts to, -1 when it does not convert, -2 when it
+// converts to nothing (iconv drops the tag characters so).
 int from_unicode(iconv_t cd, uint32_t cp) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char in[4] = {static_cast<char>(cp), static_cast<char>(cp >> 8), static_cast<char>(cp >> 16),
@@ -34,6 +36,7 @@ int from_unicode(iconv_t cd, uint32_t cp) {
     std::size_t il = 4, ol = sizeof out;
     if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return -1;
     const auto* o = reinterpret_cast<const unsigned char*>(out);
+    if (op == out) return -2;
     if (op - out == 1) return o[0];
     if (op - out == 2) return o[0] << 8 | o[1];
     return -1;
@@ -69,9 +72,14 @@ int main(int argc, char** argv) {
     }
     std::fprintf(f, "};\n\nconst Reverse reverse_table[] = {");
     std::size_t n = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> dropped;  // ranges that convert to nothing
     for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
         const int code = from_unicode(out, cp);
+        if (code == -2) {
+            if (!dropped.empty() && dropped.back().second + 1 == cp) dropped.back().second = cp;
+            else dropped.emplace_back(cp, cp);
+        }
         if (code < 0) continue;
         if (cp > 0xFFFE) {
             std::fprintf(stderr, "cp932gen: U+%X beyond the table's 16 bits\n", cp);
@@ -79,6 +87,8 @@ int main(int argc, char** argv) {
         }
         std::fprintf(f, "%s{%u, %d},", n++ % 8 ? "" : "\n", cp, code);
     }
-    std::fprintf(f, "};\nconst std::size_t reverse_count = %zu;\n\n}  // namespace vk::cp932\n", n);
+    std::fprintf(f, "};\nconst std::size_t reverse_count = %zu;\n\nconst Dropped dropped_table[] = {", n);
+    for (const auto& [first, last] : dropped) std::fprintf(f, "\n{0x%X, 0x%X},", first, last);
+    std::fprintf(f, "};\nconst std::size_t dropped_count = %zu;\n\n}  // namespace vk::cp932\n", dropped.size());
     return std::fclose(f) == 0 ? 0 : 1;
 }

@@ -27,6 +27,13 @@ struct Reverse {
 };
 extern const Reverse reverse_table[];
 extern const std::size_t reverse_count;
+// The code points the conversion takes and drops, giving no bytes (the
+// tag characters): ranges, first and last.
+struct Dropped {
+    uint32_t first, last;
+};
+extern const Dropped dropped_table[];
+extern const std::size_t dropped_count;
 
 // As vk::sjis's conversions: a character that does not convert becomes
 // U+FFFD going out, and coming in is `stand_in`, counted in `missing`.
