@@ -71,6 +71,7 @@ EMSCRIPTEN_KEEPALIVE int vk_web_run(const char* program, int seed, int virtual_t
     if (seed >= 0) setenv(seed_env, std::to_string(seed).c_str(), 1);
     // The language the page was given, as a desktop session's.
     if (*lang) setenv("LANG", (std::string(lang) == "ja" ? "ja_JP" : std::string(lang)).append(".UTF-8").c_str(), 1);
+    umask(022);  // the C library's starts at 0777, which would make saved files unreadable
     mkdir(folder, 0700);
     if (chdir(folder) != 0) return 1;
     web::keep_in_storage(folder);

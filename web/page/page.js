@@ -86,6 +86,14 @@
     return out;
   }
 
+  // More keys to type as the link's are (the tests' second turn).
+  state.type = (keys) => {
+    linkKeys.push(...splitKeys(keys));
+    state.keysLeft = linkKeys.length;
+    settle();
+    if (sleeper) rest();
+  };
+
   // Called after each sleep began: the program rests, the page acts.
   function rest() {
     if (!M) return;

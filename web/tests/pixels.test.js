@@ -41,11 +41,7 @@ test('the canvas equals vkrun png', async (t) => {
       await s.settled(page);
       assert.strictEqual(await s.canvasAgainst(page, want.png), null, `keys ${c.keys}`);
       for (const f of c.files || []) {
-        const stored = await page.evaluate(async (name) => {
-          const all = new Map(await window.vkStorage.all());
-          return all.has(name) ? Array.from(all.get(name)) : null;
-        }, f);
-        assert.deepStrictEqual(Buffer.from(stored || []), fs.readFileSync(path.join(want.dir, f)), `${f} as stored`);
+        assert.deepStrictEqual(await s.stored(page, f), fs.readFileSync(path.join(want.dir, f)), `${f} as stored`);
       }
       assert.deepStrictEqual(errors, []);
       await context.close();

@@ -19,13 +19,23 @@ function freshFolder() {
   return dir;
 }
 
-// vkrun's screen after `keys` from `seed` in a fresh folder: the PNG and the folder.
-function vkrunPng(program, seed, keys) {
-  const dir = freshFolder();
+// vkrun's screen after `keys` from `seed` in a fresh folder (or `dir`): the PNG and the folder.
+function vkrunPng(program, seed, keys, dir = freshFolder()) {
   const png = path.join(dir, 'screen.png');
-  const script = (keys ? `keys ${keys}\n` : '') + `wait\npng ${png}\n`;
-  execFileSync(path.join(build, 'bin', 'vkrun'), ['--seed', String(seed), program], { cwd: dir, input: script });
-  return { png: fs.readFileSync(png), dir };
+  const script = (keys ? `keys ${keys}\n` : '') + `wait\npng ${png}\ntrace\n`;
+  const trace = execFileSync(path.join(build, 'bin', 'vkrun'), ['--seed', String(seed), program],
+    { cwd: dir, input: script, encoding: 'utf8' });
+  const shot = fs.readFileSync(png);
+  fs.unlinkSync(png);
+  return { png: shot, dir, trace };
+}
+
+// A stored file of the page's family, or null.
+function stored(page, name) {
+  return page.evaluate(async (n) => {
+    const all = new Map(await window.vkStorage.all());
+    return all.has(n) ? Array.from(all.get(n)) : null;
+  }, name).then((b) => (b ? Buffer.from(b) : null));
 }
 
 function link(base, { program = 'vk_menu', seed, keys = '' }) {
@@ -80,4 +90,4 @@ function watchErrors(page) {
   return errors;
 }
 
-module.exports = { serve, webDir, build, puzzleData, freshFolder, vkrunPng, link, until, settled, canvasAgainst, watchErrors };
+module.exports = { serve, webDir, build, puzzleData, freshFolder, vkrunPng, stored, link, until, settled, canvasAgainst, watchErrors };
