@@ -201,7 +201,9 @@
     gain.gain.value = 0;
     osc.connect(gain).connect(audio.destination);
     osc.start();
+    anchor = null;  // times from now on are the audio clock's
   }
+  state.audioRunning = () => !!audio && audio.state === 'running';
   function schedule(kind, hz, at) {
     state.audioLog.push({ kind, hz, at });
     if (!audio) return;
