@@ -133,6 +133,8 @@
       ctx.drawImage(plain, 0, 0, canvas.width, canvas.height);
     }
     state.draws++;
+    state.drawnAt = performance.now();
+    if (state.draws === 1) state.firstDrawAt = state.drawnAt;
     settle();
   }
   // The cursor blinks every 500 ms while it is shown, under the real clock only.
@@ -258,6 +260,7 @@
 
   const input = document.getElementById('input');
   function onKey(e) {
+    state.keyAt = performance.now();
     startAudio();
     if (e.isComposing || e.keyCode === 229) return;
     if (e.code === 'F11' || (e.code.endsWith('Enter') && e.altKey)) {

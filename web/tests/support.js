@@ -44,10 +44,10 @@ function link(base, { program = 'vk_menu', seed, keys = '' }) {
 }
 
 // Waits, up to `ms` on the monotonic clock, until `probe` (run in the page) is true.
-async function until(page, probe, what, ms = 20000) {
+async function until(page, probe, what, ms = 20000, arg = undefined) {
   const end = performance.now() + ms;
   for (;;) {
-    if (await page.evaluate(probe)) return;
+    if (await page.evaluate(probe, arg)) return;
     if (performance.now() > end) throw new Error(`the page did not come to: ${what} within ${ms} ms`);
     await new Promise((r) => setTimeout(r, 20));
   }
