@@ -11,6 +11,7 @@
 #include "platform/display/keyboard.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "platform/viewer/composition.h"
 #include "platform/viewer/geometry.h"
 #include "platform/web/storage.h"
 
@@ -24,6 +25,7 @@ struct Page {
     std::size_t check_count = 0;
     std::string title;
     std::string checked;
+    viewer::Composition composition;
     uint32_t frame[screen_width * screen_height];  // 0xAARRGGBB, as composed
     uint32_t rgba[screen_width * screen_height];   // the same as the canvas takes it: R, G, B, A in memory
     int place[4];
@@ -110,11 +112,18 @@ EMSCRIPTEN_KEEPALIVE uint32_t vk_web_rested() { return page().screen ? rested_co
 EMSCRIPTEN_KEEPALIVE const uint32_t* vk_web_frame(int cursor_on) {
     web::Page& p = page();
     compose_frame(web::dev(), p.frame, cursor_on != 0);
+    if (!p.composition.empty()) p.composition.draw(web::dev(), p.frame);
     for (int i = 0; i < screen_width * screen_height; ++i) {
         const uint32_t c = p.frame[i];
         p.rgba[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
     }
     return p.rgba;
+}
+
+// The input method's word being composed (UTF-8), `length` characters from
+// `start` being converted; drawn at the cursor until it is committed.
+EMSCRIPTEN_KEEPALIVE void vk_web_compose(const char* utf8, int start, int length) {
+    page().composition.edit(utf8, start, length);
 }
 
 // Whether a blinking text cursor is shown where the program rests.

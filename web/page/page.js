@@ -90,7 +90,7 @@
   state.type = (keys) => {
     linkKeys.push(...splitKeys(keys));
     state.keysLeft = linkKeys.length;
-    settle();
+    state.settled = false;
     if (sleeper) rest();
   };
 
@@ -118,6 +118,7 @@
   function askDraw() {
     if (drawAsked) return;
     drawAsked = true;
+    state.settled = false;
     requestAnimationFrame(draw);
   }
   function draw() {
@@ -248,11 +249,13 @@
 
   function typeKey(name) {
     if (!M || state.ended !== null) return;
+    state.settled = false;  // until the program has taken it and rests again
     call(M._vk_web_keys, name);
     keyCame();
   }
   function typeText(text) {
     if (!M || state.ended !== null) return;
+    state.settled = false;
     call(M._vk_web_text, text);
     keyCame();
     hear();
@@ -293,11 +296,29 @@
     }
   }
   input.addEventListener('keydown', onKey);
+  // The word being composed is drawn at the cursor in the screen's glyphs;
+  // committed, it is typed, as the desktop's input method types it.
+  function composing(text) {
+    if (!M) return;
+    const before = [...input.value.slice(0, input.selectionStart)].length;
+    const marked = [...input.value.slice(input.selectionStart, input.selectionEnd)].length;
+    call((p) => M._vk_web_compose(p, before, marked), text);
+    askDraw();
+  }
+  input.addEventListener('compositionupdate', (e) => composing(e.data));
   input.addEventListener('compositionend', (e) => {
+    composing('');
     if (e.data) typeText(e.data);
     input.value = '';
   });
-  input.addEventListener('input', () => { if (!input.isComposing) input.value = ''; });
+  // Text that comes with no key of its own (an input method's commit
+  // without composition events, a paste) is typed as it stands.
+  input.addEventListener('input', (e) => {
+    if (e.isComposing || !input.value) return;
+    const text = input.value;
+    input.value = '';
+    typeText(text);
+  });
   document.addEventListener('pointerdown', () => { startAudio(); input.focus({ preventScroll: true }); });
 
   function screenshot() {
