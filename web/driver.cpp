@@ -3,9 +3,9 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/display/frame.h"
 #include "platform/display/keyboard.h"

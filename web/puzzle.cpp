@@ -18,12 +18,11 @@ constexpr Fresh fresh(T& global) {
 
 // Each program's plain tables, laid back as a new process finds them.
 const Fresh menu_globals[] = {fresh(vk_menu::k), {nullptr, 0}};
-const Fresh vesk_globals[] = {fresh(vesk::vesk),   fresh(vesk::c_vesk), fresh(vesk::tokuten),
-                              fresh(vesk::p_cnt),  fresh(vesk::c_pint), {nullptr, 0}};
-const Fresh chp_globals[] = {fresh(vk_chp::c_b),    fresh(vk_chp::p_ban),  fresh(vk_chp::iro),
-                             fresh(vk_chp::x),      fresh(vk_chp::y),      fresh(vk_chp::rgb),
-                             fresh(vk_chp::c_idou), fresh(vk_chp::moto),   fresh(vk_chp::ato),
-                             fresh(vk_chp::pban),   {nullptr, 0}};
+const Fresh vesk_globals[] = {fresh(vesk::vesk),  fresh(vesk::c_vesk), fresh(vesk::tokuten),
+                              fresh(vesk::p_cnt), fresh(vesk::c_pint), {nullptr, 0}};
+const Fresh chp_globals[] = {fresh(vk_chp::c_b), fresh(vk_chp::p_ban), fresh(vk_chp::iro),    fresh(vk_chp::x),
+                             fresh(vk_chp::y),   fresh(vk_chp::rgb),   fresh(vk_chp::c_idou), fresh(vk_chp::moto),
+                             fresh(vk_chp::ato), fresh(vk_chp::pban),  {nullptr, 0}};
 
 const Program programs[] = {
     {"vk_menu", vk_menu::main, menu_globals},

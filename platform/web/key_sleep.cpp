@@ -12,9 +12,8 @@ namespace {
 
 // The page's sleep (vkSleep in the page's script): a deadline on the
 // monotonic clock in milliseconds (0: none), and whether a key ends it.
-EM_ASYNC_JS(void, page_sleep, (double deadline_ms, int key_ends), {
-    await Module["vkSleep"](deadline_ms, key_ends != 0);
-});
+EM_ASYNC_JS(void, page_sleep, (double deadline_ms, int key_ends),
+            { await Module["vkSleep"](deadline_ms, key_ends != 0); });
 
 double ms_of(uint64_t ns) { return static_cast<double>(ns) / 1e6; }
 

@@ -27,7 +27,7 @@ void set_programs(const Program* table, std::size_t count);
 
 // Runs `name`'s main on the page's screen as a new process would: its
 // globals fresh, its own state of the screen, its exit coming back here.
-// Its exit status; nullopt-like -1 with `found` false when there is none.
+// Its exit status; -1, `found` false, when the family has no such program.
 int run_program(const std::string& name, bool& found);
 
 // The program running now, innermost ("" before the first).

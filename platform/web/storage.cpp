@@ -15,7 +15,8 @@ namespace {
 
 EM_ASYNC_JS(void, storage_turn, (const char* names), { await Module["vkStorageTurn"](UTF8ToString(names)); });
 EM_JS(void, storage_done, (), { Module["vkStorageDone"](); });
-EM_ASYNC_JS(int, storage_keep, (const char* names), { return (await Module["vkStorageKeep"](UTF8ToString(names))) ? 1 : 0; });
+EM_ASYNC_JS(int, storage_keep, (const char* names),
+            { return (await Module["vkStorageKeep"](UTF8ToString(names))) ? 1 : 0; });
 
 std::string lines(const std::vector<std::string>& names) {
     std::string s;

@@ -48,7 +48,8 @@ TEST(Cp932Table, EveryCodeToUnicodeAsIconv) {
         if (code > 0xFF) bytes += static_cast<char>(code >> 8);
         bytes += static_cast<char>(code & 0xFF);
         const uint16_t c = static_cast<uint16_t>(code);
-        if (vk::cp932::to_unicode(c) != vk::sjis::to_unicode(c) || vk::cp932::to_utf8(bytes) != vk::sjis::to_utf8(bytes))
+        if (vk::cp932::to_unicode(c) != vk::sjis::to_unicode(c) ||
+            vk::cp932::to_utf8(bytes) != vk::sjis::to_utf8(bytes))
             ADD_FAILURE() << "code " << hex(bytes) << "converts otherwise" << (++differ > 20 ? "" : "");
         if (differ > 20) return;
     }
@@ -71,8 +72,8 @@ TEST(Cp932Table, EveryCodePointFromUtf8AsIconv) {
 // Text with what a strict decoder refuses: stray and missing continuation
 // bytes, overlong forms, surrogates, bytes past U+10FFFF, a lead byte at the end.
 TEST(Cp932Table, MalformedTextAsIconv) {
-    for (const std::string s : {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80",
-                                "a\xE3\x81", "\xE3\x81\x82\xE3", "x\xC3", "\xFF\xFE"}) {
+    for (const std::string s : {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "\xF8\x88\x80\x80", "a\xE3\x81", "\xE3\x81\x82\xE3", "x\xC3", "\xFF\xFE"}) {
         std::size_t mine = 0, theirs = 0;
         EXPECT_EQ(vk::cp932::from_utf8(s, "?", mine), vk::sjis::from_utf8(s, "?", theirs)) << hex(s);
         EXPECT_EQ(mine, theirs) << hex(s);

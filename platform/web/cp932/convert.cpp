@@ -46,7 +46,8 @@ long decode(std::string_view s) {
 
 bool dropped(long cp) {
     for (std::size_t i = 0; i < dropped_count; ++i)
-        if (cp >= dropped_table[i].first && cp <= dropped_table[i].last) return true;
+        if (cp >= static_cast<long>(dropped_table[i].first) && cp <= static_cast<long>(dropped_table[i].last))
+            return true;
     return false;
 }
 
@@ -64,8 +65,9 @@ std::string to_utf8(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t n = sjis::char_len(s, i);
-        const uint16_t code = n == 1 ? static_cast<uint8_t>(s[i])
-                                     : static_cast<uint16_t>(static_cast<uint8_t>(s[i]) << 8 | static_cast<uint8_t>(s[i + 1]));
+        const uint16_t code =
+            n == 1 ? static_cast<uint8_t>(s[i])
+                   : static_cast<uint16_t>(static_cast<uint8_t>(s[i]) << 8 | static_cast<uint8_t>(s[i + 1]));
         const int slot = n == 2 ? glyphs::full_slot(code) : -1;
         const uint16_t u = n == 1 ? single_table[code] : slot >= 0 ? pair_table[slot] : none;
         put_utf8(out, u == none ? 0xFFFD : u);

@@ -2,11 +2,11 @@
 // one-byte and two-byte code to Unicode, and every code point back.
 #include <iconv.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "platform/display/glyphs/table.h"
 
@@ -59,10 +59,12 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(f, "// Made by cp932gen from this machine's iconv.\n#include \"platform/web/cp932/table.h\"\n\n"
-                    "namespace vk::cp932 {\n\nconst uint16_t single_table[256] = {");
+    std::fprintf(f,
+                 "// Made by cp932gen from this machine's iconv.\n#include \"platform/web/cp932/table.h\"\n\n"
+                 "namespace vk::cp932 {\n\nconst uint16_t single_table[256] = {");
     for (int b = 0; b < 256; ++b)
-        std::fprintf(f, "%s%u,", b % 16 ? "" : "\n", static_cast<unsigned>(to_unicode(in, std::string(1, static_cast<char>(b)))));
+        std::fprintf(f, "%s%u,", b % 16 ? "" : "\n",
+                     static_cast<unsigned>(to_unicode(in, std::string(1, static_cast<char>(b)))));
     std::fprintf(f, "};\n\nconst uint16_t pair_table[glyphs::full_count] = {");
     for (int slot = 0; slot < vk::glyphs::full_count; ++slot) {
         const int l = slot / vk::glyphs::trail_count, t = slot % vk::glyphs::trail_count + 0x40;
