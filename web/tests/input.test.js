@@ -95,3 +95,31 @@ test('in a larger page the picture is scaled sharply: the next whole scale up, t
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
+
+test('F12 downloads the screen as vkrun shows it; F9 mutes and unmutes, the title saying so', async () => {
+  const fs = require('fs');
+  const os = require('os');
+  const path = require('path');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-f12-'));
+  const want = s.vkrunPng('vk_menu', 7, `${game}`);
+  const { page, errors, context } = await open(game);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
+  await page.focus('#input');
+  await page.keyboard.press('F12');
+  const end = performance.now() + 20000;
+  let shot;
+  while (!(shot = fs.readdirSync(dir).find((f) => /^vesk-.*\.png$/.test(f)))) {
+    assert.ok(performance.now() < end, 'the screenshot downloaded');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.strictEqual(await s.canvasAgainst(page, fs.readFileSync(path.join(dir, shot))), null, 'the canvas and the PNG');
+  assert.strictEqual(await s.canvasAgainst(page, want.png), null, 'the canvas and vkrun');
+  await page.keyboard.press('F9');
+  await s.until(page, () => document.title.startsWith('sound off'), 'the title saying the sound is off');
+  await page.keyboard.press('F9');
+  await s.until(page, () => document.title === 'sound on', 'the title saying it is on again');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
