@@ -178,7 +178,7 @@
   }
 
   // --- the title -------------------------------------------------------------
-  let notice = '', noticeTimer = 0;
+  let notice = '', noticeTimer = 0, shownTitle = '';
   function say(text) {
     notice = text;
     clearTimeout(noticeTimer);
@@ -187,8 +187,8 @@
   }
   function title() {
     const t = notice || (M ? M.UTF8ToString(M._vk_web_title()) : 'vesk');
-    if (document.title === t) return;
-    document.title = t;
+    if (t === shownTitle) return;
+    shownTitle = document.title = t;
     if (M) keypad();
   }
 
