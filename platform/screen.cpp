@@ -257,6 +257,10 @@ void child_ended(Device& d) {
     changed(d);  // the window's title names this program again
 }
 
+namespace {
+void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
+}  // namespace
+
 InnerProgram::InnerProgram() : outer_(std::make_unique<ProgramScreen>(std::move(state()))) {
     state() = ProgramScreen{};
 }
@@ -264,7 +268,10 @@ InnerProgram::InnerProgram() : outer_(std::make_unique<ProgramScreen>(std::move(
 InnerProgram::~InnerProgram() {
     leave_screen();
     state() = std::move(*outer_);
-    if (state().dev) child_ended(*state().dev);
+    if (!state().dev) return;
+    child_ended(*state().dev);
+    // The caller shares the inner program's id: its own edits are told again.
+    publish_unsaved();
 }
 
 void use_screen(Device& d) {
@@ -409,9 +416,6 @@ void pause_ms(Device& d, int ms) {
 
 // --- unsaved edits (edits.h) -------------------------------------------------
 
-namespace {
-void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
-}  // namespace
 
 void edits_unsaved(const char* file) {
     state().unsaved.insert(file);

@@ -38,10 +38,6 @@ Page& page() {
 
 Device& dev() { return page().screen->device(); }
 
-void put_keys(const std::vector<Key>& keys) {
-    if (!keys.empty()) push_keys(dev(), keys.data(), keys.size());
-}
-
 }  // namespace
 
 void family(const Program* programs, std::size_t count, const char* first, const FileCheck* checks,
@@ -93,13 +89,12 @@ EMSCRIPTEN_KEEPALIVE int vk_web_keys(const char* keys) {
 }
 
 // Typed text (UTF-8, a composition's result too): a character Shift-JIS
-// cannot hold is refused with a beep, as on the desktop; false then.
+// cannot hold is refused with a beep, as on the desktop. The keys typed.
 EMSCRIPTEN_KEEPALIVE int vk_web_text(const char* utf8) {
     std::size_t missing = 0;
-    const std::string sjis = sjis::from_utf8(utf8, {}, missing);
-    web::put_keys(keys_of_text(sjis));
+    const std::vector<Key> keys = keys_of_text(sjis::from_utf8(utf8, {}, missing));
     if (missing) append_event(web::dev(), EventKind::beep, 0, device_now_ns(web::dev()));
-    return missing ? 0 : 1;
+    return !keys.empty() && push_keys(web::dev(), keys.data(), keys.size()) ? static_cast<int>(keys.size()) : 0;
 }
 
 // Idle time for the headless clock, as vkrun's `idle`.

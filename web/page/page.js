@@ -33,6 +33,7 @@
   };
 
   let M = null;  // the module
+  let typedPending = false;  // keys typed that the program has not yet taken
   const settings = {
     whole: localStorage.getItem('vesk.whole') === '1',
     old: localStorage.getItem('vesk.old') === '1',
@@ -91,6 +92,7 @@
     linkKeys.push(...splitKeys(keys));
     state.keysLeft = linkKeys.length;
     state.settled = false;
+    typedPending = true;
     if (sleeper) rest();
   };
 
@@ -105,6 +107,7 @@
       return;
     }
     state.waits = waits;
+    if (waits) typedPending = false;  // it took every key typed and waits again
     state.rested = M._vk_web_rested();
     if (state.rested !== state.drawn) askDraw();
     hear();
@@ -152,9 +155,11 @@
       cursorLit = true;
     }
   }
+  // Settled: every key typed has been taken, the program waits (or has
+  // ended) and the canvas shows where it rests.
   function settle() {
-    state.settled = state.ready && !drawAsked && state.keysLeft === 0 && state.drawn === state.rested &&
-        (state.waits || state.ended !== null);
+    state.settled = state.ready && !drawAsked && !typedPending && state.keysLeft === 0 &&
+        state.drawn === state.rested && (state.waits || state.ended !== null);
   }
 
   // The picture fills the page as the window's: the next whole scale up,
@@ -249,16 +254,19 @@
 
   function typeKey(name) {
     if (!M || state.ended !== null) return;
-    state.settled = false;  // until the program has taken it and rests again
+    state.settled = false;
+    typedPending = true;  // until the program has taken it and rests again
     call(M._vk_web_keys, name);
     keyCame();
   }
   function typeText(text) {
     if (!M || state.ended !== null) return;
-    state.settled = false;
-    call(M._vk_web_text, text);
-    keyCame();
-    hear();
+    if (call(M._vk_web_text, text) > 0) {
+      state.settled = false;
+      typedPending = true;
+      keyCame();
+    }
+    hear();  // a refused character's beep
   }
 
   const input = document.getElementById('input');

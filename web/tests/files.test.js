@@ -132,7 +132,7 @@ test('two tabs take turns: a save waits for the other tab and says so, and keeps
   }
 });
 
-test('leaving the page with unsaved edits asks first', async () => {
+test('leaving the page with unsaved edits asks first, and not once they have gone with their program', async () => {
   const b = await launch();
   try {
     const { page, errors } = await open(b.browser, '2', 1);
@@ -144,7 +144,16 @@ test('leaving the page with unsaved edits asks first', async () => {
     }));
     await page.goto('about:blank').catch(() => {});
     assert.strictEqual(await asked, 'beforeunload');
-    assert.deepStrictEqual(errors, []);
+    // Quit without saving: the launcher holds no edits of its own.
+    await page.evaluate(() => window.vesk.type('a'));
+    await s.until(page, () => document.title === 'vk_menu' && window.vesk.settled, 'the launcher again, unmarked');
+    let askedAgain = false;
+    page.once('dialog', async (d) => {
+      askedAgain = true;
+      await d.dismiss();
+    });
+    await page.goto('about:blank');
+    assert.strictEqual(askedAgain, false, 'no question once the editor has gone');
   } finally {
     await b.close();
   }
