@@ -416,7 +416,6 @@ void pause_ms(Device& d, int ms) {
 
 // --- unsaved edits (edits.h) -------------------------------------------------
 
-
 void edits_unsaved(const char* file) {
     state().unsaved.insert(file);
     publish_unsaved();
