@@ -97,9 +97,6 @@ EMSCRIPTEN_KEEPALIVE int vk_web_text(const char* utf8) {
     return !keys.empty() && push_keys(web::dev(), keys.data(), keys.size()) ? static_cast<int>(keys.size()) : 0;
 }
 
-// Idle time for the headless clock, as vkrun's `idle`.
-EMSCRIPTEN_KEEPALIVE void vk_web_idle(int ms) { grant_idle(web::dev(), ms); }
-
 // The change count the program last rested at: the page draws when it moved.
 EMSCRIPTEN_KEEPALIVE uint32_t vk_web_rested() { return page().screen ? rested_count(web::dev()) : 0; }
 
@@ -133,15 +130,6 @@ EMSCRIPTEN_KEEPALIVE const char* vk_web_title() {
     return p.title.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int vk_web_unsaved() { return page().screen && edits_unsaved(web::dev()) ? 1 : 0; }
-
-// Whether the program's line editor waits for a line (the page composes then).
-EMSCRIPTEN_KEEPALIVE int vk_web_reads_line() { return page().screen && reads_line(web::dev()) ? 1 : 0; }
-
-// Where the text cursor rests, counted from 1: column * 100 + row.
-EMSCRIPTEN_KEEPALIVE int vk_web_cursor_cell() {
-    const Device& d = web::dev();
-    return d.shown_col * 100 + d.shown_row;
-}
 
 // The beeper's ring: its events, and how many were ever written.
 EMSCRIPTEN_KEEPALIVE const Event* vk_web_events() { return web::dev().events; }

@@ -304,6 +304,10 @@
     }
   }
   input.addEventListener('keydown', onKey);
+  // Keys typed while the focus is elsewhere on the page (not in its panel) go to the program too.
+  document.addEventListener('keydown', (e) => {
+    if (e.target !== input && !document.getElementById('files').contains(e.target)) onKey(e);
+  });
   // The word being composed is drawn at the cursor in the screen's glyphs;
   // committed, it is typed, as the desktop's input method types it.
   function composing(text) {
@@ -392,6 +396,16 @@
     return files;
   }
   panel.addEventListener('toggle', () => { if (panel.open) listFiles(); });
+  // The two settings of the picture, kept for every visit.
+  for (const [id, key] of [['whole', 'whole'], ['old', 'old']]) {
+    const box = document.getElementById(id);
+    box.checked = settings[key];
+    box.addEventListener('change', () => {
+      settings[key] = box.checked;
+      localStorage.setItem('vesk.' + key, box.checked ? '1' : '0');
+      layout();
+    });
+  }
   document.getElementById('download-all').addEventListener('click', async () => {
     const a = offer(`vesk-${family}-files.zip`, zip(await store.all()));
     a.click();
