@@ -92,5 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(f, "};\nconst std::size_t reverse_count = %zu;\n\nconst Dropped dropped_table[] = {", n);
     for (const auto& [first, last] : dropped) std::fprintf(f, "\n{0x%X, 0x%X},", first, last);
     std::fprintf(f, "};\nconst std::size_t dropped_count = %zu;\n\n}  // namespace vk::cp932\n", dropped.size());
+    iconv_close(in);
+    iconv_close(out);
     return std::fclose(f) == 0 ? 0 : 1;
 }
