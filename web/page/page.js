@@ -184,11 +184,19 @@
 
   // --- the title -------------------------------------------------------------
   let notice = '', noticeTimer = 0, shownTitle = '';
-  function say(text) {
+  // A notice in the title for two seconds, or, `held`, until the function
+  // it gives back is called (a wait that lasts as long as it lasts).
+  function say(text, held = false) {
     notice = text;
     clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { notice = ''; title(); }, 2000);
+    const end = () => {
+      if (notice !== text) return;
+      notice = '';
+      title();
+    };
+    if (!held) noticeTimer = setTimeout(end, 2000);
     title();
+    return end;
   }
   function title() {
     const t = notice || (M ? M.UTF8ToString(M._vk_web_title()) : 'vesk');

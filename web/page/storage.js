@@ -53,11 +53,13 @@ function createStorage(family) {
   // The lock across tabs for one load or save; a tab that waits says so.
   async function lock(say) {
     if (!navigator.locks) return;
-    const waiting = setTimeout(() => say('waiting for another tab to finish with the files'), 200);
+    let told = null;
+    const waiting = setTimeout(() => { told = say('waiting for another tab to finish with the files', true); }, 200);
     await new Promise((held) => {
       navigator.locks.request(lockName, () => new Promise((r) => { release = r; held(); }));
     });
     clearTimeout(waiting);
+    if (told) told();
   }
 
   const base = (path) => path.slice(path.lastIndexOf('/') + 1);
