@@ -10,6 +10,7 @@ const { serve } = require('../serve.js');
 
 const build = process.env.VK_BUILD || path.resolve(__dirname, '..', '..', 'build');
 const webDir = path.join(build, 'web');
+if (!fs.existsSync(path.join(webDir, 'puzzle.wasm'))) throw new Error(`no page in ${webDir}: make web builds it (make test does)`);
 const puzzleData = ['veskchip.c16', 'palett.plt', 'veskchip.dat', 'paleet.dat'];
 
 // A fresh copy of the family's default data, as a first visit lays out.
