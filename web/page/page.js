@@ -428,6 +428,11 @@
     e.target.value = '';
     const files = [], refused = [];
     for (const f of chosen) {
+      // Only a plain file name goes into the module's folders.
+      if (!/^[A-Za-z0-9_~-][A-Za-z0-9._~-]*$/.test(f.name)) {
+        refused.push(`${f.name}: not one of the files this family keeps`);
+        continue;
+      }
       const bytes = new Uint8Array(await f.arrayBuffer());
       const dir = '/check-' + files.length;
       if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
