@@ -1,4 +1,4 @@
-// The page is the window of the puzzle family: it runs the module, draws
+// The page is the window of a family of the suite: it runs its module, draws
 // the screen when the program rests, types the keys, plays the beeper and
 // keeps the player's files in the browser's storage. The programs run only
 // between their sleeps; everything here runs while they sleep.
@@ -14,7 +14,12 @@
     virtual: params.get('clock') === 'virtual',
     lang: params.get('lang') || (navigator.language.startsWith('ja') ? 'ja' : navigator.language),
   };
-  const family = 'puzzle';
+  // The families, each one module of its programs with a folder of its own
+  // in the browser's storage; a program named in the link picks its family.
+  const families = {
+    puzzle: { module: 'puzzle.js', factory: 'Puzzle', programs: ['vk_menu', 'vesk', 'vk_chp'] },
+  };
+  const family = Object.keys(families).find((f) => families[f].programs.includes(link.program)) || 'puzzle';
   const folder = '/' + family;
   const W = 640, H = 400;
 
@@ -456,8 +461,15 @@
 
   // --- start ---------------------------------------------------------------------
   async function start() {
-    const files = await store.layOut();
-    M = await Puzzle({
+    // The folder's files and the family's module's script, both at once.
+    const [files] = await Promise.all([store.layOut(), new Promise((loaded, failed) => {
+      const script = document.createElement('script');
+      script.src = families[family].module;
+      script.onload = loaded;
+      script.onerror = () => failed(new Error(`${families[family].module} did not load`));
+      document.head.append(script);
+    })]);
+    M = await window[families[family].factory]({
       vkSleep,
       vkStorageTurn: (names) => store.turn(names, M, folder, say),
       vkStorageDone: () => store.done(),

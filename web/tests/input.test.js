@@ -123,3 +123,17 @@ test('F12 downloads the screen as vkrun shows it; F9 mutes and unmutes, the titl
   await context.close();
   fs.rmSync(dir, { recursive: true, force: true });
 });
+
+test('on the real clock the game\'s board blinks by itself: its pauses end and give the page back', async () => {
+  const context = await b.browser.createIncognitoBrowserContext();
+  const page = await context.newPage();
+  const errors = s.watchErrors(page);
+  await page.goto(`${served.url}index.html?program=vk_menu&seed=7&lang=ja`);
+  await s.until(page, () => window.vesk && window.vesk.waits && window.vesk.draws > 0, 'the menu');
+  await page.keyboard.press('Digit1');
+  await s.until(page, () => document.title === 'vesk', 'the game');
+  const drawn = await page.evaluate(() => window.vesk.draws);
+  await s.until(page, (n) => window.vesk.draws >= n + 3, 'three blinks with no key', 20000, drawn);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
