@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "platform/viewer/composition.h"
 #include "platform/viewer/geometry.h"
+#include "platform/viewer/shown_screen.h"
 #include "platform/web/storage.h"
 
 namespace vk::web {
@@ -26,6 +27,8 @@ struct Page {
     std::string title;
     std::string checked;
     viewer::Composition composition;
+    viewer::ShownScreen shown;  // what the canvas shows, to redraw only what changed
+    int areas[1 + 3 * 4];       // their count, then left, top, right, bottom of each
     uint32_t frame[screen_width * screen_height];  // 0xAARRGGBB, as composed
     uint32_t rgba[screen_width * screen_height];   // the same as the canvas takes it: R, G, B, A in memory
     int place[4];
@@ -100,17 +103,37 @@ EMSCRIPTEN_KEEPALIVE int vk_web_text(const char* utf8) {
 // The change count the program last rested at: the page draws when it moved.
 EMSCRIPTEN_KEEPALIVE uint32_t vk_web_rested() { return page().screen ? rested_count(web::dev()) : 0; }
 
-// The frame as the canvas takes it (R, G, B, A bytes), `cursor_on` the blink phase.
-EMSCRIPTEN_KEEPALIVE const uint32_t* vk_web_frame(int cursor_on) {
+// The frame as the canvas takes it (R, G, B, A bytes), `cursor_on` the
+// blink phase: only the areas that changed since the last (all of it with
+// `whole`), which vk_web_areas lists; the rest of the buffer is as it was.
+EMSCRIPTEN_KEEPALIVE const uint32_t* vk_web_frame(int cursor_on, int whole) {
     web::Page& p = page();
-    compose_frame(web::dev(), p.frame, cursor_on != 0);
-    if (!p.composition.empty()) p.composition.draw(web::dev(), p.frame);
-    for (int i = 0; i < screen_width * screen_height; ++i) {
-        const uint32_t c = p.frame[i];
-        p.rgba[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
+    Device& d = web::dev();
+    viewer::Area list[3];
+    int n = p.shown.take(d, true, cursor_on != 0).areas(reinterpret_cast<viewer::Area(&)[2]>(list));
+    if (const viewer::Area c = p.composition.take(d); !c.empty()) list[n++] = c;
+    if (whole) {
+        list[0] = {0, 0, screen_width, screen_height};
+        n = 1;
+    }
+    p.areas[0] = n;
+    for (int i = 0; i < n; ++i) {
+        const viewer::Area& a = list[i];
+        compose_frame(d, p.frame, cursor_on != 0, a.top, a.bottom, a.left, a.right);
+        if (!p.composition.empty()) p.composition.draw(d, p.frame);
+        for (int y = a.top; y < a.bottom; ++y)
+            for (int x = a.left; x < a.right; ++x) {
+                const uint32_t c = p.frame[y * screen_width + x];
+                p.rgba[y * screen_width + x] = (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
+            }
+        p.areas[1 + 4 * i] = a.left;
+        p.areas[2 + 4 * i] = a.top;
+        p.areas[3 + 4 * i] = a.right;
+        p.areas[4 + 4 * i] = a.bottom;
     }
     return p.rgba;
 }
+EMSCRIPTEN_KEEPALIVE const int* vk_web_areas() { return page().areas; }
 
 // The input method's word being composed (UTF-8), `length` characters from
 // `start` being converted; drawn at the cursor until it is committed.

@@ -129,17 +129,25 @@
     state.settled = false;
     requestAnimationFrame(draw);
   }
+  // Draws what changed since the last frame (all of it after a new layout).
+  let wholeFrame = true;
   function draw() {
     drawAsked = false;
     state.drawn = M._vk_web_rested();
-    const p = M._vk_web_frame(cursorLit ? 1 : 0);
-    frame.data.set(M.HEAPU8.subarray(p, p + W * H * 4));
-    if (link.scale1) {
-      ctx.putImageData(frame, 0, 0);
-    } else {
-      plainCtx.putImageData(frame, 0, 0);
-      ctx.imageSmoothingEnabled = false;
-      ctx.drawImage(plain, 0, 0, canvas.width, canvas.height);
+    const p = M._vk_web_frame(cursorLit ? 1 : 0, wholeFrame ? 1 : 0);
+    wholeFrame = false;
+    const a = M.HEAP32.subarray(M._vk_web_areas() >> 2);
+    const kx = canvas.width / W, ky = canvas.height / H;
+    for (let i = 0; i < a[0]; i++) {
+      const [l, t, r, b] = a.subarray(1 + 4 * i, 5 + 4 * i);
+      frame.data.set(M.HEAPU8.subarray(p + t * W * 4, p + b * W * 4), t * W * 4);
+      if (link.scale1) {
+        ctx.putImageData(frame, 0, 0, l, t, r - l, b - t);
+      } else {
+        plainCtx.putImageData(frame, 0, 0, l, t, r - l, b - t);
+        ctx.imageSmoothingEnabled = false;
+        ctx.drawImage(plain, l, t, r - l, b - t, l * kx, t * ky, (r - l) * kx, (b - t) * ky);
+      }
     }
     state.draws++;
     state.drawnAt = performance.now();
@@ -184,6 +192,7 @@
     canvas.width = W * kx;
     canvas.height = H * ky;
     canvas.style.cssText = `left:${r[0] / dpr}px;top:${r[1] / dpr}px;width:${r[2] / dpr}px;height:${r[3] / dpr}px`;
+    wholeFrame = true;  // a canvas given a new size is blank
     if (M) askDraw();
   }
 
@@ -347,9 +356,10 @@
   document.addEventListener('pointerdown', () => { startAudio(); input.focus({ preventScroll: true }); });
 
   function screenshot() {
-    const p = M._vk_web_frame(1);
+    const p = M._vk_web_frame(1, 1);
     frame.data.set(M.HEAPU8.subarray(p, p + W * H * 4));
     plainCtx.putImageData(frame, 0, 0);
+    wholeFrame = true;  // the canvas shows the cursor's own phase again at the next frame
     plain.toBlob((blob) => {
       const a = document.createElement('a');
       const name = M.UTF8ToString(M._vk_web_title()).replace(/^\* /, '');
