@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,10 +28,10 @@ struct Page {
     std::string title;
     std::string checked;
     viewer::Composition composition;
-    viewer::ShownScreen shown;  // what the canvas shows, to redraw only what changed
-    int areas[1 + 3 * 4];       // their count, then left, top, right, bottom of each
-    uint32_t frame[screen_width * screen_height];  // 0xAARRGGBB, as composed
-    uint32_t rgba[screen_width * screen_height];   // the same as the canvas takes it: R, G, B, A in memory
+    viewer::ShownScreen shown;                             // what the canvas shows, to redraw only what changed
+    int areas[1 + (viewer::Changes::areas_most + 1) * 4];  // their count, then left, top, right, bottom of each
+    uint32_t frame[screen_width * screen_height];          // 0xAARRGGBB, as composed
+    uint32_t rgba[screen_width * screen_height];           // the same as the canvas takes it: R, G, B, A in memory
     int place[4];
 };
 
@@ -109,8 +110,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t vk_web_rested() { return page().screen ? rested_co
 EMSCRIPTEN_KEEPALIVE const uint32_t* vk_web_frame(int cursor_on, int whole) {
     web::Page& p = page();
     Device& d = web::dev();
-    viewer::Area list[3];
-    int n = p.shown.take(d, true, cursor_on != 0).areas(reinterpret_cast<viewer::Area(&)[2]>(list));
+    viewer::Area changed[viewer::Changes::areas_most];
+    viewer::Area list[viewer::Changes::areas_most + 1];
+    int n = p.shown.take(d, true, cursor_on != 0).areas(changed);
+    std::copy(changed, changed + n, list);
     if (const viewer::Area c = p.composition.take(d); !c.empty()) list[n++] = c;
     if (whole) {
         list[0] = {0, 0, screen_width, screen_height};
