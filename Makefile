@@ -5,6 +5,8 @@ PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2
             libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
+# The English catalogue: xgettext, msgmerge, msgconv and msgfmt.
+PACKAGES += gettext
 # The window on Wayland draws with libwayland-client; its test runs it under Weston.
 PACKAGES += libwayland-dev weston
 # Japanese typed through the two input method frameworks SDL speaks, each
@@ -21,7 +23,7 @@ FUZZ_SECONDS ?= 60
 FORMAT_PACKAGES := clang-format
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check-format format web play-web
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check-format format po web play-web
 
 # The page (make web): emscripten compiles the puzzle family into one
 # module; the page's tests and its bench run it in headless Chromium,
@@ -77,12 +79,12 @@ bench: build web web-test-tools
 	cmake --build --preset default --target bench
 
 # build/web/: the page, its script, the module and the default data. The
-# generated sources (glyph and CP932 tables, default data) come from the
-# desktop build.
+# generated sources (glyph and CP932 tables, default data, the English
+# catalogue) come from the desktop build.
 web:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(WEB_PACKAGES)"
 	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data
+	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data catalogues
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 
@@ -161,3 +163,8 @@ format:
 
 clean:
 	rm -rf build build-sanitize build-fuzz
+
+# Gathers the screens' texts from the sources and merges them into po/en.po,
+# whose new entries are then to be translated.
+po: setup
+	po/update.sh

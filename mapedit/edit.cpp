@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "rpgkit/roster_check.h"
 
 namespace mapedit {
@@ -45,7 +46,7 @@ void toru() {
     const int16_t chip = kit::map[cx][cy];
     if (chip < 0 || chip >= kit::chip_count) {
         oto(cue_error);
-        message("このマスの %d はチップの番号ではありません", chip);
+        message(_("このマスの %d はチップの番号ではありません"), chip);
         return;
     }
     pen = chip;
@@ -68,13 +69,13 @@ bool roster_line_fits(int line) {
     const kit::RosterCheck c = kit::chr_check(static_cast<int16_t>(line));
     switch (c.result) {
         case kit::Check::fits: return true;
-        case kit::Check::no_file: message("chrpara.dat がありません"); break;
+        case kit::Check::no_file: message(_("chrpara.dat がありません")); break;
         case kit::Check::no_line:
-            if (c.line == 0) message("chrpara.dat に行がありません");
-            else message("chrpara.dat に %d 行目はありません (0-%d)", line, c.line - 1);
+            if (c.line == 0) message(_("chrpara.dat に行がありません"));
+            else message(_("chrpara.dat に %d 行目はありません (0-%d)"), line, c.line - 1);
             break;
-        case kit::Check::bad: message("chrpara.dat %d 行目 %sのコードエラー！", c.line, c.d.name); break;
-        case kit::Check::damaged: message("chrpara.dat %d 行目は読めません", c.line); break;
+        case kit::Check::bad: message(_("chrpara.dat %d 行目 %sのコードエラー！"), c.line, c.d.name); break;
+        case kit::Check::damaged: message(_("chrpara.dat %d 行目は読めません"), c.line); break;
     }
     oto(cue_error);
     return false;
@@ -85,16 +86,16 @@ bool roster_line_fits(int line) {
 void oku() {
     if (const int s = standing(cx, cy); s >= 0) {
         oto(cue_error);
-        message("ここには [%d]%s がいます", s, kit::ch[s].name);
+        message(_("ここには [%d]%s がいます"), s, kit::ch[s].name);
         return;
     }
     char question[80];
     const int spare = free_slot();
-    if (spare >= 0) std::snprintf(question, sizeof question, "スロット 5-24 (空き %d)＝", spare);
-    else std::snprintf(question, sizeof question, "スロット 5-24 (空きなし)＝");
+    if (spare >= 0) std::snprintf(question, sizeof question, _("スロット 5-24 (空き %d)＝"), spare);
+    else std::snprintf(question, sizeof question, _("スロット 5-24 (空きなし)＝"));
     int slot = 0, line = 0;
     if (!ask_number(question, first_map_slot, slot_count - 1, slot)) return;
-    if (!ask_number("chrpara.dat の行 (0 から)＝", 0, 32767, line)) return;
+    if (!ask_number(_("chrpara.dat の行 (0 から)＝"), 0, 32767, line)) return;
     if (!roster_line_fits(line)) return;
 
     remember(take());
@@ -113,14 +114,14 @@ void oku() {
     cell(cx, cy);
     cell(cx, cy - 1);
     oto(cue_edit);
-    message("[%d]%s を置きました", slot, d.name);
+    message(_("[%d]%s を置きました"), slot, d.name);
 }
 
 void nozoku() {
     const int s = standing(cx, cy);
     if (s < 0) {
         oto(cue_error);
-        message("ここには だれもいません");
+        message(_("ここには だれもいません"));
         return;
     }
     remember(take());
@@ -130,7 +131,7 @@ void nozoku() {
     cell(cx, cy);
     cell(cx, cy - 1);
     oto(cue_edit);
-    message("[%d]%s を除きました", s, name);
+    message(_("[%d]%s を除きました"), s, name);
 }
 
 namespace {
@@ -149,7 +150,7 @@ void step_key(bool stepped, const char* none) {
 
 }  // namespace
 
-void undo_key() { step_key(undo(), "もう戻せません"); }
-void redo_key() { step_key(redo(), "やり直すものがありません"); }
+void undo_key() { step_key(undo(), _("もう戻せません")); }
+void redo_key() { step_key(redo(), _("やり直すものがありません")); }
 
 }  // namespace mapedit

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "rpgkit/list_cursor.h"
 
 namespace mapedit {
@@ -24,9 +25,9 @@ struct Hyou {
 };
 
 constexpr Hyou hyou[] = {
-    {"物 (もの) 100", kit::mono_count, 4, {"0", "1", "2", "3"}},
-    {"ワープ 20: x y はこのマップのマス", kit::warp_count, 5, {"x", "y", "2", "3", "4"}},
-    {"数 6", kit::map_cr_count, 1, {"数"}},
+    {N_("物 (もの) 100"), kit::mono_count, 4, {"0", "1", "2", "3"}},
+    {N_("ワープ 20: x y はこのマップのマス"), kit::warp_count, 5, {"x", "y", "2", "3", "4"}},
+    {N_("数 6"), kit::map_cr_count, 1, {N_("数")}},
 };
 
 int dore;                // "which": the list shown
@@ -59,10 +60,10 @@ void draw() {
     const Hyou& h = hyou[dore];
     clrscr();
     gotoxy(3, 1);
-    printf("番号");
+    printf(_("番号"));
     for (int c = 0; c < h.cols; ++c) {
         gotoxy(column(c), 1);
-        printf("%*s", field_width, h.titles[c]);
+        printf("%*s", field_width, _(h.titles[c]));
     }
     for (int i = 0; i < kit::list_rows && top + i < h.rows; ++i) {
         gotoxy(3, 2 * i + 2);
@@ -70,9 +71,9 @@ void draw() {
         for (int c = 0; c < h.cols; ++c) printf("%*d", field_width, value(top + i, c));
     }
     gotoxy(3, 23);
-    printf("%s", h.name);
+    printf("%s", _(h.name));
     gotoxy(1, hint_row);
-    printf("8246動く SPC入力 t次の表 eマップへ");
+    printf(_("8246動く SPC入力 t次の表 eマップへ"));
     markers(true);
 }
 

@@ -9,6 +9,8 @@
 
 #include "mapedit/mapedit.h"
 #include "platform/edits.h"
+#include "platform/files.h"
+#include "platform/language.h"
 #include "rpgkit/screen.h"
 
 namespace mapedit {
@@ -27,20 +29,20 @@ bool tell(const MapRead& r, int16_t number) {
     switch (r.how) {
         case Reading::whole:
             oto(cue_load);
-            message("%s を読み込みました", name.c_str());
+            message(_("%s を読み込みました"), name.c_str());
             return true;
         case Reading::damaged:
             oto(cue_error);
-            message("%s は壊れています: %s から先は空のマップです", name.c_str(), item_name(r.first_unread).c_str());
+            message(_("%s は壊れています: %s から先は空のマップです"), name.c_str(), item_name(r.first_unread).c_str());
             return true;
         case Reading::unreadable:
             oto(cue_error);
-            message("%s が読めません", name.c_str());
+            message(_("%s が読めません"), name.c_str());
             return false;
         case Reading::missing: break;
     }
     oto(cue_error);
-    message("%s がありません", name.c_str());
+    message(_("%s がありません"), name.c_str());
     return false;
 }
 
@@ -73,12 +75,12 @@ bool ask_number(const char* question, int lo, int hi, int& value) {
     text_again();  // the Enter took the line editor to the next row, or past the last one
     if (!number) {
         oto(cue_error);
-        message("%s は数ではありません: やめました", word);
+        message(_("%s は数ではありません: やめました"), word);
         return false;
     }
     if (v < lo || v > hi) {
         oto(cue_error);
-        message("%d から %d までの数です: やめました", lo, hi);
+        message(_("%d から %d までの数です: やめました"), lo, hi);
         return false;
     }
     value = static_cast<int>(v);
@@ -93,15 +95,15 @@ bool ask_yes(const char* question) {
 
 void save() {
     char question[80];
-    std::snprintf(question, sizeof question, "保存するマップの番号 (今 %d)＝", ban);
+    std::snprintf(question, sizeof question, _("保存するマップの番号 (今 %d)＝"), ban);
     int n = ban;
     if (!ask_number(question, 0, 32767, n)) return;
     const int16_t number = static_cast<int16_t>(n);
     const std::string name = map_file_name(number);
     if (number != ban && exists(name)) {
-        std::snprintf(question, sizeof question, "%s はもうあります。置き換えますか", name.c_str());
+        std::snprintf(question, sizeof question, _("%s はもうあります。置き換えますか"), name.c_str());
         if (!ask_yes(question)) {
-            message("保存しませんでした");
+            message(_("保存しませんでした"));
             return;
         }
     }
@@ -110,6 +112,7 @@ void save() {
         if (placed(rpgkit::ch[s])) rpgkit::ch[s].mapb = number;
     const chizu now = take();
     rpgkit::m_save(number);
+    const std::string kept_aside = vk::last_kept();  // another program's version, kept by the save
     // What was written is read back: the map counts as saved only when the
     // file holds it whole.
     const MapRead back = load_map(number);
@@ -117,22 +120,23 @@ void save() {
     put(now);
     if (!kept) {
         oto(cue_error);
-        message("%s に保存できませんでした", name.c_str());
+        message(_("%s に保存できませんでした"), name.c_str());
         return;
     }
     ban = number;
     saved = now;
     oto(cue_save);
-    message("%s に保存しました", name.c_str());
+    if (kept_aside.empty()) message(_("%s に保存しました"), name.c_str());
+    else message(_("%s に保存しました。他で変わった版を %s に残しました"), name.c_str(), kept_aside.c_str());
 }
 
 void load() {
-    if (changed() && !ask_yes("変更を保存していません。読み込みますか")) {
-        message("読み込みませんでした");
+    if (changed() && !ask_yes(_("変更を保存していません。読み込みますか"))) {
+        message(_("読み込みませんでした"));
         return;
     }
     char question[80];
-    std::snprintf(question, sizeof question, "読み込むマップの番号 (今 %d)＝", ban);
+    std::snprintf(question, sizeof question, _("読み込むマップの番号 (今 %d)＝"), ban);
     int n = ban;
     if (!ask_number(question, 0, 32767, n)) return;
     const int16_t number = static_cast<int16_t>(n);
@@ -144,8 +148,8 @@ void load() {
 }
 
 bool quit() {
-    if (!changed() || ask_yes("変更を保存していません。終わりますか")) return true;
-    message("続けます");
+    if (!changed() || ask_yes(_("変更を保存していません。終わりますか"))) return true;
+    message(_("続けます"));
     return false;
 }
 
@@ -167,10 +171,10 @@ bool start() {
     gamen();
     text_again();
     noted = false;
-    if (first.how == Reading::missing) message("map0.dat がないので新しいマップです");
-    else if (first.how == Reading::whole) message("map0.dat です");
+    if (first.how == Reading::missing) message(_("map0.dat がないので新しいマップです"));
+    else if (first.how == Reading::whole) message(_("map0.dat です"));
     else tell(first, ban);
-    if (!chips) message("c_chip.c16 がありません: チップは描けません");
+    if (!chips) message(_("c_chip.c16 がありません: チップは描けません"));
     status();
     return true;
 }

@@ -1,6 +1,7 @@
 // Choosing the pen on the chip sheet of page 1, with a frame over the
 // chip: the frame is text, so the sheet itself is never drawn on.
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 
 namespace mapedit {
 
@@ -9,18 +10,18 @@ namespace {
 // Chip n stands in column n / 16 and row n mod 16 of the sheet.
 void frame(int n, bool shown) {
     gotoxy(2 * (n / 16) + 1, n % 16 + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void about(int n) {
     gotoxy(36, 2);
-    printf("チップ %3d", n);
+    printf(_("チップ %3d"), n);
     gotoxy(36, 4);
-    printf("8246  選ぶ");
+    printf(_("8246  選ぶ"));
     gotoxy(36, 5);
-    printf("SPC   このチップで塗る");
+    printf(_("SPC   このチップで塗る"));
     gotoxy(36, 6);
-    printf("e     やめる");
+    printf(_("e     やめる"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 
 namespace mapedit {
@@ -93,7 +94,7 @@ void follow() {
 // A full-width frame covers exactly the 16 x 16 pixels of its cell.
 void cursor(bool shown) {
     gotoxy(2 * (cx - vx) + 1, cy - vy + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void status() {
@@ -108,7 +109,7 @@ void status() {
     c_oki(pen_cell, status_row - 1, pen);
 }
 
-void hints() { line(hint_row, "SPC塗る -塗潰 g取る 79選ぶ k一覧 c置く x除く t表 u戻す r進む s保存 l読込 a終了"); }
+void hints() { line(hint_row, _("SPC塗る -塗潰 g取る 79選ぶ k一覧 c置く x除く t表 u戻す r進む s保存 l読込 a終了")); }
 
 void message(const char* format, ...) {
     char text[200];

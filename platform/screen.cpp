@@ -13,10 +13,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "close_request.h"
 #include "edits.h"
 #include "key_sleep.h"
+#include "notices.h"
 #include "poll_pace.h"
 #include "process.h"
 
@@ -50,6 +52,9 @@ struct ProgramScreen {
     KeySleep sleep;                 // the sleep of its key waits
     std::string typed_ahead;        // the rest of a line a formatted read left
     std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
+    int closed_status = 0;          // the program's status when its window is closed
+    bool quit_held = false;         // a quit key is held (edits.h)
+    bool quit_follows = false;      // the key just taken came while a quit key was held
 };
 
 namespace {
@@ -159,7 +164,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
 // Ends the program when its window has gone; called with the device locked.
 [[noreturn]] void window_closed(Device& d) {
     unlock_device(d);  // the exit handlers lock it again
-    std::exit(0);
+    std::exit(state().closed_status);
 }
 
 // The window program or the harness died without closing (a display gone,
@@ -178,7 +183,26 @@ void begin_waiting(Device& d) {
     give(d.state_cv);
 }
 
+// The title's words changed: the window wakes for them as for a drawing.
+void told(Device& d) {
+    d.told_seq.fetch_add(1, std::memory_order_release);
+    changed(d);
+}
+
+// What the program takes from the user (a key; a click, where a program
+// reads the mouse) lets a held quit key go: only the very next input may
+// confirm it. Called with the device locked.
+void input_taken(Device& d) {
+    ProgramScreen& ps = state();
+    ps.quit_follows = std::exchange(ps.quit_held, false);
+    if (ps.quit_follows && d.quit_held_pid == getpid()) {
+        d.quit_held_pid = 0;
+        told(d);  // the title says it no more
+    }
+}
+
 Key pop_key(Device& d) {
+    input_taken(d);
     Key k = d.keys[d.key_head % key_capacity];
     ++d.key_head;
     d.waiting = 0;
@@ -258,7 +282,7 @@ void child_ended(Device& d) {
 }
 
 namespace {
-void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
+void publish_unsaved();
 }  // namespace
 
 InnerProgram::InnerProgram() : outer_(std::make_unique<ProgramScreen>(std::move(state()))) {
@@ -376,6 +400,15 @@ void flush_keys(Device& d) {
     d.key_head = d.key_tail;
 }
 
+void end_after_key(Device& d, int status) {
+    ProgramScreen& ps = state();
+    if (ps.mode == Mode::program && no_one_types(d)) std::exit(status);
+    ps.closed_status = status;
+    flush_keys(d);  // keys typed before the message was shown do not take it away
+    read_key(d);
+    std::exit(status);
+}
+
 // --- time and events ---------------------------------------------------------
 
 void post_event(Device& d, EventKind kind, uint32_t value) {
@@ -414,7 +447,59 @@ void pause_ms(Device& d, int ms) {
     resumed(d);
 }
 
-// --- unsaved edits (edits.h) -------------------------------------------------
+// --- unsaved edits and the title's notices (edits.h, notices.h) -------------
+
+namespace {
+
+// The title's words reach a window only from a program on a screen; a
+// tool drawing off-screen has none to tell.
+Device* told_screen() {
+    const ProgramScreen& ps = state();
+    return ps.dev && ps.mode != Mode::offscreen ? ps.dev : nullptr;
+}
+
+void publish_unsaved() {
+    Device* d = told_screen();
+    if (!d) return;
+    const int32_t now = state().unsaved.empty() ? 0 : getpid();
+    if (d->unsaved_pid.exchange(now) != now) told(*d);
+}
+
+void let_quit_go(Device& d) {
+    ProgramScreen& ps = state();
+    if (!ps.quit_held) return;
+    ps.quit_held = false;
+    DeviceLock l(d);
+    if (d.quit_held_pid == getpid()) d.quit_held_pid = 0;
+    told(d);
+}
+
+// How long a notice shows: notice_ns, or for tests whose check of a real
+// window must outlast a slow machine, VK_NOTICE_MS.
+uint64_t notice_length() {
+    static const uint64_t ns = [] {
+        const char* ms = std::getenv("VK_NOTICE_MS");
+        return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : notice_ns;
+    }();
+    return ns;
+}
+
+void tell(NoticeRank rank, const std::string& text) {
+    Device* d = told_screen();
+    if (!d) return;
+    const uint64_t now = device_now_ns(*d);
+    {
+        DeviceLock l(*d);
+        const bool showing = d->notice_rank != 0 && now < d->notice_until_ns;
+        if (showing && d->notice_rank > static_cast<uint32_t>(rank)) return;
+        d->notice_rank = static_cast<uint32_t>(rank);
+        d->notice_until_ns = now + notice_length();
+        std::snprintf(d->notice, sizeof d->notice, "%s", text.c_str());
+        told(*d);
+    }
+}
+
+}  // namespace
 
 void edits_unsaved(const char* file) {
     state().unsaved.insert(file);
@@ -424,6 +509,36 @@ void edits_unsaved(const char* file) {
 void edits_saved(const char* file) {
     state().unsaved.erase(file);
     publish_unsaved();
+    if (state().unsaved.empty())
+        if (Device* d = told_screen()) let_quit_go(*d);
+}
+
+bool quit_key(const char* name) {
+    ProgramScreen& ps = state();
+    Device* d = told_screen();
+    if (ps.unsaved.empty() || ps.quit_follows || !d) return true;
+    ps.quit_held = true;
+    {
+        DeviceLock l(*d);
+        d->quit_held_pid = getpid();
+        std::snprintf(d->quit_key, sizeof d->quit_key, "%s", name);
+        told(*d);
+    }
+    return false;
+}
+
+void notice_saved(std::string_view names) { tell(NoticeRank::saved, "saved " + std::string(names)); }
+
+void notice_not_saved(std::string_view name, std::string_view reason) {
+    tell(NoticeRank::failure, std::string(name) + " not saved: " + std::string(reason));
+}
+
+void notice_kept(std::string_view name, std::string_view kept) {
+    tell(NoticeRank::kept, std::string(name) + " changed elsewhere: that version kept as " + std::string(kept));
+}
+
+void notice_cannot_read(std::string_view name, std::string_view reason) {
+    tell(NoticeRank::failure, "cannot read " + std::string(name) + ": " + std::string(reason));
 }
 
 }  // namespace vk

@@ -70,6 +70,10 @@ std::string& typed_ahead();
 bool key_hit(Device& d);
 Key read_key(Device& d);  // waits for a key and takes it
 void flush_keys(Device& d);
+// For a program that cannot go on, once its screen says why: waits for a
+// new key or the window's close, then ends the program with `status`. With
+// no one to type (no window could open) it ends at once.
+[[noreturn]] void end_after_key(Device& d, int status);
 // Pauses to an absolute deadline; under virtual time it only advances the
 // clock. The pause is owed, and waited out by what the program does next.
 void pause_ms(Device& d, int ms);

@@ -22,6 +22,7 @@ constexpr Spelling spellings[] = {
     {Verb::pixels, "pixels", Takes::nothing}, {Verb::palette, "palette", Takes::nothing},
     {Verb::cursor, "cursor", Takes::nothing}, {Verb::trace, "trace", Takes::nothing},
     {Verb::png, "png", Takes::file},          {Verb::status, "status", Takes::nothing},
+    {Verb::title, "title", Takes::nothing},
 };
 
 // The whole text as a whole number: "4x" and "" are none.

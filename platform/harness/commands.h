@@ -8,7 +8,7 @@
 
 namespace vk {
 
-enum class Verb { keys, burst, wait, idle, text, row, pixels, palette, cursor, trace, png, status };
+enum class Verb { keys, burst, wait, idle, text, row, pixels, palette, cursor, trace, png, status, title };
 
 struct Command {
     Verb verb;

@@ -71,7 +71,8 @@ public:
     std::string cursor() const { return cursor_state(device()); }
     std::string trace() { return trace_.read(device()); }
     void png(const std::string& file) const;
-    std::string status();              // "running", "waiting" or "exited N"
+    std::string status();  // "running", "waiting" or "exited N"
+    std::string title() const { return screen_title(device()); }
     std::optional<int> exit_status();  // once the program has ended
     void end();                        // ends a program still running
 

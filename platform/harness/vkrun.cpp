@@ -37,6 +37,10 @@ standard input, one a line:
                tones and pauses since the last trace
   png FILE     writes the screen as the window shows it
   status       prints running, waiting or exited N
+  title        prints what a window's title would say: the program's name
+               ("* " before it while it holds unsaved edits), and after " - "
+               a held quit key or the last save's notice while it shows;
+               an empty line once the program has ended
 
   --seed N            the programs' random seed
   --real-time         pauses take their real time (else time is virtual)
@@ -81,6 +85,7 @@ void run(vk::Harness& h, const vk::Command& c) {
         case vk::Verb::trace: std::cout << h.trace(); break;
         case vk::Verb::png: h.png(c.text); break;
         case vk::Verb::status: std::cout << h.status() << "\n"; break;
+        case vk::Verb::title: std::cout << h.title() << "\n"; break;
     }
     std::cout.flush();
 }

@@ -214,6 +214,26 @@ TEST_F(Run, AsksBeforeLosingChangesOrAnotherMap) {
     EXPECT_EQ(h.status(), "exited 0");
 }
 
+// Another program's version of the map, written since the editor read it,
+// is kept beside it as map0.dat~: the status line and the title say so.
+TEST_F(Run, ASaveOverAMapChangedElsewhereSaysWhereThatVersionIsKept) {
+    write_file("map0.dat", read_file(fixtures + "map4.dat"));
+    vk::Harness h(VK_BIN_DIR "/mapedit");
+    h.wait();
+    const std::string theirs = read_file(fixtures + "map4.dat") + "0\n";
+    write_file("map0.dat", theirs);
+    type(h, " s0{Enter}");
+    EXPECT_EQ(h.row(25), utf8(u8"map0.dat に保存しました。他で変わった版を map0.dat~ に残しました"));
+    EXPECT_EQ(h.title(), "mapedit - map0.dat changed elsewhere: that version kept as map0.dat~")
+        << "the save's own notice weighs less";
+    EXPECT_EQ(read_file("map0.dat~"), theirs);
+    h.idle(2000);
+    EXPECT_EQ(h.title(), "mapedit") << "two seconds on";
+    type(h, "6s0{Enter}");
+    EXPECT_EQ(h.row(25), utf8(u8"map0.dat に保存しました")) << "its own version since";
+    EXPECT_EQ(h.title(), "mapedit - saved map0.dat");
+}
+
 TEST_F(Run, TheChipSheetChoosesThePenAndIsNotDrawnOn) {
     vk::Harness h(VK_BIN_DIR "/mapedit");
     h.wait();

@@ -1,8 +1,8 @@
 // Any line as a vkrun command: it is refused with a message or read as one
 // command, and which it is follows the rules of the commands, worked out
 // here apart from the parser: keys and burst take any text, the reading
-// commands and wait and status nothing but blanks, png a file name, idle a
-// count of milliseconds from 0, row a row of the screen. A command read
+// commands (title among them) and wait and status nothing but blanks, png
+// a file name, idle a count of milliseconds from 0, row a row of the screen. A command read
 // reads the same once its number is written plainly.
 #include <climits>
 #include <string>
@@ -38,7 +38,7 @@ long digits(std::string_view s) {
 bool should_read(std::string_view word, std::string_view rest) {
     if (word == "keys" || word == "burst") return true;
     if (word == "wait" || word == "status" || word == "text" || word == "pixels" || word == "palette" ||
-        word == "cursor" || word == "trace")
+        word == "cursor" || word == "trace" || word == "title")
         return blank(rest);
     if (word == "png") return !blank(rest);
     if (word == "idle") return digits(rest) >= 0;

@@ -488,6 +488,14 @@
       printErr: (s) => { if (checkErrors) checkErrors.push(s); else console.warn(s); },
       locateFile: (f) => f,
     });
+    // English screens: the catalogue where the programs look for it, beside them.
+    if (link.lang.startsWith('en')) {
+      const r = await fetch('data/locale/en/vesk.mo');
+      if (r.ok) {
+        for (const d of ['/share', '/share/locale', '/share/locale/en', '/share/locale/en/LC_MESSAGES']) M.FS.mkdir(d);
+        M.FS.writeFile('/share/locale/en/LC_MESSAGES/vesk.mo', new Uint8Array(await r.arrayBuffer()));
+      }
+    }
     M.FS.mkdir(folder);
     for (const [name, bytes] of files) M.FS.writeFile(folder + '/' + name, bytes);
     linkKeys.push(...splitKeys(link.keys));

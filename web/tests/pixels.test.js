@@ -22,6 +22,8 @@ const cases = [
   { name: 'the palette editor, its save', seed: 1, keys: '2p6624se' },
   { name: 'a chip saved', seed: 1, keys: '2 6 66 s', files: ['veskchip.dat'] },
   { name: 'the chip editor entered twice, its tables fresh', seed: 1, keys: '2 69 sa2' },
+  { name: 'in English: the menu', seed: 7, keys: '', lang: 'en' },
+  { name: 'in English: the game', seed: 7, keys: '16665', lang: 'en' },
 ];
 
 test('the canvas equals vkrun png', async (t) => {
@@ -33,11 +35,11 @@ test('the canvas equals vkrun png', async (t) => {
   });
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const want = s.vkrunPng('vk_menu', c.seed, c.keys);
+      const want = s.vkrunPng('vk_menu', c.seed, c.keys, undefined, c.lang);
       const context = await b.browser.createIncognitoBrowserContext();  // a first visit each
       const page = await context.newPage();
       const errors = s.watchErrors(page);
-      await page.goto(s.link(url, { seed: c.seed, keys: c.keys }));
+      await page.goto(s.link(url, { seed: c.seed, keys: c.keys, lang: c.lang }));
       await s.settled(page);
       assert.strictEqual(await s.canvasAgainst(page, want.png), null, `keys ${c.keys}`);
       for (const f of c.files || []) {

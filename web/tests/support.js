@@ -21,11 +21,11 @@ function freshFolder() {
 }
 
 // vkrun's screen after `keys` from `seed` in a fresh folder (or `dir`): the PNG and the folder.
-function vkrunPng(program, seed, keys, dir = freshFolder()) {
+function vkrunPng(program, seed, keys, dir = freshFolder(), lang = 'ja') {
   const png = path.join(dir, 'screen.png');
   const script = (keys ? `keys ${keys}\n` : '') + `wait\npng ${png}\ntrace\n`;
   const trace = execFileSync(path.join(build, 'bin', 'vkrun'), ['--seed', String(seed), program],
-    { cwd: dir, input: script, encoding: 'utf8' });
+    { cwd: dir, input: script, encoding: 'utf8', env: { ...process.env, LANGUAGE: '', LC_ALL: '', LC_MESSAGES: '', LANG: lang === 'en' ? 'en_US.UTF-8' : 'ja_JP.UTF-8' } });
   const shot = fs.readFileSync(png);
   fs.unlinkSync(png);
   return { png: shot, dir, trace };
@@ -39,8 +39,8 @@ function stored(page, name) {
   }, name).then((b) => (b ? Buffer.from(b) : null));
 }
 
-function link(base, { program = 'vk_menu', seed, keys = '' }) {
-  const q = new URLSearchParams({ program, seed: String(seed), keys, scale: '1', lang: 'ja', clock: 'virtual' });
+function link(base, { program = 'vk_menu', seed, keys = '', lang = 'ja' }) {
+  const q = new URLSearchParams({ program, seed: String(seed), keys, scale: '1', lang, clock: 'virtual' });
   return `${base}index.html?${q}`;
 }
 
