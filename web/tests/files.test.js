@@ -144,8 +144,9 @@ test('leaving the page with unsaved edits asks first, and not once they have gon
     }));
     await page.goto('about:blank').catch(() => {});
     assert.strictEqual(await asked, 'beforeunload');
-    // Quit without saving: the launcher holds no edits of its own.
-    await page.evaluate(() => window.vesk.type('a'));
+    // Quit without saving (the quit key held once, then again): the launcher
+    // holds no edits of its own.
+    await page.evaluate(() => window.vesk.type('aa'));
     await s.until(page, () => document.title === 'vk_menu' && window.vesk.settled, 'the launcher again, unmarked');
     let askedAgain = false;
     page.once('dialog', async (d) => {
