@@ -15,6 +15,7 @@
 #include "platform/viewer/composition.h"
 #include "platform/viewer/geometry.h"
 #include "platform/viewer/shown_screen.h"
+#include "platform/viewer/title.h"
 #include "platform/web/storage.h"
 
 namespace vk::web {
@@ -25,7 +26,8 @@ struct Page {
     const char* first = "";
     const FileCheck* checks = nullptr;
     std::size_t check_count = 0;
-    std::string title;
+    viewer::Title title;  // the window's own rule for what it says
+    std::string title_text, program;
     std::string checked;
     viewer::Composition composition;
     viewer::ShownScreen shown;                             // what the canvas shows, to redraw only what changed
@@ -147,13 +149,31 @@ EMSCRIPTEN_KEEPALIVE void vk_web_compose(const char* utf8, int start, int length
 // Whether a blinking text cursor is shown where the program rests.
 EMSCRIPTEN_KEEPALIVE int vk_web_cursor_shown() { return page().screen && web::dev().cursor_shown ? 1 : 0; }
 
-// The window's title: the innermost program's name, "* " first while it
-// holds unsaved edits (the page asks before it is left then).
+// The window's title, by the window's one rule: what the programs have it
+// say, the page's F9 and F12 notices, the running program's name marked
+// "* " while it holds unsaved edits.
 EMSCRIPTEN_KEEPALIVE const char* vk_web_title() {
     web::Page& p = page();
-    const std::string name = p.screen ? innermost_program(web::dev()) : "";
-    p.title = (p.screen && edits_unsaved(web::dev()) ? "* " : "") + (name.empty() ? std::string("vesk") : name);
-    return p.title.c_str();
+    p.title_text = p.screen ? p.title.text(web::dev(), false, device_now_ns(web::dev())) : "";
+    if (p.title_text.empty()) p.title_text = "vesk";
+    return p.title_text.c_str();
+}
+// In how many milliseconds the title changes by itself (a notice ends); 0 for never.
+EMSCRIPTEN_KEEPALIVE double vk_web_title_changes() {
+    if (!page().screen) return 0;
+    Device& d = web::dev();
+    const uint64_t now = device_now_ns(d), next = page().title.next_change(d, now);
+    return next > now ? static_cast<double>(next - now) / 1e6 : 0;
+}
+// A notice of the page's (F9, F12) beside the program's name.
+EMSCRIPTEN_KEEPALIVE void vk_web_notice(const char* text) {
+    if (page().screen) page().title.notice(text, device_now_ns(web::dev()));
+}
+// The running program's name ("" when none runs), for the page's keypad.
+EMSCRIPTEN_KEEPALIVE const char* vk_web_program() {
+    web::Page& p = page();
+    p.program = p.screen ? innermost_program(web::dev()) : "";
+    return p.program.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int vk_web_unsaved() { return page().screen && edits_unsaved(web::dev()) ? 1 : 0; }
 

@@ -197,23 +197,27 @@
   }
 
   // --- the title -------------------------------------------------------------
-  let notice = '', noticeTimer = 0, shownTitle = '';
-  // A notice in the title for two seconds, or, `held`, until the function
-  // it gives back is called (a wait that lasts as long as it lasts).
-  function say(text, held = false) {
-    notice = text;
-    clearTimeout(noticeTimer);
-    const end = () => {
-      if (notice !== text) return;
-      notice = '';
+  // The window's rule (the module's vk_web_title), with the page's own word
+  // on top while a tab waits for the files.
+  let waitNote = '', shownTitle = '', titleTimer = 0;
+  function tabWaits(text) {
+    waitNote = text;
+    title();
+    return () => {
+      waitNote = '';
       title();
     };
-    if (!held) noticeTimer = setTimeout(end, 2000);
+  }
+  function say(text) {
+    if (M) call(M._vk_web_notice, text);
     title();
-    return end;
   }
   function title() {
-    const t = notice || (M ? M.UTF8ToString(M._vk_web_title()) : 'vesk');
+    const t = waitNote || (M ? M.UTF8ToString(M._vk_web_title()) : 'vesk');
+    // A notice that ends changes the title by itself.
+    clearTimeout(titleTimer);
+    const next = M ? M._vk_web_title_changes() : 0;
+    if (next > 0) titleTimer = setTimeout(title, next + 1);
     if (t === shownTitle) return;
     shownTitle = document.title = t;
     if (M) keypad();
@@ -307,7 +311,7 @@
       settings.muted = !settings.muted;
       localStorage.setItem('vesk.muted', settings.muted ? '1' : '0');
       if (gain) gain.gain.cancelScheduledValues(audio.currentTime), gain.gain.setValueAtTime(0, audio.currentTime);
-      say(settings.muted ? 'sound off (F9 turns it on)' : 'sound on');
+      say(settings.muted ? 'sound off (F9)' : 'sound on (F9)');
       return;
     }
     if (e.code === 'F12') {
@@ -362,12 +366,14 @@
     wholeFrame = true;  // the canvas shows the cursor's own phase again at the next frame
     plain.toBlob((blob) => {
       const a = document.createElement('a');
-      const name = M.UTF8ToString(M._vk_web_title()).replace(/^\* /, '');
+      const name = M.UTF8ToString(M._vk_web_program()) || 'vesk';
       a.href = URL.createObjectURL(blob);
-      a.download = `${name}-${new Date().toISOString().replace(/[:.]/g, '-')}.png`;
+      const t = new Date(), two = (n) => String(n).padStart(2, '0');
+      const stamp = `${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-${two(t.getHours())}${two(t.getMinutes())}${two(t.getSeconds())}`;
+      a.download = `${name}-${stamp}.png`;  // as the window names its screenshots
       a.click();
       setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-      say('screenshot ' + a.download);
+      say('saved ' + a.download);
     }, 'image/png');
   }
 
@@ -382,7 +388,7 @@
   let padFor = '';
   function keypad() {
     if (!matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: fine)').matches) return;
-    const program = M.UTF8ToString(M._vk_web_title()).replace(/^\* /, '');
+    const program = M.UTF8ToString(M._vk_web_program());
     if (program === padFor) return;
     padFor = program;
     pad.replaceChildren(...(padKeys[program] || []).map((k) => {
@@ -464,7 +470,7 @@
       message.textContent = 'Nothing was replaced. ' + refused.join(' ');
       return;
     }
-    const ok = await store.replace(files, M, folder, say);
+    const ok = await store.replace(files, M, folder, tabWaits);
     message.textContent = ok ? `Replaced: ${files.map(([n]) => n).join(', ')}.` : 'The browser would not store the files.';
     listFiles();
   });
@@ -481,7 +487,7 @@
     })]);
     M = await window[families[family].factory]({
       vkSleep,
-      vkStorageTurn: (names) => store.turn(names, M, folder, say),
+      vkStorageTurn: (names) => store.turn(names, M, folder, tabWaits),
       vkStorageDone: () => store.done(),
       vkStorageKeep: (names) => store.keep(names, M, folder),
       print: (s) => console.log(s),

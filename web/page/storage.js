@@ -54,7 +54,7 @@ function createStorage(family) {
   async function lock(say) {
     if (!navigator.locks) return;
     let told = null;
-    const waiting = setTimeout(() => { told = say('waiting for another tab to finish with the files', true); }, 200);
+    const waiting = setTimeout(() => { told = say('waiting for another tab to finish with the files'); }, 200);
     await new Promise((held) => {
       navigator.locks.request(lockName, () => new Promise((r) => { release = r; held(); }));
     });

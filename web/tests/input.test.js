@@ -116,9 +116,9 @@ test('F12 downloads the screen as vkrun shows it; F9 mutes and unmutes, the titl
   assert.strictEqual(await s.canvasAgainst(page, fs.readFileSync(path.join(dir, shot))), null, 'the canvas and the PNG');
   assert.strictEqual(await s.canvasAgainst(page, want.png), null, 'the canvas and vkrun');
   await page.keyboard.press('F9');
-  await s.until(page, () => document.title.startsWith('sound off'), 'the title saying the sound is off');
+  await s.until(page, () => document.title === 'vesk - sound off (F9)', 'the title saying the sound is off');
   await page.keyboard.press('F9');
-  await s.until(page, () => document.title === 'sound on', 'the title saying it is on again');
+  await s.until(page, () => document.title === 'vesk - sound on (F9)', 'the title saying it is on again');
   assert.deepStrictEqual(errors, []);
   await context.close();
   fs.rmSync(dir, { recursive: true, force: true });

@@ -20,7 +20,7 @@ const cases = [
   { name: 'the chip editor painting', seed: 1, keys: '2 66 22 9 ' },
   { name: 'a fill', seed: 1, keys: '2 666 222 99-' },
   { name: 'the palette editor, its save', seed: 1, keys: '2p6624se' },
-  { name: 'a chip saved', seed: 1, keys: '2 6 66 s', files: ['veskchip.dat'] },
+  { name: 'a chip saved', seed: 1, keys: '2 6 66 s', files: ['veskchip.dat'], title: /^vk_chp - saved veskchip\.dat/ },
   { name: 'the chip editor entered twice, its tables fresh', seed: 1, keys: '2 69 sa2' },
   { name: 'in English: the menu', seed: 7, keys: '', lang: 'en' },
   { name: 'in English: the game', seed: 7, keys: '16665', lang: 'en' },
@@ -42,6 +42,7 @@ test('the canvas equals vkrun png', async (t) => {
       await page.goto(s.link(url, { seed: c.seed, keys: c.keys, lang: c.lang }));
       await s.settled(page);
       assert.strictEqual(await s.canvasAgainst(page, want.png), null, `keys ${c.keys}`);
+      if (c.title) assert.match(await page.title(), c.title, 'the title, by the window\'s rule');
       for (const f of c.files || []) {
         assert.deepStrictEqual(await s.stored(page, f), fs.readFileSync(path.join(want.dir, f)), `${f} as stored`);
       }
