@@ -4,6 +4,7 @@
 // and in every other language, where the screens and the files they leave
 // are those of no language at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,8 @@ struct Journey {
     const char* folder;                // the family's part of the data set
     std::vector<const char*> removed;  // files taken away first, for the messages of their lack
     std::vector<const char*> keys;     // a screen is read after each
+    void (*change)() = nullptr;        // what else is changed in the folder first
+    const char* ends = "exited 0";
 };
 
 // `n` pages of a table ten rows a page ({Down} the next), a screen each, then `then`.
@@ -80,6 +83,10 @@ const std::vector<Journey>& journeys() {
         // What it says of the files it lacks.
         {"mapedit", "rpg", {"map0.dat"}, {"a"}},
         {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "5{Enter}", "0{Enter}", "a"}},
+        // A program that cannot start without its file: missing, a folder, no regular file.
+        {"vesk", "", {"veskchip.c16"}, {"x"}, nullptr, "exited 1"},
+        {"vesk", "", {"veskchip.c16"}, {"x"}, [] { fs::create_directory("veskchip.c16"); }, "exited 1"},
+        {"itemtab", "rpg", {"al_item2.dat"}, {"x"}, [] { mkfifo("al_item2.dat", 0600); }, "exited 1"},
     };
     return all;
 }
@@ -104,6 +111,7 @@ Outcome run(const Journey& j, const std::string& data, const std::vector<std::st
     for (const char* f : j.removed) fs::remove(here / f);
     const fs::path old = fs::current_path();
     fs::current_path(here);
+    if (j.change) j.change();
     Outcome r;
     {
         vk::RunOptions options;
@@ -161,7 +169,7 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
     std::string all;
     for (const Journey& j : journeys()) {
         const Outcome r = run(j, VK_DATA_DIR "-en", {"LANGUAGE=en"});
-        EXPECT_EQ(r.status, "exited 0") << j.program << ", last screen:\n" << r.screens.back();
+        EXPECT_EQ(r.status, j.ends) << j.program << ", last screen:\n" << r.screens.back();
         for (std::size_t s = 0; s < r.screens.size(); ++s) {
             const std::string& screen = r.screens[s];
             EXPECT_TRUE(ascii(screen)) << j.program << ", screen " << s << " holds more than ASCII:\n" << screen;
@@ -197,6 +205,8 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Char %d",
         "Nr %d",
         "Warp %d",
+        // A regular file its user may not read (a run as root reads it all the same).
+        "Cannot read %s (%s).",
     };
     for (std::size_t i = 1; i < c.size(); ++i) {
         const std::string text = c.text(i);
@@ -214,7 +224,7 @@ class OtherLanguage : public ::testing::TestWithParam<std::vector<std::string>> 
 TEST_P(OtherLanguage, ShowsTheJapaneseScreensAndWritesTheSameFiles) {
     for (const Journey& j : journeys()) {
         const Outcome plain = run(j, VK_DATA_DIR, {}), other = run(j, VK_DATA_DIR, GetParam());
-        EXPECT_EQ(plain.status, "exited 0") << j.program;
+        EXPECT_EQ(plain.status, j.ends) << j.program;
         EXPECT_FALSE(ascii(plain.screens.front())) << j.program << " shows Japanese";
         ASSERT_EQ(other.screens.size(), plain.screens.size()) << j.program;
         for (std::size_t s = 0; s < plain.screens.size(); ++s)
