@@ -2,7 +2,8 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils \
+            libpugixml-dev
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
 # The English catalogue: xgettext, msgmerge, msgconv and msgfmt.
@@ -13,6 +14,9 @@ PACKAGES += libwayland-dev weston
 # tried on a private desktop: IBus with Anthy, Fcitx 5 with Mozc, a D-Bus
 # session bus of their own, and gsettings for Anthy's input mode.
 PACKAGES += ibus ibus-anthy fcitx5 fcitx5-mozc dbus-daemon libglib2.0-bin dconf-gsettings-backend
+# Only the tests need Tiled: maps go to it and come back through its own
+# command line (make play does without it).
+TEST_PACKAGES := tiled
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
@@ -44,9 +48,11 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 
 test: build
+	@$(MAKE) --no-print-directory setup PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset default -j $(JOBS)
 
 test-sanitize: sanitize
+	@$(MAKE) --no-print-directory setup PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset sanitize -j $(JOBS)
 
 # Playing needs only the programs, the window, vkchip and the default data

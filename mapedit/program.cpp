@@ -11,6 +11,7 @@
 #include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/language.h"
+#include "platform/sjis.h"
 #include "rpgkit/screen.h"
 
 namespace mapedit {
@@ -46,6 +47,19 @@ bool tell(const MapRead& r, int16_t number) {
     return false;
 }
 
+// A map of plain cells under `number`, as at a first start, with nothing
+// to undo.
+void begin_anew(int16_t number) {
+    put(empty_map());
+    ban = number;
+    saved = take();
+    forget();
+    drop_mark();
+    cx = cy = vx = vy = 0;
+    gamen();
+    oto(cue_load);
+}
+
 // The view a screen up or down, the cursor with it.
 void page(int step) {
     cy = static_cast<int16_t>(std::clamp(cy + step, 0, map_size - 1));
@@ -54,29 +68,41 @@ void page(int step) {
 
 }  // namespace
 
-bool read_number(char (&word)[16], long& value) {
+Typed read_number(char (&word)[16], long& value) {
     printf("\x1b[>5l");
-    word[0] = '\0';
-    vk::scanf("%s", word);  // one word; the rest of its line goes with it
+    std::string typed;
+    const bool entered = vk::prompt_line(typed);
     printf("\x1b[>5h");
+    if (!entered) return Typed::left;
+    // The first word; the rest of its line goes with it.
+    const std::size_t from = typed.find_first_not_of(' ');
+    if (from == std::string::npos) return Typed::nothing;
+    vk::sjis::name_into(std::string_view(typed).substr(from, typed.find(' ', from) - from), word, sizeof word);
     char* end = nullptr;
     errno = 0;
     value = std::strtol(word, &end, 10);
-    return end != word && *end == '\0' && errno == 0;
+    return end != word && *end == '\0' && errno == 0 ? Typed::number : Typed::text;
 }
 
-bool ask_number(const char* question, int lo, int hi, int& value) {
+bool ask_number(const char* question, int lo, int hi, int& value, bool offered) {
     gotoxy(1, status_row);
     printf("%-79s", question);
     gotoxy(1 + static_cast<int>(std::string(question).size()), status_row);
     char word[16];
     long v = 0;
-    const bool number = read_number(word, v);
+    const Typed typed = read_number(word, v);
     text_again();  // the Enter took the line editor to the next row, or past the last one
-    if (!number) {
-        oto(cue_error);
-        message(_("%s は数ではありません: やめました"), word);
-        return false;
+    switch (typed) {
+        case Typed::left: message(_("やめました")); return false;
+        case Typed::nothing:
+            if (offered) return true;
+            message(_("やめました"));
+            return false;
+        case Typed::text:
+            oto(cue_error);
+            message(_("%s は数ではありません: やめました"), word);
+            return false;
+        case Typed::number: break;
     }
     if (v < lo || v > hi) {
         oto(cue_error);
@@ -95,9 +121,9 @@ bool ask_yes(const char* question) {
 
 void save() {
     char question[80];
-    std::snprintf(question, sizeof question, _("保存するマップの番号 (今 %d)＝"), ban);
+    std::snprintf(question, sizeof question, _("保存するマップの番号 (Enter で %d)＝"), ban);
     int n = ban;
-    if (!ask_number(question, 0, 32767, n)) return;
+    if (!ask_number(question, 0, 32767, n, true)) return;
     const int16_t number = static_cast<int16_t>(n);
     const std::string name = map_file_name(number);
     if (number != ban && exists(name)) {
@@ -140,11 +166,35 @@ void load() {
     int n = ban;
     if (!ask_number(question, 0, 32767, n)) return;
     const int16_t number = static_cast<int16_t>(n);
-    if (!tell(load_map(number), number)) return;
+    const MapRead read = load_map(number);
+    if (read.how == Reading::missing) {
+        std::snprintf(question, sizeof question, _("%s がありません。この番号で新しいマップにしますか"),
+                      map_file_name(number).c_str());
+        if (!ask_yes(question)) {
+            message(_("読み込みませんでした"));
+            return;
+        }
+        begin_anew(number);
+        message(_("%s: 新しいマップです"), map_file_name(number).c_str());
+        return;
+    }
+    if (!tell(read, number)) return;
     ban = number;
     saved = take();
     forget();
     gamen();
+}
+
+void new_map() {
+    if (changed() && !ask_yes(_("変更を保存していません。新しいマップにしますか"))) {
+        message(_("新しいマップにしませんでした"));
+        return;
+    }
+    // The first number with no file, so that saving it replaces no map.
+    int16_t number = 0;
+    while (number < 32767 && exists(map_file_name(number))) ++number;
+    begin_anew(number);
+    message(_("%s: 新しいマップです"), map_file_name(number).c_str());
 }
 
 bool quit() {
@@ -161,6 +211,7 @@ bool start() {
     printf("\x1b[>5h");
     const bool chips = exists("c_chip.c16");
     rpgkit::c_load();
+    vk::mouse_on();
     ban = 0;
     pen = 12;  // grass
     cx = cy = vx = vy = 0;
@@ -179,10 +230,28 @@ bool start() {
     return true;
 }
 
-bool pass(int16_t k) {
+namespace {
+
+// One key or mouse event: the cursor's frame taken off, the act, then the
+// view, the frame, the status and the hints again.
+template <class Act>
+bool turn(Act act) {
     const int16_t old_x = vx, old_y = vy;
     cursor(false);
     noted = false;
+    const bool go_on = act();
+    follow();
+    if (vx != old_x || vy != old_y) gamen();
+    cursor(true);
+    status();
+    if (!noted) hints();
+    // The window holds a close once while the map differs from its file.
+    if (changed()) vk::edits_unsaved("map");
+    else vk::edits_saved("map");
+    return go_on;
+}
+
+bool key(int16_t k) {
     switch (k) {
         case '8': cy = static_cast<int16_t>(std::max(cy - 1, 0)); break;
         case '2': cy = static_cast<int16_t>(std::min(cy + 1, map_size - 1)); break;
@@ -203,23 +272,45 @@ bool pass(int16_t k) {
         case 'r': redo_key(); break;
         case 's': save(); break;
         case 'l': load(); break;
+        case 'b':
+        case 'v': corner_key(k); break;
+        case 0x1B: drop_mark(); break;
+        case 'p': oshi(false); break;
+        case 'P': oshi(true); break;
+        case 'm': zentai(); break;
+        case '#':
+            grid = !grid;
+            gamen();
+            break;
+        case 'f': refresh_cast(); break;
+        case 'w': warp_here(); break;
+        case 'n': new_map(); break;
         case 'a':
             if (quit()) return false;
             break;
     }
-    follow();
-    if (vx != old_x || vy != old_y) gamen();
-    cursor(true);
-    status();
-    if (!noted) hints();
-    // The window holds a close once while the map differs from its file.
-    if (changed()) vk::edits_unsaved("map");
-    else vk::edits_saved("map");
     return true;
 }
 
+}  // namespace
+
+bool pass(int16_t k) {
+    return turn([k] { return key(k); });
+}
+
+void pass_mouse(const vk::Mouse& m) {
+    turn([&m] {
+        nezumi(m);
+        return true;
+    });
+}
+
 void key_loop() {
-    while (pass(c_key(0))) {}
+    for (;;) {
+        const rpgkit::CInput in = rpgkit::c_input();
+        if (!in.is_mouse && !pass(in.key)) return;
+        if (in.is_mouse) pass_mouse(in.mouse);
+    }
 }
 
 void finish() { rpgkit::screen_end(); }

@@ -21,7 +21,9 @@ void about(int n) {
     gotoxy(36, 5);
     printf(_("SPC   このチップで塗る"));
     gotoxy(36, 6);
-    printf(_("e     やめる"));
+    printf(_("クリック そのチップで塗る"));
+    gotoxy(36, 7);
+    printf(_("e ESC やめる"));
 }
 
 }  // namespace
@@ -33,8 +35,17 @@ void chip_sheet() {
     for (;;) {
         frame(n, true);
         about(n);
-        const int16_t k = c_key(0);
+        const rpgkit::CInput in = rpgkit::c_input();
         frame(n, false);
+        // A click on a chip of the sheet takes it, as Space does.
+        if (in.is_mouse) {
+            const int col = in.mouse.x / 16, row = in.mouse.y / 16;
+            if (in.mouse.act != vk::MouseAct::press || in.mouse.buttons != vk::mouse_left || col >= 16 || row >= 16)
+                continue;
+            pen = static_cast<int16_t>(col * 16 + row);
+            break;
+        }
+        const int16_t k = in.key;
         if (k == '8' && n % 16 > 0) --n;
         if (k == '2' && n % 16 < 15) ++n;
         if (k == '4' && n >= 16) n -= 16;

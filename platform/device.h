@@ -13,6 +13,7 @@
 #include <string>
 
 #include "keycodes.h"
+#include "mouse.h"
 
 namespace vk {
 
@@ -23,6 +24,7 @@ constexpr int screen_height = 400;
 constexpr int page_count = 2;
 constexpr int palette_size = 16;
 constexpr int key_capacity = 256;
+constexpr int mouse_capacity = 64;
 constexpr int event_capacity = 1 << 16;
 constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
@@ -137,6 +139,17 @@ struct Device {
     uint32_t waiting;   // the program found the queue empty and has not taken a key since
     uint32_t blocked;   // the program is inside a blocking wait right now
     uint32_t idle_ms;   // virtual time the harness lets pass with no key
+
+    // Mouse (under `lock`): the queue beside the keys, each event with the
+    // key queue's tail when it came, so the two are read in their order.
+    // Filled only while `mouse_pid`, the program that reads the mouse, is
+    // the innermost on the screen; the others never see it.
+    Mouse mice[mouse_capacity];
+    uint32_t mouse_after[mouse_capacity];
+    uint32_t mouse_head;
+    uint32_t mouse_tail;
+    int32_t mouse_pid;
+    uint32_t mouse_waiting;  // the program's wait takes mouse events too (else they wait for its next)
 
     // Time.
     uint32_t virtual_time;
@@ -303,6 +316,13 @@ inline bool key_queued_now(Device& d) {
 // do not all fit, none; false then. A sleeping program is woken.
 bool push_keys(Device& d, const Key* keys, std::size_t n);
 inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
+inline bool mouse_queued(const Device& d) { return d.mouse_head != d.mouse_tail; }
+// Whether the innermost program on the screen reads the mouse.
+bool wants_mouse(const Device& d);
+// Puts a mouse event at the end of its queue (drivers): false, and nothing
+// queued, when no program reads the mouse or the queue is full. A sleeping
+// program is woken.
+bool push_mouse(Device& d, const Mouse& m);
 // Appends an event at `time_ns` to the beeper and trace ring.
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
 // Bumps `sound_seq` and wakes the audio that waits on it.

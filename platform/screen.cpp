@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,6 +51,7 @@ struct ProgramScreen {
     KeySleep sleep;                 // the sleep of its key waits
     std::string typed_ahead;        // the rest of a line a formatted read left
     std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
+    std::deque<Input> fed;          // in-process tests: given one at a time, each when the program waits
     int closed_status = 0;          // the program's status when its window is closed
     bool quit_held = false;         // a quit key is held (edits.h)
     bool quit_follows = false;      // the key just taken came while a quit key was held
@@ -77,6 +79,7 @@ void leave_screen() {
     {
         DeviceLock l(d);
         if (d.program_depth > 0 && d.program_pids[d.program_depth - 1] == getpid()) --d.program_depth;
+        if (d.mouse_pid == getpid()) d.mouse_pid = 0;
     }
     if (ps.creator) {
         creator_ended(d);
@@ -223,7 +226,17 @@ void sleep_for_key(Device& d, uint64_t deadline_ns) {
 
 // Blocks (under the lock) until a key, idle time or the window's end.
 void block_for_input(Device& d) {
-    if (state().mode == Mode::test) throw OutOfKeys{};
+    if (ProgramScreen& ps = state(); ps.mode == Mode::test) {
+        if (ps.fed.empty()) throw OutOfKeys{};
+        const Input in = ps.fed.front();
+        ps.fed.pop_front();
+        if (!in.is_mouse) d.keys[d.key_tail++ % key_capacity] = in.key;
+        else if (wants_mouse(d) && d.mouse_tail - d.mouse_head < static_cast<uint32_t>(mouse_capacity)) {
+            d.mice[d.mouse_tail % mouse_capacity] = in.mouse;
+            d.mouse_after[d.mouse_tail++ % mouse_capacity] = d.key_tail;
+        }
+        return;
+    }
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
     give(d.state_cv);
@@ -272,7 +285,7 @@ void child_ended(Device& d) {
         DeviceLock l(d);
         for (uint32_t i = 0; i < d.program_depth; ++i)
             if (d.program_pids[i] == getpid()) d.program_depth = i + 1;
-        d.waiting = d.blocked = 0;  // a child killed while it waited left its state
+        d.waiting = d.blocked = d.mouse_waiting = 0;  // a child killed while it waited left its state
         d.sleeper_pid = 0;
     }
     changed(d);  // the window's title names this program again
@@ -296,6 +309,11 @@ OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
 OffScreen::~OffScreen() { state() = ProgramScreen{}; }
 
 std::string& typed_ahead() { return state().typed_ahead; }
+
+void feed(const std::vector<Input>& inputs) {
+    ProgramScreen& ps = state();
+    ps.fed.insert(ps.fed.end(), inputs.begin(), inputs.end());
+}
 
 // --- keys -----------------------------------------------------------------
 
@@ -357,11 +375,13 @@ bool key_hit(Device& d) {
     return true;
 }
 
-Key read_key(Device& d) {
-    if (!key_queued_now(d)) rested(d);  // a read that waits ends a reaction; one with a key there does not
-    DeviceLock l(d);
+namespace {
+
+// Waits (under the lock) until a key is queued, or a mouse event too when
+// `mouse` is set.
+void wait_for_input(Device& d, bool mouse) {
     bool waited = false;
-    while (!key_queued(d)) {
+    while (!key_queued(d) && !(mouse && mouse_queued(d))) {
         if (d.closed.load()) window_closed(d);
         begin_waiting(d);
         if (d.virtual_time && d.idle_ms > 0) {  // time passes while it waits
@@ -372,12 +392,63 @@ Key read_key(Device& d) {
         waited = true;
     }
     if (waited) resumed(d);
+}
+
+}  // namespace
+
+Key read_key(Device& d) {
+    if (!key_queued_now(d)) rested(d);  // a read that waits ends a reaction; one with a key there does not
+    DeviceLock l(d);
+    wait_for_input(d, false);
     return pop_key(d);
+}
+
+void read_mouse(Device& d) {
+    DeviceLock l(d);
+    d.mouse_pid = getpid();
+    d.mouse_head = d.mouse_tail;  // what came for another program is not this one's
+}
+
+Input read_input(Device& d) {
+    if (!key_queued_now(d) && !mouse_queued(d)) rested(d);
+    DeviceLock l(d);
+    d.mouse_waiting = 1;
+    wait_for_input(d, true);
+    d.mouse_waiting = 0;
+    // The mouse event first when every key queued before it has been taken.
+    const uint32_t i = d.mouse_head % mouse_capacity;
+    if (mouse_queued(d) && static_cast<int32_t>(d.mouse_after[i] - d.key_head) <= 0) {
+        ++d.mouse_head;
+        d.waiting = 0;
+        give(d.state_cv);
+        return {true, {}, d.mice[i]};
+    }
+    return {false, pop_key(d), {}};
 }
 
 void flush_keys(Device& d) {
     DeviceLock l(d);
     d.key_head = d.key_tail;
+    // Clicks and wheel turns go where waiting keys go; of a drag under way
+    // its latest place and its release stay, so what it paints still
+    // reaches where the pointer went.
+    Mouse kept[2];
+    int n = 0;
+    for (uint32_t i = d.mouse_head; i != d.mouse_tail; ++i) {
+        const Mouse& m = d.mice[i % mouse_capacity];
+        if (m.act == MouseAct::drag) {
+            kept[0] = m;
+            n = 1;
+        } else if (m.act == MouseAct::release && n > 0) {
+            kept[1] = m;
+            n = 2;
+        }
+    }
+    d.mouse_head = d.mouse_tail;
+    for (int k = 0; k < n; ++k) {
+        d.mice[d.mouse_tail % mouse_capacity] = kept[k];
+        d.mouse_after[d.mouse_tail++ % mouse_capacity] = d.key_tail;
+    }
 }
 
 void end_after_key(Device& d, int status) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device.h"
 
@@ -27,6 +28,11 @@ void child_ended(Device& d);
 // finds the queue empty then throws OutOfKeys instead of waiting.
 struct OutOfKeys {};
 void use_screen(Device& d);
+// For in-process tests: keys and mouse events given to the program one at
+// a time, each when it waits for one with the queue empty, as a person (or
+// the harness) gives them; so a read that first throws waiting keys away
+// still gets them.
+void feed(const std::vector<Input>& inputs);
 
 // A screen no one looks at, made this process's screen while it lives: for
 // tools that draw with the services and read the result back. A key read
@@ -52,7 +58,13 @@ std::string& typed_ahead();
 // the harness's idle time, blocking when there is none) and answers false.
 bool key_hit(Device& d);
 Key read_key(Device& d);  // waits for a key and takes it
+// Throws away the waiting keys and mouse events.
 void flush_keys(Device& d);
+// From now on this program reads the mouse: the driver queues it while the
+// program is the innermost on the screen.
+void read_mouse(Device& d);
+// Waits for a key or a mouse event and takes it, the two in the order they came.
+Input read_input(Device& d);
 // For a program that cannot go on, once its screen says why: waits for a
 // new key or the window's close, then ends the program with `status`. With
 // no one to type (no window could open) it ends at once.

@@ -31,7 +31,8 @@ shot vk_chp.png data 1 vk_chp 'keys 6622 ' 'keys p66' 'idle 1'
 shot c_chip.png  data/rpg 1 'rpgkit_probe sheet' 'idle 1'
 shot itemtab.png data/rpg 1 itemtab 'keys {Down}222' 'keys 666'
 shot chartab.png data/rpg 1 chartab 'keys 2'
-shot mapedit.png data/rpg 1 mapedit 'keys 6666666666666666' 'keys 2222222222222222'
+shot mapedit.png data/rpg 1 mapedit 'keys #' 'keys 6666666666666666' 'keys 2222222222222222'
+shot mapedit_whole.png data/rpg 1 mapedit 'keys 66666666666666662222222222222222' 'keys m'
 
 # The same screens in English, over the English default data.
 LANGUAGE=en shot en/vk_menu.png     data-en 1 vk_menu

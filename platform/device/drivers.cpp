@@ -21,7 +21,7 @@ void grant_idle(Device& d, int ms) {
 
 bool program_waits(Device& d) {
     DeviceLock l(d);
-    if (key_queued(d) || !d.waiting) return false;
+    if (key_queued(d) || (mouse_queued(d) && d.mouse_waiting) || !d.waiting) return false;
     return !d.virtual_time || (d.blocked && d.idle_ms == 0);
 }
 

@@ -231,6 +231,7 @@ bool save_files(std::initializer_list<Contents> files) {
             return path.empty() ? path : path.substr(folder.size());
         };
         std::vector<Member> members;
+        members.reserve(jobs.size());
         for (const Job& j : jobs)
             members.push_back({in_folder(j.target), in_folder(j.replacement->waiting()), j.before.found, j.before.bytes,
                                j.file.bytes.size(), hex(content_hash(j.file.bytes))});

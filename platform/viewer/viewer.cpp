@@ -246,6 +246,7 @@ void Viewer::handle(const SDL_Event& e) {
         // by the loop): no one reads keys any more, and a key takes the
         // last screen away.
         if (e.type == SDL_KEYDOWN) dismissed_ |= last_screen_.key_down(e.key.repeat != 0, true);
+    } else if (mouse_.event(d_, e, *window_)) {  // passed on to a program that reads the mouse
     } else if (e.type == SDL_KEYDOWN) {
         last_screen_.key_down(e.key.repeat != 0, false);
         if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {

@@ -58,31 +58,41 @@ const std::vector<Journey>& journeys() {
         // The map editor: a character placed and removed, undone and done
         // again past both ends, the chip sheet, the lists, saves and loads
         // with their questions, a number refused, quitting refused once.
-        {"mapedit", "rpg", {}, {"c",          "5{Enter}",
-                                "0{Enter}",   "c",
-                                "x",          "x",
-                                "u",          "r",
-                                "uuuuuu",     "rrrrrrr",  // a character
-                                "66c",        "24{Enter}",
-                                "150{Enter}",  // a line it lacks
-                                "k",          "e",
-                                "t",          "t",
-                                "t",          "e",  // the sheet, the lists
-                                "s",          "1{Enter}",
-                                "s",          "0{Enter}",
+        {"mapedit", "rpg", {}, {"c",         "{Enter}",
+                                "{Enter}",   "c",
+                                "x",         "x",
+                                "u",         "r",
+                                "uuuuuu",    "rrrrrrr",  // a character
+                                "66c",       "24{Enter}",
+                                "{Esc}",  // the roster left
+                                "k",         "e",
+                                "t",         "t",
+                                "t",         "e",  // the sheet, the lists
+                                "s",         "1{Enter}",
+                                "s",         "0{Enter}",
                                 "n",  // saves
-                                "66 ",        "l",
-                                "n",          "l",
-                                "y",          "1{Enter}",
-                                "l",          "2{Enter}",
-                                "l",          "zz{Enter}",  // loads
-                                "l",          "99999{Enter}",
-                                "66 ",        "a",
-                                "n",          "a",
+                                "66 ",       "l",
+                                "n",         "l",
+                                "y",         "1{Enter}",
+                                "l",         "2{Enter}",
+                                "n",         "l",
+                                "zz{Enter}",  // loads
+                                "l",         "99999{Enter}",
+                                "66 ",       "a",
+                                "n",         "a",
                                 "y"}},  // quitting
+        // The newer screens: the chooser left, a taken slot, a rectangle, a
+        // stamp, the whole map, the marks' hints, a warp point set, the
+        // refresh, the prompts left with Esc, a new map and a load of a
+        // number that has none.
+        {"mapedit", "rpg", {}, {"c",    "{Esc}", "c", "{Enter}", "{Esc}",   "c",       "5{Enter}", "p", "b",
+                                "6",    "b",     "v", "6",       "v",       "P",       "p",        "m", "{Esc}",
+                                "6666", "222",   "w", "{Enter}", "{Enter}", "{Enter}", "{Enter}",  "w", "{Esc}",
+                                "f",    " ",     "s", "{Esc}",   "s",       "{Enter}", "n",        "l", "7{Enter}",
+                                "y",    " ",     "n", "n",       "a",       "y"}},
         // What it says of the files it lacks.
         {"mapedit", "rpg", {"map0.dat"}, {"a"}},
-        {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "5{Enter}", "0{Enter}", "a"}},
+        {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "{Enter}", "a"}},
         // A program that cannot start without its file: missing, a folder, no regular file.
         {"vesk", "", {"veskchip.c16"}, {"x"}, nullptr, "exited 1"},
         {"vesk", "", {"veskchip.c16"}, {"x"}, [] { fs::create_directory("veskchip.c16"); }, "exited 1"},
@@ -205,6 +215,23 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Char %d",
         "Nr %d",
         "Warp %d",
+        // The roster's and the map's rarer states: a damaged roster line, a
+        // character whose name the roster lacks, has twice or on a line
+        // that does not read, a record refreshed with changes, no one
+        // placed, all twenty warp entries in use, a stamp that finds no
+        // room, a roster that lost a line between the list and the placing.
+        " (bad)",
+        "line %d: %s",
+        "%s: kept",
+        "not in roster",
+        "twice in roster",
+        "its line unreadable",
+        "No one is placed",
+        "chrpara.dat holds no one",
+        "(%d,%d) warp 0-19 (none free)=",
+        "Slot %d holds %s (%d,%d): none is free",
+        "Stamped (%d people, %d warps); %d left out: no free slot or cell",
+        "chrpara.dat has no line %d (0-%d)",
         // A regular file its user may not read (a run as root reads it all the same).
         "Cannot read %s (%s).",
     };

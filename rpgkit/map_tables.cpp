@@ -1,13 +1,14 @@
 // One map's tables as a value, compared item by item in the file's order,
-// and a map file read back through the toolkit's m_load.
+// and a map file read back through m_load.
+#include "rpgkit/map_tables.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "mapedit/mapedit.h"
 #include "platform/files.h"
 #include "platform/language.h"
 
-namespace mapedit {
+namespace rpgkit {
 
 namespace kit = rpgkit;
 
@@ -138,4 +139,4 @@ MapRead load_map(int16_t number) {
     return {Reading::whole, map_items};
 }
 
-}  // namespace mapedit
+}  // namespace rpgkit
