@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,30 @@ std::vector<const char*> pages(int n, std::vector<const char*> then) {
     std::vector<const char*> keys(n, "{Down}");
     keys.insert(keys.end(), then.begin(), then.end());
     return keys;
+}
+
+// The roster edited since the sample map's characters were placed: the
+// hero's hit points one more (its check number made to fit), the
+// princess's line gone, the merchant's twice, the elder's check number
+// wrong. Lines of a name and 23 numbers, the last the check.
+void roster_edited() {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(vk_test::read_file("chrpara.dat"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    auto add = [](std::string& number, int n) { number = std::to_string(std::stoi(number) + n); };
+    add(lines[0][7], 1), add(lines[0].back(), 7);  // the hit points are the 7th number
+    add(lines[13].back(), 1);
+    lines.push_back(lines[12]);
+    lines.erase(lines.begin() + 11);
+    std::string out;
+    for (const auto& words : lines) {
+        for (std::size_t w = 0; w < words.size(); ++w) out += (w ? " " : "") + words[w];
+        out += '\n';
+    }
+    vk_test::write_file("chrpara.dat", out);
 }
 
 const std::vector<Journey>& journeys() {
@@ -90,6 +116,8 @@ const std::vector<Journey>& journeys() {
                                 "6666", "222",   "w", "{Enter}", "{Enter}", "{Enter}", "{Enter}",  "w", "{Esc}",
                                 "f",    " ",     "s", "{Esc}",   "s",       "{Enter}", "n",        "l", "7{Enter}",
                                 "y",    " ",     "n", "n",       "a",       "y"}},
+        // A refresh from a roster edited since, its chooser, a refresh of a new map.
+        {"mapedit", "rpg", {}, {"f", " ", "c", "{Enter}", "{Down}", "{Esc}", "n", "y", "f", " ", "a"}, roster_edited},
         // What it says of the files it lacks.
         {"mapedit", "rpg", {"map0.dat"}, {"a"}},
         {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "{Enter}", "a"}},
@@ -215,18 +243,9 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Char %d",
         "Nr %d",
         "Warp %d",
-        // The roster's and the map's rarer states: a damaged roster line, a
-        // character whose name the roster lacks, has twice or on a line
-        // that does not read, a record refreshed with changes, no one
-        // placed, all twenty warp entries in use, a stamp that finds no
-        // room, a roster that lost a line between the list and the placing.
-        " (bad)",
-        "line %d: %s",
-        "%s: kept",
-        "not in roster",
-        "twice in roster",
-        "its line unreadable",
-        "No one is placed",
+        // The map's rarer states: a roster of no one, all twenty warp
+        // entries in use, a stamp that finds no room, a roster that lost a
+        // line between the list and the placing.
         "chrpara.dat holds no one",
         "(%d,%d) warp 0-19 (none free)=",
         "Slot %d holds %s (%d,%d): none is free",
