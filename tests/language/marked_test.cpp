@@ -98,7 +98,8 @@ TEST(MarkedTexts, TheScanFindsALiteralOutsideTheMarksAndNoneInside) {
 // terminal, and their texts are English.
 TEST(MarkedTexts, EveryProgramLiteralBeyondAsciiIsMarked) {
     std::size_t files = 0;
-    for (const char* folder : {"vesk", "vk_menu", "vk_chp", "itemtab", "chartab", "rpgkit", "mapedit", "platform"})
+    for (const char* folder :
+         {"vesk", "vk_menu", "vk_chp", "itemtab", "chartab", "rpgkit", "mapedit", "platform", "web"})
         for (const auto& e : fs::recursive_directory_iterator(fs::path(VK_SOURCE_DIR) / folder)) {
             const std::string ext = e.path().extension().string();
             if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
