@@ -5,6 +5,14 @@
 'use strict';
 
 (() => {
+  // The screens' language, 'en' or 'ja': the link's lang=, else the first of
+  // the browser's languages that is English or Japanese, as a desktop reads
+  // LANGUAGE; Japanese when none is. ("en-US" is English, as en_US is.)
+  function screensLanguage(chosen) {
+    const said = chosen ? [chosen] : navigator.languages?.length ? navigator.languages : [navigator.language];
+    const first = said.find((l) => /^(en|ja)([-_.@]|$)/i.test(l || ''));
+    return first && /^en/i.test(first) ? 'en' : 'ja';
+  }
   const params = new URLSearchParams(location.search);
   const link = {
     program: params.get('program') || '',
@@ -12,7 +20,7 @@
     keys: params.get('keys') || '',
     scale1: params.get('scale') === '1',
     virtual: params.get('clock') === 'virtual',
-    lang: params.get('lang') || (navigator.language.startsWith('ja') ? 'ja' : navigator.language),
+    lang: screensLanguage(params.get('lang')),
   };
   // The families, each one module of its programs with a folder of its own
   // in the browser's storage; a program named in the link picks its family.
@@ -495,7 +503,7 @@
       locateFile: (f) => f,
     });
     // English screens: the catalogue where the programs look for it, beside them.
-    if (link.lang.startsWith('en')) {
+    if (link.lang === 'en') {
       const r = await fetch('data/locale/en/vesk.mo');
       if (r.ok) {
         for (const d of ['/share', '/share/locale', '/share/locale/en', '/share/locale/en/LC_MESSAGES']) M.FS.mkdir(d);

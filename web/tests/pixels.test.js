@@ -1,6 +1,7 @@
 // The page at scale 1 shows what `vkrun png` shows for the same seed and
 // keys, pixel for pixel: the launcher, the game and the chip editor run in
-// the one module, both entered twice, on the headless driver's clock.
+// the one module, both entered twice, on the headless driver's clock; in
+// English or Japanese as the link or else the browser's languages say.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -24,6 +25,10 @@ const cases = [
   { name: 'the chip editor entered twice, its tables fresh', seed: 1, keys: '2 69 sa2' },
   { name: 'in English: the menu', seed: 7, keys: '', lang: 'en' },
   { name: 'in English: the game', seed: 7, keys: '16665', lang: 'en' },
+  // No lang= in the link: the browser's languages choose, lang= over them.
+  { name: 'an English browser: English', seed: 7, keys: '1', lang: null, browser: ['en-US', 'ja'], shows: 'en' },
+  { name: 'a French browser that reads Japanese: Japanese', seed: 7, keys: '1', lang: null, browser: ['fr-FR', 'ja-JP', 'en'], shows: 'ja' },
+  { name: 'lang=ja in an English browser: Japanese', seed: 7, keys: '1', lang: 'ja', browser: ['en-GB'] },
 ];
 
 test('the canvas equals vkrun png', async (t) => {
@@ -35,9 +40,10 @@ test('the canvas equals vkrun png', async (t) => {
   });
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const want = s.vkrunPng('vk_menu', c.seed, c.keys, undefined, c.lang);
+      const want = s.vkrunPng('vk_menu', c.seed, c.keys, undefined, c.shows || c.lang);
       const context = await b.browser.createIncognitoBrowserContext();  // a first visit each
       const page = await context.newPage();
+      if (c.browser) await s.browserSpeaks(page, c.browser);
       const errors = s.watchErrors(page);
       await page.goto(s.link(url, { seed: c.seed, keys: c.keys, lang: c.lang }));
       await s.settled(page);

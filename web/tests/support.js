@@ -39,9 +39,20 @@ function stored(page, name) {
   }, name).then((b) => (b ? Buffer.from(b) : null));
 }
 
+// The page's address; `lang` null leaves the language to the browser's.
 function link(base, { program = 'vk_menu', seed, keys = '', lang = 'ja' }) {
-  const q = new URLSearchParams({ program, seed: String(seed), keys, scale: '1', lang, clock: 'virtual' });
+  const q = new URLSearchParams({ program, seed: String(seed), keys, scale: '1', clock: 'virtual' });
+  if (lang !== null) q.set('lang', lang);
   return `${base}index.html?${q}`;
+}
+
+// Makes the page's browser speak `languages` (navigator.languages, the
+// first also navigator.language) from its next load on.
+function browserSpeaks(page, languages) {
+  return page.evaluateOnNewDocument((l) => {
+    Object.defineProperty(navigator, 'languages', { get: () => l });
+    Object.defineProperty(navigator, 'language', { get: () => l[0] });
+  }, languages);
 }
 
 // Waits, up to `ms` on the monotonic clock, until `probe` (run in the page) is true.
@@ -91,4 +102,4 @@ function watchErrors(page) {
   return errors;
 }
 
-module.exports = { serve, webDir, build, puzzleData, freshFolder, vkrunPng, stored, link, until, settled, canvasAgainst, watchErrors };
+module.exports = { serve, webDir, build, puzzleData, freshFolder, vkrunPng, stored, link, browserSpeaks, until, settled, canvasAgainst, watchErrors };
