@@ -90,7 +90,7 @@ bench: build web web-test-tools
 web:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(WEB_PACKAGES)"
 	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data catalogues
+	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data default_data_en item_data chartab_cast map_data catalogues
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 

@@ -26,6 +26,7 @@
   // in the browser's storage; a program named in the link picks its family.
   const families = {
     puzzle: { module: 'puzzle.js', factory: 'Puzzle', programs: ['vk_menu', 'vesk', 'vk_chp'] },
+    rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en' },
   };
   const family = Object.keys(families).find((f) => families[f].programs.includes(link.program)) || 'puzzle';
   const folder = '/' + family;
@@ -486,7 +487,10 @@
   // --- start ---------------------------------------------------------------------
   async function start() {
     // The folder's files and the family's module's script, both at once.
-    const [files] = await Promise.all([store.layOut(), new Promise((loaded, failed) => {
+    // A family whose defaults hold names has a set in English too, laid out
+    // on a first visit in English as the desktop lays out its data folder.
+    const defaults = (link.lang === 'en' && families[family].english) || `data/${family}`;
+    const [files] = await Promise.all([store.layOut(defaults), new Promise((loaded, failed) => {
       const script = document.createElement('script');
       script.src = families[family].module;
       script.onload = loaded;

@@ -65,15 +65,15 @@ function createStorage(family) {
   const base = (path) => path.slice(path.lastIndexOf('/') + 1);
 
   return {
-    // The first visit lays the family's folder out from the defaults; a
-    // file already stored is never replaced by a default.
-    async layOut() {
+    // The first visit lays the family's folder out from the defaults in
+    // `from`; a file already stored is never replaced by a default.
+    async layOut(from) {
       const stored = new Map(await all());
-      const list = await (await fetch(`data/${family}/files.txt`)).text();
+      const list = await (await fetch(`${from}/files.txt`)).text();
       const missing = [];
       for (const name of list.split('\n').filter((n) => n)) {
         if (stored.has(name)) continue;
-        const r = await fetch(`data/${family}/${name}`);
+        const r = await fetch(`${from}/${name}`);
         if (!r.ok) throw new Error(`the default ${name} is missing (${r.status})`);
         missing.push([name, new Uint8Array(await r.arrayBuffer())]);
       }

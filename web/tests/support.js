@@ -12,16 +12,21 @@ const build = process.env.VK_BUILD || path.resolve(__dirname, '..', '..', 'build
 const webDir = path.join(build, 'web');
 if (!fs.existsSync(path.join(webDir, 'puzzle.wasm'))) throw new Error(`no page in ${webDir}: make web builds it (make test does)`);
 const puzzleData = ['veskchip.c16', 'palett.plt', 'veskchip.dat', 'paleet.dat'];
+const rpgData = ['c_chip.c16', 'palett.plt', 'al_item1.dat', 'al_item2.dat', 'chrpara.dat', 'map0.dat'];
+const rpgPrograms = ['itemtab', 'chartab', 'mapedit'];
 
-// A fresh copy of the family's default data, as a first visit lays out.
-function freshFolder() {
+// A fresh copy of the program's family's default data in `lang`, as a first visit lays out.
+function freshFolder(program = 'vk_menu', lang = 'ja') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-web-'));
-  for (const f of puzzleData) fs.copyFileSync(path.join(build, 'data', f), path.join(dir, f));
+  const rpg = rpgPrograms.includes(program);
+  const from = path.join(build, rpg && lang === 'en' ? 'data-en' : 'data', rpg ? 'rpg' : '');
+  for (const f of rpg ? rpgData : puzzleData) fs.copyFileSync(path.join(from, f), path.join(dir, f));
   return dir;
 }
 
 // vkrun's screen after `keys` from `seed` in a fresh folder (or `dir`): the PNG and the folder.
-function vkrunPng(program, seed, keys, dir = freshFolder(), lang = 'ja') {
+function vkrunPng(program, seed, keys, dir = null, lang = 'ja') {
+  dir = dir || freshFolder(program, lang);
   const png = path.join(dir, 'screen.png');
   const script = (keys ? `keys ${keys}\n` : '') + `wait\npng ${png}\ntrace\n`;
   const trace = execFileSync(path.join(build, 'bin', 'vkrun'), ['--seed', String(seed), program],
@@ -102,4 +107,4 @@ function watchErrors(page) {
   return errors;
 }
 
-module.exports = { serve, webDir, build, puzzleData, freshFolder, vkrunPng, stored, link, browserSpeaks, until, settled, canvasAgainst, watchErrors };
+module.exports = { serve, webDir, build, puzzleData, rpgData, freshFolder, vkrunPng, stored, link, browserSpeaks, until, settled, canvasAgainst, watchErrors };

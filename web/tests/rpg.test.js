@@ -1,0 +1,96 @@
+// The RPG family's module on the same page: for each editor's keys, the
+// canvas at scale 1 equals `vkrun png` of the same keys and the files it
+// saved equal the desktop's byte for byte; what was saved is there again
+// after a reload.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { launch } = require('./browser.js');
+const s = require('./support.js');
+
+const items = ['al_item1.dat', 'al_item2.dat'];
+const cases = [
+  { program: 'itemtab', name: 'the first screen', keys: '' },
+  { program: 'itemtab', name: 'paging on twice, a row down', keys: '{Down}{Down}2' },
+  { program: 'itemtab', name: 'a name typed and saved', keys: '{Space}剣{Enter}s', files: items },
+  { program: 'itemtab', name: 'a price typed, sorted by price, saved', keys: '6666{Space}9999{Enter}q2s', files: items },
+  { program: 'itemtab', name: 'in English', keys: '{Down}', lang: 'en' },
+  { program: 'chartab', name: 'the first screen', keys: '' },
+  { program: 'chartab', name: 'the monsters, a page back and on', keys: '{Down}{Down}{Up}{Down}' },
+  { program: 'chartab', name: 'a name and a range typed, saved', keys: '{Space}勇者{Enter}66{Space}7{Enter}s', files: ['chrpara.dat'] },
+  { program: 'chartab', name: 'sorted by experience, saved', keys: 'q2s', files: ['chrpara.dat'] },
+  { program: 'mapedit', name: 'the sample map', keys: '' },
+  { program: 'mapedit', name: 'painting and saving', keys: '9 6 6 s{Enter}', files: ['map0.dat'] },
+  { program: 'mapedit', name: 'a fill, a rectangle, undo', keys: '{Down}9-b66622bu' },
+  { program: 'mapedit', name: 'a character placed and saved', keys: '2c{Enter}{Enter}s{Enter}', files: ['map0.dat'] },
+  { program: 'mapedit', name: 'the chip sheet, the whole map', keys: 'k66 m' },
+  { program: 'mapedit', name: 'in English', keys: '2', lang: 'en' },
+];
+
+let server, url, b;
+test.before(async () => {
+  ({ server, url } = await s.serve(s.webDir));
+  b = await launch();
+});
+test.after(async () => {
+  await b.close();
+  server.close();
+});
+
+// The page at a first visit, `keys` typed, settled.
+async function open(context, program, keys, lang = 'ja') {
+  const page = await context.newPage();
+  const errors = s.watchErrors(page);
+  await page.goto(s.link(url, { program, seed: 1, keys, lang }));
+  await s.settled(page);
+  return { page, errors };
+}
+
+test('the canvas and the saved files equal the desktop\'s', async (t) => {
+  for (const c of cases) {
+    await t.test(`${c.program}: ${c.name}`, async () => {
+      const lang = c.lang || 'ja';
+      const want = s.vkrunPng(c.program, 1, c.keys, null, lang);
+      const context = await b.browser.createIncognitoBrowserContext();
+      try {
+        const { page, errors } = await open(context, c.program, c.keys, lang);
+        assert.strictEqual(await s.canvasAgainst(page, want.png), null, `keys ${c.keys}`);
+        const files = c.files || [];
+        const saved = files.map((f) => fs.readFileSync(path.join(want.dir, f)));
+        if (files.length) {
+          const laidOut = files.map((f) => fs.readFileSync(path.join(s.build, 'data', 'rpg', f)));
+          assert.notDeepStrictEqual(saved, laidOut, 'the keys saved a change');
+        }
+        for (const [i, f] of files.entries()) assert.deepStrictEqual(await s.stored(page, f), saved[i], `${f} as stored`);
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await context.close();
+        fs.rmSync(want.dir, { recursive: true, force: true });
+      }
+    });
+  }
+});
+
+test('what an editor saved is there after a reload, and the puzzle family\'s folder is its own', async () => {
+  const desk = s.vkrunPng('mapedit', 1, '9 6 6 s{Enter}');
+  const again = s.vkrunPng('mapedit', 1, '', desk.dir);
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const { page, errors } = await open(context, 'mapedit', '9 6 6 s{Enter}');
+    await page.goto(s.link(url, { program: 'mapedit', seed: 1, keys: '' }));
+    await s.settled(page);
+    assert.strictEqual(await s.canvasAgainst(page, again.png), null, 'the map as saved, after a reload');
+    assert.deepStrictEqual(await s.stored(page, 'map0.dat'), fs.readFileSync(path.join(desk.dir, 'map0.dat')));
+    // The launcher's family keeps its own palette under the same name.
+    await page.goto(s.link(url, { program: 'vk_menu', seed: 1, keys: '' }));
+    await s.settled(page);
+    assert.deepStrictEqual(await s.stored(page, 'palett.plt'), fs.readFileSync(path.join(s.build, 'data', 'palett.plt')));
+    assert.strictEqual(await s.stored(page, 'map0.dat'), null);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(desk.dir, { recursive: true, force: true });
+  }
+});
