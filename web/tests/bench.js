@@ -1,4 +1,5 @@
-// make bench, the page's part: its size, the first screen after navigation,
+// make bench, the page's part: its size and the first screen after
+// navigation for each family,
 // the main thread's busy time while the menu and the game's board wait, and
 // key to changed canvas. Measured in headless Chromium on 127.0.0.1.
 'use strict';
@@ -22,30 +23,44 @@ async function busyShare(page, seconds) {
   return (100 * (t1 - t0)) / ((w1 - w0) / 1000);
 }
 
-async function main() {
-  const page_files = ['index.html', 'page.css', 'storage.js', 'puzzle.js', 'puzzle.wasm', 'page.js',
-    ...s.puzzleData.map((f) => `data/puzzle/${f}`), 'data/puzzle/files.txt'];
+// What a first visit of a family's page fetches: bytes and gzipped bytes.
+function pageSize(family, data) {
+  const files = ['index.html', 'page.css', 'storage.js', 'page.js', `${family}.js`, `${family}.wasm`,
+    ...data.map((f) => `data/${family}/${f}`), `data/${family}/files.txt`];
   let bytes = 0, gz = 0;
-  for (const f of page_files) {
+  for (const f of files) {
     const b = fs.readFileSync(path.join(s.webDir, f));
     bytes += b.length;
     gz += zlib.gzipSync(b, { level: 9 }).length;
   }
-  console.log(`web page size: ${(bytes / 1e6).toFixed(2)} MB, ${(gz / 1e3).toFixed(0)} kB gzipped (targets 1 MB, 450 kB)`);
+  return `${(bytes / 1e3).toFixed(0)} kB, ${(gz / 1e3).toFixed(0)} kB gzipped (targets 1000 kB, 450 kB)`;
+}
+
+// The median time from navigation to the first drawn screen of `program`, each a first visit.
+async function firstScreen(b, url, program) {
+  const firsts = [];
+  for (let i = 0; i < 7; i++) {
+    const context = await b.browser.createIncognitoBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${url}index.html?program=${program}&lang=ja`);
+    await s.until(page, () => window.vesk && window.vesk.draws > 0, 'the first screen');
+    firsts.push(await page.evaluate(() => window.vesk.firstDrawAt));
+    await context.close();
+  }
+  return `median ${median(firsts).toFixed(0)} ms of ${firsts.length} (target 300 ms)`;
+}
+
+async function main() {
+  console.log(`web page size: ${pageSize('puzzle', s.puzzleData)}`);
+  console.log(`web page size, the RPG family: ${pageSize('rpg', s.rpgData)}`);
 
   const { server, url } = await s.serve(s.webDir);
   const b = await launch();
   try {
-    const firsts = [];
-    for (let i = 0; i < 7; i++) {
-      const context = await b.browser.createIncognitoBrowserContext();
-      const page = await context.newPage();
-      await page.goto(`${url}index.html?program=vk_menu&lang=ja`);
-      await s.until(page, () => window.vesk && window.vesk.draws > 0, 'the first screen');
-      firsts.push(await page.evaluate(() => window.vesk.firstDrawAt));
-      await context.close();
+    console.log(`web first screen after navigation: ${await firstScreen(b, url, 'vk_menu')}`);
+    for (const program of ['itemtab', 'chartab', 'mapedit']) {
+      console.log(`web first screen after navigation, ${program}: ${await firstScreen(b, url, program)}`);
     }
-    console.log(`web first screen after navigation: median ${median(firsts).toFixed(0)} ms of ${firsts.length} (target 300 ms)`);
 
     const page = await b.browser.newPage();
     await page.goto(`${url}index.html?program=vk_menu&seed=7&lang=ja`);
