@@ -1,10 +1,12 @@
 // The RPG family's module: the item, character and map editors, each run
-// by the page as a new process would run it.
+// by the page as a new process would run it, and the page's chooser, which
+// a link without a program opens.
 #include "chartab/chartab.h"
 #include "itemtab/itemtab.h"
 #include "mapedit/mapedit.h"
 #include "rpgkit/map_file.h"
 #include "rpgkit/roster.h"
+#include "web/chooser.h"
 #include "web/driver.h"
 #include "web/rpg_files.h"
 
@@ -31,6 +33,7 @@ const Fresh map_globals[] = {
     fresh(mapedit::grid), fresh(mapedit::marking), fresh(mapedit::saved), {nullptr, 0}};
 
 const Program programs[] = {
+    {"chooser", chooser::main, nullptr},
     {"itemtab", itemtab::main, item_globals},
     {"chartab", chartab::main, chr_globals},
     {"mapedit", mapedit::main, map_globals},
@@ -39,6 +42,6 @@ const Program programs[] = {
 }  // namespace
 
 int main() {
-    vk::web::family(programs, std::size(programs), "itemtab", rpg::file_checks, rpg::file_check_count);
+    vk::web::family(programs, std::size(programs), "chooser", rpg::file_checks, rpg::file_check_count);
     return 0;
 }

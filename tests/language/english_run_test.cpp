@@ -253,6 +253,12 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "chrpara.dat has no line %d (0-%d)",
         // A regular file its user may not read (a run as root reads it all the same).
         "Cannot read %s (%s).",
+        // The page's chooser of programs, which only the browser shows.
+        "Vesk: choose a program",
+        "1. The launcher",
+        "2. Item editor",
+        "3. Character editor",
+        "4. Map editor",
     };
     for (std::size_t i = 1; i < c.size(); ++i) {
         const std::string text = c.text(i);

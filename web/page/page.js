@@ -24,11 +24,15 @@
   };
   // The families, each one module of its programs with a folder of its own
   // in the browser's storage; a program named in the link picks its family.
+  // Without one, the chooser (in the RPG family's module) offers them all.
   const families = {
     puzzle: { module: 'puzzle.js', factory: 'Puzzle', programs: ['vk_menu', 'vesk', 'vk_chp'] },
-    rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en' },
+    rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['chooser', 'itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en' },
   };
+  if (!link.program) link.program = 'chooser';
   const family = Object.keys(families).find((f) => families[f].programs.includes(link.program)) || 'puzzle';
+  // The chooser's exit status, 1-4, is the program the page opens next (web/chooser.cpp).
+  const chosen = ['vk_menu', 'itemtab', 'chartab', 'mapedit'];
   const folder = '/' + family;
   const W = 640, H = 400;
 
@@ -388,7 +392,12 @@
 
   // --- the on-screen keypad, for a device without a keyboard ---------------
   const padKeys = {
+    chooser: ['1', '2', '3', '4'],
     vk_menu: ['1', '2', '3'],
+    itemtab: ['8', '2', '4', '6', '{Space}', '{Enter}', '{BS}', '{Up}', '{Down}', 's', 'l', 'q', 'a'],
+    chartab: ['8', '2', '4', '6', '{Space}', '{Enter}', '{BS}', '{Up}', '{Down}', 'k', 's', 'l', 'q', 'a'],
+    mapedit: ['7', '8', '9', '4', '6', '2', '{Space}', '{Enter}', '{Esc}', '{BS}', '{Up}', '{Down}', 'g', '-', 'k', 'b',
+      'v', 'p', 'm', 'c', 'x', 'w', 't', 'u', 'r', 's', 'l', 'n', 'y', 'a'],
     vesk: ['7', '8', '9', '4', '5', '6', '1', '2', '3', '{Space}', 'c', 'y', 'n', '{Enter}', '{BS}'],
     vk_chp: ['7', '8', '9', '4', '5', '6', '1', '2', '3', '0', '-', '/', '*', '{Space}', '{Enter}', '{BS}',
       'a', 'l', 's', 'h', 'n', 'r', 'c', 'b', 'p', '{Up}', '{Down}', '{Left}', '{Right}'],
@@ -525,6 +534,12 @@
     const status = await M.ccall('vk_web_run', 'number', ['string', 'number', 'number', 'string', 'string'],
       [link.program, link.seed, link.virtual ? 1 : 0, folder, link.lang], { async: true });
     state.ended = status;
+    if (link.program === 'chooser' && chosen[status - 1]) {
+      params.set('program', chosen[status - 1]);
+      params.delete('keys');  // the chooser's keys were its own
+      location.search = params.toString();
+      return;
+    }
     state.rested = M._vk_web_rested();
     askDraw();
     title();

@@ -94,3 +94,40 @@ test('what an editor saved is there after a reload, and the puzzle family\'s fol
     fs.rmSync(desk.dir, { recursive: true, force: true });
   }
 });
+
+test('the chooser speaks the link\'s language', async () => {
+  const shots = {};
+  for (const lang of ['ja', 'en']) {
+    const context = await b.browser.createIncognitoBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${url}index.html?scale=1&clock=virtual&lang=${lang}`);
+    await s.settled(page);
+    shots[lang] = await page.evaluate(() => document.getElementById('screen').toDataURL());
+    await context.close();
+  }
+  assert.notStrictEqual(shots.en, shots.ja);
+});
+
+test('a link without a program opens the chooser; its number opens that program, the link\'s language kept', async (t) => {
+  for (const [key, program, lang] of [['1', 'vk_menu', 'ja'], ['2', 'itemtab', 'en'], ['3', 'chartab', 'ja'], ['{KP4}', 'mapedit', 'ja']]) {
+    await t.test(`${key}: ${program}`, async () => {
+      const want = s.vkrunPng(program, 1, '', null, lang);
+      const context = await b.browser.createIncognitoBrowserContext();
+      try {
+        const page = await context.newPage();
+        const errors = s.watchErrors(page);
+        await page.goto(`${url}index.html?seed=1&scale=1&clock=virtual&lang=${lang}`);
+        await s.settled(page);
+        assert.strictEqual(await page.title(), 'chooser');
+        await Promise.all([page.waitForNavigation(), page.evaluate((k) => window.vesk.type(k), key)]);
+        await s.settled(page);
+        assert.strictEqual(new URL(page.url()).searchParams.get('program'), program);
+        assert.strictEqual(await s.canvasAgainst(page, want.png), null);
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await context.close();
+        fs.rmSync(want.dir, { recursive: true, force: true });
+      }
+    });
+  }
+});
