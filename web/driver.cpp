@@ -94,6 +94,24 @@ EMSCRIPTEN_KEEPALIVE int vk_web_keys(const char* keys) {
     return k.empty() || push_keys(web::dev(), k.data(), k.size()) ? 1 : 0;
 }
 
+// Whether the program on the screen reads the mouse: the page then keeps
+// the pointer's presses, drags and wheel over the picture for it.
+EMSCRIPTEN_KEEPALIVE int vk_web_wants_mouse() { return page().screen && wants_mouse(web::dev()) ? 1 : 0; }
+
+// A mouse event at pixel (x, y) of the 640x400 screen, as the window sends
+// it (act, buttons and notches as in platform/mouse.h): false when the
+// program does not read the mouse or its queue is full.
+EMSCRIPTEN_KEEPALIVE int vk_web_mouse(int act, int buttons, int shift, int x, int y, int notches) {
+    const Mouse m{static_cast<MouseAct>(act),
+                  static_cast<uint8_t>(buttons),
+                  static_cast<uint8_t>(shift != 0),
+                  0,
+                  static_cast<int16_t>(std::clamp(x, 0, screen_width - 1)),
+                  static_cast<int16_t>(std::clamp(y, 0, screen_height - 1)),
+                  static_cast<int16_t>(notches)};
+    return push_mouse(web::dev(), m) ? 1 : 0;
+}
+
 // Typed text (UTF-8, a composition's result too): a character Shift-JIS
 // cannot hold is refused with a beep, as on the desktop. The keys typed.
 EMSCRIPTEN_KEEPALIVE int vk_web_text(const char* utf8) {

@@ -372,6 +372,70 @@
   });
   document.addEventListener('pointerdown', () => { startAudio(); input.focus({ preventScroll: true }); });
 
+  // --- the mouse ---------------------------------------------------------------
+  // As the window sends it: a press and a release of the left or right
+  // button on the picture, a move with a button held (a drag, held to the
+  // picture's edge), the wheel's notches (sideways as with Shift), each at
+  // its pixel of the 640x400 screen through the page's scaling.
+  const picture = document.getElementById('picture');
+  const MOUSE = { press: 0, drag: 1, release: 2, wheel: 3 };
+  const bit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
+  let held = 0, lastX = 0, lastY = 0, wheelRest = 0;
+  function pixel(e, clamp) {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor(((e.clientX - r.left) * W) / r.width), y = Math.floor(((e.clientY - r.top) * H) / r.height);
+    const inside = x >= 0 && x < W && y >= 0 && y < H;
+    if (!inside && !clamp) return null;
+    return [Math.min(W - 1, Math.max(0, x)), Math.min(H - 1, Math.max(0, y))];
+  }
+  const reads = () => M && state.ended === null && M._vk_web_wants_mouse() !== 0;
+  function sendMouse(act, buttons, shift, [x, y], notches = 0) {
+    if (!M._vk_web_mouse(act, buttons, shift ? 1 : 0, x, y, notches)) return;
+    lastX = x;
+    lastY = y;
+    state.settled = false;
+    typedPending = true;
+    keyCame();
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    const b = bit(e.button), at = pixel(e, false);
+    if (!b || !at || e.pointerType === 'touch' || !reads()) return;
+    e.preventDefault();
+    canvas.setPointerCapture(e.pointerId);
+    held |= b;
+    sendMouse(MOUSE.press, b, e.shiftKey, at);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    const over = pixel(e, false);
+    if (over && !held) [lastX, lastY] = over;  // where the wheel turns
+    if (!held || !reads()) return;
+    const at = pixel(e, true);
+    if (at[0] !== lastX || at[1] !== lastY) sendMouse(MOUSE.drag, held, e.shiftKey, at);
+  });
+  function release(e) {
+    const b = bit(e.button);
+    if (!(held & b)) return;  // pressed off the picture, or before the program read the mouse
+    held &= ~b;
+    if (reads()) sendMouse(MOUSE.release, b, e.shiftKey, pixel(e, true));
+  }
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
+  // The wheel: a notch each 100 pixels of scrolling (a line or a page each a notch).
+  picture.addEventListener('wheel', (e) => {
+    if (!M || state.ended !== null) return;
+    e.preventDefault();
+    if (!reads()) return;
+    const sideways = e.deltaY === 0 && e.deltaX !== 0;
+    const delta = sideways ? e.deltaX : e.deltaY;
+    wheelRest += e.deltaMode === 0 ? delta / 100 : Math.sign(delta);
+    const notches = Math.trunc(wheelRest);
+    if (!notches) return;
+    wheelRest -= notches;
+    // Away from the user counts positive (a sideways turn to the left, as the window's).
+    sendMouse(MOUSE.wheel, 0, sideways || e.shiftKey, [lastX, lastY], -notches);
+  }, { passive: false });
+  picture.addEventListener('contextmenu', (e) => e.preventDefault());
+
   function screenshot() {
     const p = M._vk_web_frame(1, 1);
     frame.data.set(M.HEAPU8.subarray(p, p + W * H * 4));

@@ -131,3 +131,58 @@ test('a link without a program opens the chooser; its number opens that program,
     });
   }
 });
+
+// The map editor's mouse through puppeteer's, each step once the program
+// rests (as vkrun waits before each): vkrun's lines and the page's moves.
+const mouseCases = [
+  { name: 'a click moves the cursor', vkrun: ['click 200 100'], page: [['click', 200, 100]] },
+  { name: 'a drag paints, saved', vkrun: ['keys 9', 'drag 40 40 300 200', 'keys s{Enter}'], page: [['keys', '9'], ['drag', 40, 40, 300, 200], ['keys', 's{Enter}']], files: ['map0.dat'] },
+  { name: 'a right click takes the chip as the pen', vkrun: ['click 120 60 right', 'keys 6 '], page: [['click', 120, 60, 'right'], ['keys', '6 ']] },
+  { name: 'the wheel scrolls the view', vkrun: ['click 300 200', 'wheel -2', 'wheel 1 shift'], page: [['click', 300, 200], ['wheel', 0, 200], ['wheel', -100, 0]] },
+];
+
+test('the map editor\'s mouse in the page is the desktop\'s, and the page stays still under it', async (t) => {
+  const untouched = s.vkrunPng('mapedit', 1, '');
+  fs.rmSync(untouched.dir, { recursive: true, force: true });
+  for (const c of mouseCases) {
+    await t.test(c.name, async () => {
+      const want = s.vkrunPng('mapedit', 1, '', null, 'ja', c.vkrun);
+      assert.notDeepStrictEqual(want.png, untouched.png, 'the mouse changed the desktop\'s screen');
+      const context = await b.browser.createIncognitoBrowserContext();
+      try {
+        const { page, errors } = await open(context, 'mapedit', '');
+        await page.evaluate(() => {
+          window.defaultsKept = [];
+          for (const kind of ['contextmenu', 'wheel']) document.addEventListener(kind, (e) => window.defaultsKept.push(!e.defaultPrevented));
+        });
+        for (const [what, ...args] of c.page) {
+          if (what === 'keys') await page.evaluate((k) => window.vesk.type(k), args[0]);
+          if (what === 'click') await page.mouse.click(args[0], args[1], { button: args[2] || 'left' });
+          if (what === 'wheel') {
+            await page.mouse.move(300, 200);
+            await page.mouse.wheel({ deltaX: args[0], deltaY: args[1] });
+          }
+          if (what === 'drag') {
+            await page.mouse.move(args[0], args[1]);
+            await page.mouse.down();
+            await s.settled(page);
+            await page.mouse.move(args[2], args[3]);
+            await s.settled(page);
+            await page.mouse.up();
+          }
+          await s.settled(page);
+        }
+        assert.strictEqual(await s.canvasAgainst(page, want.png), null);
+        for (const f of c.files || []) assert.deepStrictEqual(await s.stored(page, f), fs.readFileSync(path.join(want.dir, f)), f);
+        assert.deepStrictEqual(await page.evaluate(() => [window.scrollX, window.scrollY, getSelection().toString()]), [0, 0, '']);
+        const kept = await page.evaluate(() => window.defaultsKept);
+        if (c.page.some((step) => step.includes('right') || step[0] === 'wheel')) assert.ok(kept.length > 0, 'the browser\'s own events came');
+        assert.ok(!kept.some((k) => k), 'no context menu, no scrolling');
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await context.close();
+        fs.rmSync(want.dir, { recursive: true, force: true });
+      }
+    });
+  }
+});

@@ -25,10 +25,11 @@ function freshFolder(program = 'vk_menu', lang = 'ja') {
 }
 
 // vkrun's screen after `keys` from `seed` in a fresh folder (or `dir`): the PNG and the folder.
-function vkrunPng(program, seed, keys, dir = null, lang = 'ja') {
+// `then`: more of vkrun's lines after the keys (click X Y, drag X1 Y1 X2 Y2, wheel N).
+function vkrunPng(program, seed, keys, dir = null, lang = 'ja', then = []) {
   dir = dir || freshFolder(program, lang);
   const png = path.join(dir, 'screen.png');
-  const script = (keys ? `keys ${keys}\n` : '') + `wait\npng ${png}\ntrace\n`;
+  const script = (keys ? `keys ${keys}\n` : '') + then.map((l) => `${l}\nwait\n`).join('') + `wait\npng ${png}\ntrace\n`;
   const trace = execFileSync(path.join(build, 'bin', 'vkrun'), ['--seed', String(seed), program],
     { cwd: dir, input: script, encoding: 'utf8', env: { ...process.env, LANGUAGE: '', LC_ALL: '', LC_MESSAGES: '', LANG: lang === 'en' ? 'en_US.UTF-8' : 'ja_JP.UTF-8' } });
   const shot = fs.readFileSync(png);
