@@ -186,3 +186,40 @@ test('the map editor\'s mouse in the page is the desktop\'s, and the page stays 
     });
   }
 });
+
+// A name composed through the input method at an editor's prompt: drawn
+// at the cursor while composed, then typed, saved as the desktop saves it.
+const composed = [
+  { program: 'itemtab', prompt: '{Down}2{Space}', reading: 'けん', name: '剣', files: items },
+  { program: 'chartab', prompt: '2{Space}', reading: 'ゆうしゃ', name: '勇者', files: ['chrpara.dat'] },
+];
+
+test('a Japanese name composed in the browser goes into the editors\' tables and files', async (t) => {
+  for (const c of composed) {
+    await t.test(c.program, async () => {
+      const prompt = s.vkrunPng(c.program, 1, c.prompt);
+      const named = s.vkrunPng(c.program, 1, `${c.prompt}${c.name}{Enter}s`);
+      const context = await b.browser.createIncognitoBrowserContext();
+      try {
+        const { page, errors } = await open(context, c.program, c.prompt);
+        assert.strictEqual(await s.canvasAgainst(page, prompt.png), null, 'the prompt');
+        const cdp = await page.target().createCDPSession();
+        await page.focus('#input');
+        await cdp.send('Input.imeSetComposition', { text: c.reading, selectionStart: c.reading.length, selectionEnd: c.reading.length });
+        await s.until(page, () => window.vesk.settled, 'the composition drawn');
+        assert.notStrictEqual(await s.canvasAgainst(page, prompt.png), null, 'the word drawn while composed');
+        await cdp.send('Input.insertText', { text: c.name });
+        await page.keyboard.press('Enter');
+        await s.settled(page);
+        await page.evaluate(() => window.vesk.type('s'));
+        await s.settled(page);
+        assert.strictEqual(await s.canvasAgainst(page, named.png), null, 'the name in the table, saved');
+        for (const f of c.files) assert.deepStrictEqual(await s.stored(page, f), fs.readFileSync(path.join(named.dir, f)), f);
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await context.close();
+        for (const d of [prompt.dir, named.dir]) fs.rmSync(d, { recursive: true, force: true });
+      }
+    });
+  }
+});
