@@ -223,3 +223,68 @@ test('a Japanese name composed in the browser goes into the editors\' tables and
     });
   }
 });
+
+// Two tabs of one editor, each with its own edit: the second saves, then
+// the first; the first's save keeps the second's version beside as NAME~
+// and says so, so neither edit is lost.
+const turns = [
+  { program: 'itemtab', mine: '{Space}剣{Enter}', theirs: '2{Space}槍{Enter}s', save: 's', file: 'al_item1.dat' },
+  { program: 'chartab', mine: '{Space}勇者{Enter}', theirs: '2{Space}賢者{Enter}s', save: 's', file: 'chrpara.dat' },
+  { program: 'mapedit', mine: '7 ', theirs: '29 s{Enter}', save: 's{Enter}', file: 'map0.dat' },
+];
+
+test('two tabs saving in turns lose nothing: the other tab\'s version is kept as NAME~', async (t) => {
+  for (const c of turns) {
+    await t.test(c.program, async () => {
+      const desk = s.vkrunPng(c.program, 1, c.mine + c.save);
+      const context = await b.browser.createIncognitoBrowserContext();
+      try {
+        const mine = await open(context, c.program, c.mine);
+        const theirs = await open(context, c.program, c.theirs);
+        const saved = await s.stored(theirs.page, c.file);
+        assert.notDeepStrictEqual(saved, fs.readFileSync(path.join(s.build, 'data', 'rpg', c.file)), 'the other tab saved');
+        await mine.page.bringToFront();  // a hidden tab draws nothing
+        await mine.page.evaluate((k) => window.vesk.type(k), c.save);
+        await s.settled(mine.page);
+        assert.match(await mine.page.title(), new RegExp(`${c.file} changed elsewhere: that version kept as ${c.file}~`));
+        assert.deepStrictEqual(await s.stored(mine.page, `${c.file}~`), saved, 'the other tab\'s version kept');
+        assert.deepStrictEqual(await s.stored(mine.page, c.file), fs.readFileSync(path.join(desk.dir, c.file)), 'this tab\'s, as the desktop saves it');
+        assert.deepStrictEqual([...mine.errors, ...theirs.errors], []);
+      } finally {
+        await context.close();
+        fs.rmSync(desk.dir, { recursive: true, force: true });
+      }
+    });
+  }
+});
+
+test('a reload in the middle of the item pair\'s save leaves the pair whole, old or new, and the next save writes both', async () => {
+  const desk = s.vkrunPng('itemtab', 1, '{Space}剣{Enter}s');
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const saving = await open(context, 'itemtab', '{Space}剣{Enter}');
+    const other = await open(context, 'itemtab', '');
+    const before = await Promise.all(items.map((f) => s.stored(other.page, f)));
+    // The other tab holds the files' lock: the save waits inside its turn, and the page goes then.
+    await other.page.evaluate(() => new Promise((taken) => navigator.locks.request('vesk-files-rpg', () => {
+      taken();
+      return new Promise((r) => { window.letGo = r; });
+    })));
+    await saving.page.bringToFront();
+    await saving.page.evaluate(() => window.vesk.type('s'));
+    await s.until(saving.page, () => document.title.startsWith('waiting for another tab'), 'the save waiting');
+    await saving.page.goto(s.link(url, { program: 'itemtab', seed: 1, keys: '' }), { waitUntil: 'commit' }).catch(() => {});
+    await other.page.evaluate(() => window.letGo());
+    await s.settled(saving.page);
+    const after = await Promise.all(items.map((f) => s.stored(saving.page, f)));
+    const saved = items.map((f) => fs.readFileSync(path.join(desk.dir, f)));
+    assert.ok([before, saved].some((pair) => pair.every((bytes, i) => bytes.equals(after[i]))), 'both files of one save, never one of each');
+    await saving.page.evaluate(() => window.vesk.type('{Space}剣{Enter}s'));
+    await s.settled(saving.page);
+    for (const f of items) assert.deepStrictEqual(await s.stored(saving.page, f), fs.readFileSync(path.join(desk.dir, f)), f);
+    assert.deepStrictEqual(other.errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(desk.dir, { recursive: true, force: true });
+  }
+});
