@@ -111,6 +111,18 @@ void i_save() {
     status_text("        ");
 }
 
+int first_unfit_item(std::string_view text) {
+    vk::ItemReader in(text);
+    for (int n = 0; n < file_items; ++n) {
+        aitemu a{};
+        int16_t stored = 0;
+        const rpgkit::Record r = rpgkit::read_record(in, a.name, sizeof a.name, numbers(a), stored);
+        if (r != rpgkit::Record::whole || stored != check_number(a))
+            return r == rpgkit::Record::damaged_before ? n - 1 : n;
+    }
+    return in.overran() ? file_items - 1 : -1;
+}
+
 bool i_load(std::string* why, std::string* file) {
     status_text(_("load ﾁｭｳ"));
     vk::Loaded files[2];

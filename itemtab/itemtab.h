@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -76,6 +77,11 @@ void i_save();
 // result is then false, `why` names the file and the reason, and `file`
 // is the file.
 bool i_load(std::string* why = nullptr, std::string* file = nullptr);
+
+// An item file's text as i_load would read it: the first record (0-99)
+// that is damaged or whose check number does not fit, or -1 when all 100
+// read whole.
+int first_unfit_item(std::string_view text);
 
 // --- editor.cpp: the list and its editing -----------------------------------
 

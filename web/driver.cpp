@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <emscripten.h>
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -220,7 +221,10 @@ EMSCRIPTEN_KEEPALIVE const char* vk_web_check(const char* name, const char* path
     web::Page& p = page();
     p.checked = "not one of the files this family keeps";
     for (std::size_t i = 0; i < p.check_count; ++i)
-        if (std::string(name) == p.checks[i].name) p.checked = p.checks[i].check(path);
+        if (fnmatch(p.checks[i].name, name, 0) == 0) {
+            p.checked = p.checks[i].check(path, name);
+            break;
+        }
     return p.checked.c_str();
 }
 

@@ -10,11 +10,12 @@
 
 namespace vk::web {
 
-// A file of the family that the page takes as an upload, and its check:
-// "" when its loader takes the file at `path` whole, else why not.
+// A file of the family that the page takes as an upload (its name, or a
+// pattern of names such as "map*.dat"), and its check: "" when its loader
+// takes the file `name` in `folder` whole, else why not.
 struct FileCheck {
     const char* name;
-    std::string (*check)(const std::string& path);
+    std::string (*check)(const std::string& folder, const std::string& name);
 };
 
 // The family's module gives its programs, the one the page starts without

@@ -14,7 +14,7 @@ using vk::web::bank;
 using vk::web::palette;
 
 // The score table: vesk's loader, which names each damaged line.
-std::string scores(const std::string& folder) {
+std::string scores(const std::string& folder, const std::string&) {
     return vk::web::in_folder(folder, [] {
         int32_t ten[10] = {};
         char name[10][vesk::name_size] = {};
@@ -28,10 +28,12 @@ namespace puzzle {
 
 const vk::web::FileCheck file_checks[] = {
     {"tokuten.dat", scores},
-    {"palett.plt", [](const std::string& f) { return palette(f, "palett.plt"); }},
-    {"paleet.dat", [](const std::string& f) { return palette(f, "paleet.dat"); }},
-    {"veskchip.c16", [](const std::string& f) { return bank(f, "veskchip.c16", vesk::chip_count); }},
-    {"veskchip.dat", [](const std::string& f) { return bank(f, "veskchip.dat", vesk::chip_count); }},
+    {"palett.plt", [](const std::string& f, const std::string&) { return palette(f, "palett.plt"); }},
+    {"paleet.dat", [](const std::string& f, const std::string&) { return palette(f, "paleet.dat"); }},
+    {"veskchip.c16",
+     [](const std::string& f, const std::string&) { return bank(f, "veskchip.c16", vesk::chip_count); }},
+    {"veskchip.dat",
+     [](const std::string& f, const std::string&) { return bank(f, "veskchip.dat", vesk::chip_count); }},
 };
 const std::size_t file_check_count = std::size(file_checks);
 

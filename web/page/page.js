@@ -27,7 +27,8 @@
   // Without one, the chooser (in the RPG family's module) offers them all.
   const families = {
     puzzle: { module: 'puzzle.js', factory: 'Puzzle', programs: ['vk_menu', 'vesk', 'vk_chp'] },
-    rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['chooser', 'itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en' },
+    rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['chooser', 'itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en',
+      pairs: [['al_item1.dat', 'al_item2.dat']] },
   };
   if (!link.program) link.program = 'chooser';
   const family = Object.keys(families).find((f) => families[f].programs.includes(link.program)) || 'puzzle';
@@ -547,6 +548,11 @@
       M.FS.unlink(dir + '/' + f.name);
       if (why) refused.push(`${f.name}: ${[why, ...said].join('; ')}`);
       else files.push([f.name, bytes]);
+    }
+    // Files saved together are uploaded together, and stored in one transaction.
+    for (const pair of families[family].pairs || []) {
+      const sent = pair.filter((n) => chosen.some((f) => f.name === n));
+      if (sent.length && sent.length < pair.length) refused.push(`${pair.join(' and ')} go together: upload both.`);
     }
     if (refused.length) {
       message.textContent = 'Nothing was replaced. ' + refused.join(' ');

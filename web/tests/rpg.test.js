@@ -288,3 +288,47 @@ test('a reload in the middle of the item pair\'s save leaves the pair whole, old
     fs.rmSync(desk.dir, { recursive: true, force: true });
   }
 });
+
+test('uploads are read by the family\'s loaders first: the item files only as a pair, a damaged file replacing nothing', async () => {
+  const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'vesk-rpg-upload-'));
+  const desk = s.vkrunPng('itemtab', 1, '{Space}剣{Enter}s');
+  const map = s.vkrunPng('mapedit', 1, '9 6 s12{Enter}');  // saved as map12.dat
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const { page, errors } = await open(context, 'mapedit', '6');
+    await page.click('#files summary');
+    const input = await page.$('#upload');
+    const send = async (files, outcome) => {
+      await page.evaluate(() => { document.getElementById('file-message').textContent = ''; });
+      await input.uploadFile(...files);
+      await s.until(page, (o) => document.getElementById('file-message').textContent.startsWith(o), outcome, 20000, outcome);
+      return page.$eval('#file-message', (m) => m.textContent);
+    };
+    // Refused: one item file alone, a roster line changed by hand, a map cut short.
+    fs.copyFileSync(path.join(desk.dir, 'al_item1.dat'), path.join(dir, 'al_item1.dat'));
+    let said = await send([path.join(dir, 'al_item1.dat')], 'Nothing');
+    assert.match(said, /al_item1\.dat and al_item2\.dat go together/);
+    const roster = fs.readFileSync(path.join(s.build, 'data', 'rpg', 'chrpara.dat'), 'latin1').split('\n');
+    roster[3] = roster[3].replace(/ (\d+) /, (m, n) => ` ${Number(n) + 1} `);
+    fs.writeFileSync(path.join(dir, 'chrpara.dat'), Buffer.from(roster.join('\n'), 'latin1'));
+    fs.writeFileSync(path.join(dir, 'map3.dat'), fs.readFileSync(path.join(map.dir, 'map12.dat')).subarray(0, 4000));
+    said = await send([path.join(dir, 'chrpara.dat'), path.join(dir, 'map3.dat')], 'Nothing');
+    assert.match(said, /chrpara\.dat: the check number of line 4 does not fit/);
+    assert.match(said, /map3\.dat: map3\.dat breaks off at マス/);
+    assert.strictEqual(await s.stored(page, 'map3.dat'), null);
+    assert.deepStrictEqual(await s.stored(page, 'chrpara.dat'), fs.readFileSync(path.join(s.build, 'data', 'rpg', 'chrpara.dat')));
+    // The running editor's map is as it was: the check read the map into tables of its own.
+    await page.evaluate(() => window.vesk.type('6'));
+    await s.settled(page);
+    assert.strictEqual(await s.canvasAgainst(page, s.vkrunPng('mapedit', 1, '66').png), null, 'the editor\'s map untouched');
+    // Taken: the pair, a map under its own number, byte for byte.
+    fs.copyFileSync(path.join(desk.dir, 'al_item2.dat'), path.join(dir, 'al_item2.dat'));
+    fs.copyFileSync(path.join(map.dir, 'map12.dat'), path.join(dir, 'map12.dat'));
+    said = await send(['al_item1.dat', 'al_item2.dat', 'map12.dat'].map((f) => path.join(dir, f)), 'Replaced');
+    for (const f of ['al_item1.dat', 'al_item2.dat', 'map12.dat']) assert.deepStrictEqual(await s.stored(page, f), fs.readFileSync(path.join(dir, f)), f);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+    for (const d of [dir, desk.dir, map.dir]) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
