@@ -118,9 +118,10 @@ const std::vector<Journey>& journeys() {
                                 "y",    " ",     "n", "n",       "a",       "y"}},
         // A refresh from a roster edited since, its chooser, a refresh of a new map.
         {"mapedit", "rpg", {}, {"f", " ", "c", "{Enter}", "{Down}", "{Esc}", "n", "y", "f", " ", "a"}, roster_edited},
-        // What it says of the files it lacks.
+        // What it says of the files it lacks, and of a roster of no one.
         {"mapedit", "rpg", {"map0.dat"}, {"a"}},
         {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "{Enter}", "a"}},
+        {"mapedit", "rpg", {}, {"c", "{Enter}", "a"}, [] { vk_test::write_file("chrpara.dat", ""); }},
         // A program that cannot start without its file: missing, a folder, no regular file.
         {"vesk", "", {"veskchip.c16"}, {"x"}, nullptr, "exited 1"},
         {"vesk", "", {"veskchip.c16"}, {"x"}, [] { fs::create_directory("veskchip.c16"); }, "exited 1"},
@@ -243,10 +244,9 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Char %d",
         "Nr %d",
         "Warp %d",
-        // The map's rarer states: a roster of no one, all twenty warp
-        // entries in use, a stamp that finds no room, a roster that lost a
-        // line between the list and the placing.
-        "chrpara.dat holds no one",
+        // The map's rarer states: all twenty warp entries in use, a stamp
+        // that finds no room, a roster that lost a line between the list
+        // and the placing.
         "(%d,%d) warp 0-19 (none free)=",
         "Slot %d holds %s (%d,%d): none is free",
         "Stamped (%d people, %d warps); %d left out: no free slot or cell",
