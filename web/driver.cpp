@@ -1,13 +1,13 @@
 #include "driver.h"
 
 #include <emscripten.h>
-#include <fnmatch.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/display/frame.h"
 #include "platform/display/keyboard.h"
@@ -44,6 +44,14 @@ Page& page() {
 }
 
 Device& dev() { return page().screen->device(); }
+
+// A file check's name: the name itself, or one "*" standing for any part.
+bool names_match(std::string_view pattern, std::string_view name) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos) return pattern == name;
+    return name.size() >= pattern.size() - 1 && name.starts_with(pattern.substr(0, star)) &&
+           name.ends_with(pattern.substr(star + 1));
+}
 
 }  // namespace
 
@@ -221,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_web_check(const char* name, const char* path
     web::Page& p = page();
     p.checked = "not one of the files this family keeps";
     for (std::size_t i = 0; i < p.check_count; ++i)
-        if (fnmatch(p.checks[i].name, name, 0) == 0) {
+        if (web::names_match(p.checks[i].name, name)) {
             p.checked = p.checks[i].check(path, name);
             break;
         }
