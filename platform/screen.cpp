@@ -48,6 +48,7 @@ struct ProgramScreen {
     KeySleep sleep;                 // the sleep of its key waits
     std::string typed_ahead;        // the rest of a line a formatted read left
     std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
+    std::function<void()> at_pause; // a test's look at every pause (at_each_pause)
 };
 
 ProgramScreen& state() {
@@ -262,6 +263,8 @@ void use_screen(Device& d) {
     resumed(d);
 }
 
+void at_each_pause(std::function<void()> look) { state().at_pause = std::move(look); }
+
 OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
     ProgramScreen& ps = state();
     ps = ProgramScreen{};
@@ -369,6 +372,8 @@ void pause_ms(Device& d, int ms) {
     if (ms < 0) ms = 0;
     rested(d);
     post_event(d, EventKind::delay, static_cast<uint32_t>(ms));
+    ProgramScreen& ps = state();
+    if (ps.at_pause) ps.at_pause();
     const uint64_t len = static_cast<uint64_t>(ms) * 1'000'000;
     if (d.virtual_time) {
         d.virtual_ns.fetch_add(len);
@@ -378,7 +383,6 @@ void pause_ms(Device& d, int ms) {
     }
     // Absolute deadlines: a run of short pauses keeps its total length even
     // when one wake-up comes late. A pace lost by more than a step restarts.
-    ProgramScreen& ps = state();
     pay_pause(ps);
     const uint64_t now = monotonic_ns();
     uint64_t& deadline = ps.last_deadline_ns;
