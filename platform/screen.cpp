@@ -42,13 +42,13 @@ struct ProgramScreen {
     Device* dev = nullptr;
     bool creator = false;
     Mode mode = Mode::program;
-    uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
-    uint64_t owed_until_ns = 0;     // a pause not yet waited out (see pause_ms); 0 when none
-    PollPace poll_pace;             // pace of empty key polls
-    KeySleep sleep;                 // the sleep of its key waits
-    std::string typed_ahead;        // the rest of a line a formatted read left
-    std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
-    std::function<void()> at_pause; // a test's look at every pause (at_each_pause)
+    uint64_t last_deadline_ns = 0;   // pace of pause_ms: the deadline of the last pause
+    uint64_t owed_until_ns = 0;      // a pause not yet waited out (see pause_ms); 0 when none
+    PollPace poll_pace;              // pace of empty key polls
+    KeySleep sleep;                  // the sleep of its key waits
+    std::string typed_ahead;         // the rest of a line a formatted read left
+    std::set<std::string> unsaved;   // the files whose edits are not saved (edits.h)
+    std::function<void()> at_pause;  // a test's look at every pause (at_each_pause)
 };
 
 ProgramScreen& state() {
