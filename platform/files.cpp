@@ -470,6 +470,11 @@ FolderLock::FolderLock(const std::string& name) {
     const std::optional<std::string> target = link_target(name);
     fd_ = open(opened_folder(folder_of(target ? *target : name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    // Said when it waits, so a user (and a test) sees why a save stands still.
+    if (errno == EWOULDBLOCK)
+        std::fprintf(stderr, "%s: %s waits for another program to let go of its folder\n", program_name().c_str(),
+                     name.c_str());
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
 }
 

@@ -68,7 +68,8 @@ inline constexpr std::string_view kept_mark = ".kept.";
 // Holds the folder of `name` locked against other holders until it is
 // destroyed, so a read, merge and save of files shared by several running
 // programs is done by one of them at a time. Without a lock to be had (a
-// folder that cannot be opened) it holds nothing and the save goes on. A
+// folder that cannot be opened) it holds nothing and the save goes on. One
+// that has to wait for another holder says so on standard error first. A
 // process takes it once: a second lock of the same folder would wait for
 // the first for ever.
 class FolderLock {

@@ -16,13 +16,7 @@
 
 namespace {
 
-// The times the process went to sleep so far.
-long sleeps_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string l; std::getline(in, l);)
-        if (l.starts_with("voluntary_ctxt_switches:")) return std::stol(l.substr(24));
-    return -1;
-}
+using vk_test::sleeps_of;
 
 // The process's state letter (S asleep, R running, Z ended), or 'X' when it is gone.
 char state_of(pid_t pid) {
@@ -39,6 +33,7 @@ TEST(KeyWait, AWaitingProgramSleepsUntilItsDriverEndsAndThenEnds) {
     ASSERT_EQ(pipe(to_test), 0);
     // The driver: a harness of its own process, killed outright below.
     const pid_t driver = fork();
+    ASSERT_GE(driver, 0);
     if (driver == 0) {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         vk::RunOptions real;
@@ -57,11 +52,13 @@ TEST(KeyWait, AWaitingProgramSleepsUntilItsDriverEndsAndThenEnds) {
     struct Cleanup {  // whatever happens, nothing of the test stays behind
         pid_t driver, program;
         ~Cleanup() {
-            kill(program, SIGKILL);
+            // An id of 0 or below would signal the whole test run's group.
+            if (program > 0) kill(program, SIGKILL);
             kill(driver, SIGKILL);
             waitpid(driver, nullptr, 0);
         }
     } cleanup{driver, program};
+    ASSERT_GT(program, 0) << "the device names no program";
 
     // Once it has lain down (it waits from before its sleep), for longer
     // than a look every so often would leave it alone.

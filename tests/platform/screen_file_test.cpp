@@ -92,6 +92,7 @@ TEST_F(ScreenFiles, AProgramOnAHeaderOnlyScreenEndsWithTheReason) {
 // process keeps is refused with the reason.
 TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
     const pid_t keeper = fork();
+    ASSERT_GE(keeper, 0);
     if (keeper == 0) {
         pause();
         _exit(0);
@@ -140,6 +141,7 @@ TEST_F(ScreenFiles, ALockWhoseHolderIsKilledIsTakenOverByTheOneWaitingForIt) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
     if (holder == 0) {
         vk::DeviceLock l(d);
         (void)!write(ready[1], "x", 1);

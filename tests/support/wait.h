@@ -2,9 +2,12 @@
 // is looked at until it holds, never a fixed sleep in its place.
 #pragma once
 
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace vk_test {
 
@@ -20,6 +23,15 @@ bool eventually(F holds, int limit_ms = 5000) {
         nanosleep(&step, nullptr);
     }
     return true;
+}
+
+// The times process `pid` went to sleep so far (its voluntary context
+// switches), -1 when it is gone: a sign that it waits, and how often it woke.
+inline long sleeps_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.starts_with("voluntary_ctxt_switches:")) return std::stol(l.substr(24));
+    return -1;
 }
 
 }  // namespace vk_test
