@@ -24,13 +24,14 @@ std::size_t lit_dots(vk::xtest::XClient& xc, unsigned long w) {
     return n;
 }
 
-// The count once the window has stopped changing for a fifth of a second.
+// The count once the window has stopped changing for a fifth of a second
+// on the monotonic clock, however seldom a busy machine lets it look.
 std::size_t settled_dots(vk::xtest::XClient& xc, unsigned long w) {
     std::size_t last = lit_dots(xc, w);
-    for (int same = 0; same < 20;) {
+    for (int64_t since = vk_test::monotonic_ms(); vk_test::monotonic_ms() - since < 200;) {
         usleep(10'000);
         const std::size_t now = lit_dots(xc, w);
-        same = now == last ? same + 1 : 0;
+        if (now != last) since = vk_test::monotonic_ms();
         last = now;
     }
     return last;
