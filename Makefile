@@ -19,9 +19,11 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 # The code's style (.clang-format) is checked by `make check-format`.
 FORMAT_PACKAGES := clang-format
+# The bug-prone and slow forms of .clang-tidy are looked for by `make check`.
+CHECK_PACKAGES := clang-tidy
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb check-format format
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb check check-format format
 
 all: build
 
@@ -112,6 +114,13 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
+
+# clang-tidy over every file the build compiles, as the build's
+# configuration lists them (no build needed), in parallel.
+check:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(CHECK_PACKAGES)"
+	cmake --preset default >/dev/null
+	tools/clang_tidy.sh $(JOBS)
 
 # Every C++ file kept in the code's style; `make format` puts them back in it.
 check-format:

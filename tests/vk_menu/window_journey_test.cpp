@@ -39,7 +39,7 @@ std::size_t settled_dots(vk::xtest::XClient& xc, unsigned long w) {
 
 TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
     const vk_test::ScratchDir scratch;
-    const fs::path dir = scratch.path();
+    const fs::path& dir = scratch.path();
     for (auto& f : fs::directory_iterator(VK_DATA_DIR)) fs::copy(f.path(), dir / f.path().filename());
 
     vk::xtest::Xvfb x;
