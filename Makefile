@@ -23,7 +23,7 @@ FORMAT_PACKAGES := clang-format
 CHECK_PACKAGES := clang-tidy
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz screenshots clean install uninstall deb check check-format format
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format
 
 all: build
 
@@ -107,13 +107,21 @@ deb: setup
 	cd build && cpack -G DEB -B package
 
 # Builds every libFuzzer harness and runs each on its corpus for
-# FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt);
-# FUZZ_SEED=N repeats one run's inputs exactly, as CI does.
-fuzz:
+# FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600 for a longer hunt), from
+# a random seed; FUZZ_SEED=N starts from seed N instead.
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
+
+# CI's fuzzing: each harness tries the fixed number of inputs that
+# tools/fuzz/ci-runs gives it, from seed 1, over its corpus in the tree, so
+# every run tries the same inputs whatever the machine's speed.
+fuzz-ci: fuzz-build
+	FUZZ_SEED=1 tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt tools/fuzz/ci-runs
+
+fuzz-build:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) tools/fuzz/run-fuzzers build-fuzz/fuzzers.txt
 
 # clang-tidy over every file the build compiles, as the build's
 # configuration lists them (no build needed), in parallel.

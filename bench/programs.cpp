@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/display/frame.h"
+#include "platform/viewer/shown_screen.h"
 
 namespace vkbench {
 namespace {
@@ -21,8 +22,9 @@ const std::vector<std::string> with_sound = {"SDL_AUDIODRIVER=disk", "SDL_DISKAU
 const std::vector<std::string> without_sound = {"SDL_AUDIODRIVER=none"};
 
 constexpr int walk_keys = 200;
-constexpr int settle_ms = 1500;  // start-up done, and the silent sound device closed
-constexpr int cell = 16;         // a cursor's cell, in dots
+constexpr std::size_t startup_runs = 7;  // each beside the bare window: the median of their ratios
+constexpr int settle_ms = 1500;          // start-up done, and the silent sound device closed
+constexpr int cell = 16;                 // a cursor's cell, in dots
 
 // A cursor the benchmark walks with the digit keys, and how it reads back
 // where a key moved it.
@@ -175,7 +177,8 @@ public:
     // Applies the next frame; false when the dump has no more.
     bool next() {
         int32_t n = 0;
-        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > 2) return false;
+        if (!in_.read(reinterpret_cast<char*>(&n), sizeof n) || n < 1 || n > vk::viewer::Changes::areas_most)
+            return false;
         for (int32_t i = 0; i < n; ++i) {
             int32_t box[4];
             if (!in_.read(reinterpret_cast<char*>(box), sizeof box)) return false;
@@ -245,26 +248,75 @@ bool logged_audio(const std::vector<LogLine>& log) {
     return false;
 }
 
-// From exec to the first frame of a bare SDL window opened and drawn as the
-// suite's window is.
-double reference_ms(const vk::xtest::Xvfb& x, const fs::path& work) {
-    const fs::path log = work / "reference.log";
-    fs::remove(log);
-    const uint64_t start = vk::monotonic_ns();
-    vk::xtest::Process ref({std::string(VK_BIN_DIR) + "/bench_reference"},
-                           {"DISPLAY=" + x.display(), "VK_VIEWER_LOG=" + log.string()}, work.string());
-    for (int i = 0; i < 5000; ++i) {
-        for (const LogLine& l : read_log(log))
-            if (l.what == "frame") return static_cast<double>(l.a - start) / 1e6;
-        if (gone(ref.pid())) break;
-        usleep(1000);
+// A bare SDL window, opened and drawn as the suite's window is, started
+// beside a program's run so that both meet the same load.
+class Reference {
+public:
+    Reference(const vk::xtest::Xvfb& x, const fs::path& work)
+        : log_((fs::remove(work / "reference.log"), work / "reference.log")), start_(vk::monotonic_ns()),
+          ref_({std::string(VK_BIN_DIR) + "/bench_reference"},
+               {"DISPLAY=" + x.display(), "VK_VIEWER_LOG=" + log_.string()}, work.string()) {}
+    // From exec to its first frame.
+    double ms() {
+        const uint64_t give_up = vk::monotonic_ns() + 10'000'000'000;
+        while (vk::monotonic_ns() < give_up) {
+            for (const LogLine& l : read_log(log_))
+                if (l.what == "frame") return static_cast<double>(l.a - start_) / 1e6;
+            if (gone(ref_.pid())) break;
+            usleep(1000);
+        }
+        throw std::runtime_error("the bare SDL window drew no frame: " + ref_.error_text());
     }
-    throw std::runtime_error("the bare SDL window drew no frame: " + ref.error_text());
+
+private:
+    fs::path log_;
+    uint64_t start_;
+    vk::xtest::Process ref_;
+};
+
+// A key's cost: the program's own wake-ups and the CPU of all its processes
+// (the window's too) from just before a cursor key to a settle after it
+// (past the second in which an empty poll loop still paces itself), less
+// what the same time costs while it waits untouched (`idle`).
+constexpr int cost_keys = 20;
+constexpr int cost_settle_ms = 1300;
+
+KeyCost key_cost(Session& s, const Idle& idle) {
+    KeyCost c;
+    const std::vector<pid_t> all = process_tree(s.pid());
+    const pid_t window = s.viewer();
+    struct Reading {
+        uint64_t cpu = 0, window_cpu = 0, own_sleeps = 0, ns = 0;
+    };
+    auto read = [&] {
+        Reading r;
+        for (pid_t p : all) {
+            r.cpu += cpu_ns(p);
+            if (p != window) r.own_sleeps += sleeps(p);
+            else r.window_cpu = cpu_ns(p);
+        }
+        r.ns = vk::monotonic_ns();
+        return r;
+    };
+    usleep(cost_settle_ms * 1000);
+    for (int i = 0; i < cost_keys; ++i) {
+        const Reading a = read();
+        s.press(i % 2 ? "8" : "2");
+        usleep(cost_settle_ms * 1000);
+        const Reading b = read();
+        const double seconds = static_cast<double>(b.ns - a.ns) / 1e9;
+        c.wakeups.push_back(static_cast<double>(b.own_sleeps - a.own_sleeps) - idle.program_wakeups * seconds);
+        c.cpu_ms.push_back(static_cast<double>(b.cpu - a.cpu) / 1e6 - idle.cpu_percent / 100 * seconds * 1e3);
+        c.window_cpu_ms.push_back(static_cast<double>(b.window_cpu - a.window_cpu) / 1e6);
+    }
+    if (process_tree(s.pid()) != all) throw std::runtime_error("the program started or ended processes on its keys");
+    return c;
 }
 
 }  // namespace
 
 bool walked(const std::string& program) { return program == "vesk" || program == "vk_chp"; }
+bool has_cursor(const std::string& program) { return program != "vk_menu"; }
 
 ProgramFigures measure_program(const vk::xtest::Xvfb& x, const std::string& program, const std::string& quit_key,
                                const fs::path& data, const fs::path& work, int idle_s) {
@@ -272,8 +324,9 @@ ProgramFigures measure_program(const vk::xtest::Xvfb& x, const std::string& prog
     f.name = program;
     const fs::path dir = work / program;
     for (const bool sound : {true, false}) {
-        f.reference_ms.push_back(reference_ms(x, work));
+        Reference ref(x, work);
         Session s(x, program, fresh_copy(data, dir), sound ? with_sound : without_sound);
+        f.reference_ms.push_back(ref.ms());
         usleep(settle_ms * 1000);
         (sound ? f.idle_sound : f.idle_silent) = s.idle(idle_s);
         f.pss_mb = std::max(f.pss_mb, s.pss_mb());
@@ -281,10 +334,16 @@ ProgramFigures measure_program(const vk::xtest::Xvfb& x, const std::string& prog
         if (sound) f.sound_opened = logged_audio(log);
         f.startup_ms.push_back(s.startup_ms(log));
     }
-    for (int run = 0; run < 3; ++run) {  // start-up alone, for a steadier median
-        f.reference_ms.push_back(reference_ms(x, work));
+    while (f.startup_ms.size() < startup_runs) {  // start-up alone, for a steady median
+        Reference ref(x, work);
         Session s(x, program, fresh_copy(data, dir), with_sound);
+        f.reference_ms.push_back(ref.ms());
         f.startup_ms.push_back(s.startup_ms(s.quit(quit_key)));
+    }
+    if (has_cursor(program)) {
+        Session s(x, program, fresh_copy(data, dir), with_sound);
+        f.key_cost = key_cost(s, f.idle_sound);
+        s.quit(quit_key);
     }
     if (walked(program)) {
         const fs::path frames = work / (program + ".frames");

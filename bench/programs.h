@@ -1,6 +1,7 @@
 // The measures of each real program: CPU and wake-ups while it waits for a
 // key, with a sound device open and without; start-up beside a bare SDL
-// window's; memory; and, for the programs with a cursor to walk, in a
+// window's; memory; what a key that moves a cursor costs; and, for the
+// programs with a cursor to walk, in a
 // window and at full screen, key-to-frame latency, keys lost and the frames
 // that showed half a move.
 #pragma once
@@ -21,6 +22,13 @@ struct WalkFigures {
     double pss_mb = 0;    // the program's memory at the walk's end
 };
 
+// What each of the keys that moved the cursor cost.
+struct KeyCost {
+    std::vector<double> wakeups;        // the program's own, its window's left out
+    std::vector<double> cpu_ms;         // the program's and its window's
+    std::vector<double> window_cpu_ms;  // of that, the window's
+};
+
 struct ProgramFigures {
     std::string name;
     Idle idle_sound, idle_silent;
@@ -29,6 +37,7 @@ struct ProgramFigures {
     double pss_mb = 0;
     bool keyed = false;  // only for programs with a cursor walk
     WalkFigures window, full_screen;
+    KeyCost key_cost;  // none for a program without a cursor
 };
 
 // The measures of one program that do not need a desktop: `program` in
@@ -42,5 +51,7 @@ WalkFigures measure_full_screen(const vk::xtest::Xvfb& x, const std::string& pro
                                 const fs::path& data, const fs::path& work);
 // Whether `program` has a cursor the benchmark walks.
 bool walked(const std::string& program);
+// Whether `program` has a cursor that 2 and 8 move, whose key cost is measured.
+bool has_cursor(const std::string& program);
 
 }  // namespace vkbench

@@ -80,6 +80,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     pid_t pid() const { return program_.pid(); }
+    pid_t viewer() const { return viewer_; }
     vk::Device& device() const { return screen_->device(); }
     // From exec to the first frame, in the window's `log`, that shows the
     // screen the program first waited at.

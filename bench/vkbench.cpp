@@ -38,6 +38,9 @@ constexpr double game_idle_target = 0.1, idle_target = 0.05;  // % of one core, 
 constexpr double game_wakeup_target = 8, blink_wakeups = 2;   // a second
 constexpr double startup_ratio_target = 2.0;                  // the bare SDL window's start-up, times
 constexpr double memory_target_mb = 60, latency_median_target_ms = 2, tone_target_ms = 0.5;
+// A key that moves a cursor, over 20 such keys: the program's own wake-ups
+// (its window's left out), and the CPU of the program and its window.
+constexpr double key_wakeups_target = 4, key_cpu_target_ms = 0.8;
 
 const char* verdict(bool met) { return met ? "meets target" : "MISSES TARGET"; }
 
@@ -69,8 +72,8 @@ std::string machine() {
 }
 
 bool is_game(const ProgramFigures& f) { return f.name == "vesk"; }
-// Each run against the bare window's run just before it, so a load that
-// comes and goes between runs does not weigh on one side only.
+// Each run against the bare window's started beside it, so a load that
+// comes and goes weighs on both alike; the median of at least 7 such ratios.
 double startup_ratio(const ProgramFigures& f) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < f.startup_ms.size() && i < f.reference_ms.size(); ++i)
@@ -104,6 +107,11 @@ void report_walk(const std::string& name, const char* where, const WalkFigures& 
         verdict(walk_met(name, w)));
 }
 
+bool key_cost_met(const vkbench::KeyCost& c) {
+    return c.wakeups.empty() ||
+           (quantile(c.wakeups, 0.5) <= key_wakeups_target && quantile(c.cpu_ms, 0.5) <= key_cpu_target_ms);
+}
+
 // Prints one program's figures with their verdicts; whether all met their targets.
 bool report(const ProgramFigures& f) {
     const vkbench::Idle &s = f.idle_sound, &q = f.idle_silent;
@@ -123,13 +131,24 @@ bool report(const ProgramFigures& f) {
             idle_target, blink_wakeups, verdict(idle_met(f)));
     const double ratio = startup_ratio(f);
     std::printf(
-        "  start-up to the first frame of its own screen: median %.1f ms over %zu runs, a bare SDL window's %.1f ms "
-        "beside them; run by run, median %.2f times  (target <= %.1f times: %s)\n",
+        "  start-up to the first frame of its own screen: median %.1f ms over %zu runs, a bare SDL window's started "
+        "beside each %.1f ms; run by run, median %.2f times  (target <= %.1f times: %s)\n",
         quantile(f.startup_ms, 0.5), f.startup_ms.size(), quantile(f.reference_ms, 0.5), ratio, startup_ratio_target,
         verdict(ratio <= startup_ratio_target));
     std::printf("  memory of its processes (PSS): %.1f MB  (target < %.0f MB: %s)\n", f.pss_mb, memory_target_mb,
                 verdict(f.pss_mb < memory_target_mb));
-    bool met = idle_met(f) && ratio <= startup_ratio_target && f.pss_mb < memory_target_mb;
+    const vkbench::KeyCost& c = f.key_cost;
+    if (!c.wakeups.empty())
+        std::printf(
+            "  a key that moves the cursor, %zu keys, each to 1.3 s after it, less the same time's cost while it "
+            "waits: "
+            "its own wake-ups median %.1f (most %.1f), CPU of it and its window median %.2f ms (most %.2f ms; the "
+            "window's median %.2f ms)\n"
+            "    (target median <= %.0f wake-ups and <= %.1f ms: %s)\n",
+            c.wakeups.size(), quantile(c.wakeups, 0.5), quantile(c.wakeups, 1), quantile(c.cpu_ms, 0.5),
+            quantile(c.cpu_ms, 1), quantile(c.window_cpu_ms, 0.5), key_wakeups_target, key_cpu_target_ms,
+            verdict(key_cost_met(c)));
+    bool met = idle_met(f) && ratio <= startup_ratio_target && f.pss_mb < memory_target_mb && key_cost_met(c);
     if (f.keyed) {
         report_walk(f.name, "in a window", f.window);
         report_walk(f.name, "at full screen", f.full_screen);
@@ -170,9 +189,10 @@ std::string walk_cell(const ProgramFigures& f, const WalkFigures& w) {
 void table(const std::vector<ProgramFigures>& all, const vkbench::ToneFigures& t) {
     std::printf(
         "\nFor the README:\n\n| program | waiting, sound open / without | wake-ups a second, program / all | "
-        "start-up, × a bare SDL window | memory (PSS) | key to screen, median / p90 / p99: in a window | at full "
+        "start-up, × a bare SDL window | memory (PSS) | a cursor key: its wake-ups / CPU ms | key to screen, median / "
+        "p90 / p99: in a window | at full "
         "screen "
-        "| keys lost | frames without a cursor |\n|---|---|---|---|---|---|---|---|---|\n");
+        "| keys lost | frames without a cursor |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ProgramFigures& f : all) {
         char lost[32] = "—", holes[32] = "—";
         if (f.keyed) {
@@ -180,9 +200,13 @@ void table(const std::vector<ProgramFigures>& all, const vkbench::ToneFigures& t
                           f.window.typed + f.full_screen.typed);
             std::snprintf(holes, sizeof holes, "%d", f.window.holes + f.full_screen.holes);
         }
-        std::printf("| `%s` | %.3f %% / %.3f %% | %.1f / %.1f | %.2f (%.1f ms) | %.1f MB | %s | %s | %s | %s |\n",
+        char cost[48] = "—";
+        if (!f.key_cost.wakeups.empty())
+            std::snprintf(cost, sizeof cost, "%.1f / %.2f", quantile(f.key_cost.wakeups, 0.5),
+                          quantile(f.key_cost.cpu_ms, 0.5));
+        std::printf("| `%s` | %.3f %% / %.3f %% | %.1f / %.1f | %.2f (%.1f ms) | %.1f MB | %s | %s | %s | %s | %s |\n",
                     f.name.c_str(), f.idle_sound.cpu_percent, f.idle_silent.cpu_percent, f.idle_sound.program_wakeups,
-                    f.idle_sound.wakeups, startup_ratio(f), quantile(f.startup_ms, 0.5), f.pss_mb,
+                    f.idle_sound.wakeups, startup_ratio(f), quantile(f.startup_ms, 0.5), f.pss_mb, cost,
                     walk_cell(f, f.window).c_str(), walk_cell(f, f.full_screen).c_str(), lost, holes);
     }
     if (t.failure.empty() && t.rate != 0)

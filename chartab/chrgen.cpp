@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
         if (!mp) d.mp = d.mmax;
     }
     if (columns.empty()) fail(argv[1], "has no column line");
-    if (!vk::replace_file(argv[2], chartab::roster_text())) fail(argv[2], "cannot be written");
+    if (const vk::Saved saved = vk::replace_file(argv[2], chartab::roster_text()); !saved) {
+        std::cerr << "chrgen: " << saved.failure << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -59,7 +59,8 @@ std::string roster_text() {
 // A record is taken only whole: its name, the 22 numbers and the check
 // number, which is read and not looked at. A damaged line costs only its
 // own record, which keeps what it held; the records are read into a copy,
-// so a line found too long after its record was taken can give it back.
+// so a line found too long after its record was taken can give it back,
+// the last one too.
 void roster_read(vk::ItemReader& in) {
     data copy[roster_size];
     std::copy(ch, ch + roster_size, copy);
@@ -74,6 +75,7 @@ void roster_read(vk::ItemReader& in) {
         if (line == rpgkit::Line::read || line == rpgkit::Line::bad) copy[i] = d;
         ++i;
     }
+    if (in.overran()) copy[roster_size - 1] = ch[roster_size - 1];
     std::copy(copy, copy + roster_size, ch);
 }
 

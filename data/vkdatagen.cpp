@@ -131,7 +131,7 @@ std::string encode_chips(const std::vector<std::vector<std::string>>& chips) {
 }
 
 void write(const std::string& name, const std::string& contents) {
-    if (!vk::replace_file(name, contents)) throw std::runtime_error("cannot write " + name);
+    if (const vk::Saved saved = vk::replace_file(name, contents); !saved) throw std::runtime_error(saved.failure);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ void read_items(vk::ItemReader& in, const aitemu* held, aitemu* into, std::vecto
         if (r == rpgkit::Record::whole) into[n] = a;  // the record stays in the table either way
         ++n;
     }
+    if (in.overran()) {
+        if (shown_for != file_items - 1) shown.emplace_back(into[file_items - 1].name);
+        into[file_items - 1] = held[file_items - 1];
+    }
 }
 
 }  // namespace

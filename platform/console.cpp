@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "item_reader.h"
 #include "process.h"
 #include "screen.h"
 #include "sjis.h"
@@ -269,23 +270,28 @@ bool blank_line(const std::string& s) {
     return true;
 }
 
-// Reads one number with the caller's format into `out`, as formatted input
+// Reads one number ("%d": white space, a sign, digits) as formatted input
 // over a line-buffered console does: from what the last line left, else
 // from new lines, where an empty one keeps it waiting. What follows the
-// number stays for the next read; text that is no number leaves `out` as
-// it was and goes with the rest of its line.
-int scan_number(const char* format, long* out) {
+// number stays for the next read; text that is no number gives no digits
+// and goes with the rest of its line. The digits are taken as a file's
+// are (item_reader.h), so a number of any length has one defined value.
+bool scan_digits(std::string& digits) {
     std::string& ahead = typed_ahead();
     while (blank_line(ahead)) ahead = read_line(screen());
-    int v = 0, used = 0;
-    const std::string with_end = std::string(format) + "%n";
-    if (std::sscanf(ahead.c_str(), with_end.c_str(), &v, &used) != 1) {
+    std::size_t start = 0;
+    while (std::isspace(static_cast<unsigned char>(ahead[start]))) ++start;
+    std::size_t end = start;
+    if (ahead[end] == '-' || ahead[end] == '+') ++end;
+    const std::size_t first_digit = end;
+    while (ahead[end] >= '0' && ahead[end] <= '9') ++end;
+    if (end == first_digit) {
         ahead.clear();
-        return 0;
+        return false;
     }
-    ahead.erase(0, static_cast<std::size_t>(used));
-    *out = v;
-    return 1;
+    digits = ahead.substr(start, end - start);
+    ahead.erase(0, end);
+    return true;
 }
 
 }  // namespace
@@ -335,18 +341,18 @@ bool text_end(std::string_view text, int& column, int& row) {
 
 void textcursor(int shown) { TextWriter(screen()).show_cursor(shown != 0); }
 
-int scanf(const char* format, int* value) {
-    long v = *value;
-    const int r = scan_number(format, &v);
-    *value = static_cast<int>(v);
-    return r;
+int scanf(const char* /*format: "%d"*/, int* value) {
+    std::string digits;
+    if (!scan_digits(digits)) return 0;
+    *value = clamped_32(digits);
+    return 1;
 }
 
-int scanf(const char* format, int16_t* value) {
-    long v = *value;
-    const int r = scan_number(format, &v);
-    *value = static_cast<int16_t>(v);  // a 16-bit field wraps as the old int did
-    return r;
+int scanf(const char* /*format: "%d"*/, int16_t* value) {
+    std::string digits;
+    if (!scan_digits(digits)) return 0;
+    *value = low_16_bits(digits);  // a 16-bit field wraps as the old int did, however long the number
+    return 1;
 }
 
 int scanf(const char* /*format: one word*/, char* word, std::size_t size) {

@@ -28,7 +28,9 @@ void textcursor(int shown);
 // line on Enter. A number read takes one number from the rest of the last
 // line or from new lines (an empty one keeps it waiting) and leaves what
 // follows for the next read; it returns 1 when it read one, and text that
-// is no number keeps the old value and is thrown away with its line.
+// is no number keeps the old value and is thrown away with its line. The
+// number is taken as the files' numbers are: clamped to 32 bits into an
+// int, its low 16 bits into a 16-bit field, however long it is.
 int scanf(const char* format, int* value);
 int scanf(const char* format, int16_t* value);
 // "%s": one word, empty lines skipped, the rest of its line thrown away,

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "process.h"
+#include "unique_fd.h"
 
 namespace fs = std::filesystem;
 
@@ -58,26 +59,21 @@ bool write_all(int fd, const char* p, std::size_t n) {
 void copy_new(const std::string& from, const std::string& to) {
     struct stat st;
     if (lstat(to.c_str(), &st) == 0) return;
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) fail(from, errno);
+    const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in) fail(from, errno);
     std::string temp = to + ".laying-out.XXXXXX";
-    const int out = mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        close(in);
-        fail(to, err);
-    }
+    UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
+    if (!out) fail(to, errno);
     char buf[65536];
     ssize_t n = 0;
     bool ok = true;
-    while (ok && ((n = ::read(in, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0) ok = write_all(out, buf, static_cast<std::size_t>(n));
+    while (ok && ((n = ::read(in.get(), buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) ok = write_all(out.get(), buf, static_cast<std::size_t>(n));
     int err = ok && n == 0 ? 0 : errno;
     const mode_t mask = umask(0);
     umask(mask);
-    if (err == 0 && (fchmod(out, 0666 & ~mask) != 0 || fsync(out) != 0)) err = errno;
-    close(in);
-    if (close(out) != 0 && err == 0) err = errno;
+    if (err == 0 && (fchmod(out.get(), 0666 & ~mask) != 0 || fsync(out.get()) != 0)) err = errno;
+    if (!out.close() && err == 0) err = errno;
     if (err == 0 && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         err = errno;
         // A file system without that rename: a hard link does the same.

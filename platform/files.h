@@ -2,18 +2,20 @@
 // safely, as trusted savers do. The new contents go to a temporary file
 // beside the file, are flushed, then renamed over it and the folder synced,
 // so a failed save never destroys the file it was to replace. A file the
-// user may not write is never replaced; a symbolic link stays a link (its
-// target is replaced). A file that has more than one name, or whose owner
-// and group a new file could not keep, is written in place, its old
-// contents kept in a synced copy beside it until the write is done; a
-// writable file in a folder where no file can be made is written in place
-// as a last resort.
+// user may not write is never replaced, nor anything that is not a regular
+// file; a symbolic link stays a link (its target is replaced). A file that
+// has more than one name, or whose owner and group a new file could not
+// keep, is written in place, its old contents kept in a synced copy beside
+// it until the write is done; where no such copy can be made (a folder that
+// cannot be written) the save is refused.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/unique_fd.h"
 
 namespace vk {
 
@@ -36,21 +38,36 @@ Loaded load_file(const std::string& name);
 
 // --- Saving -------------------------------------------------------------------
 
-// Returns false (the old file whole) when any step fails; errno tells why.
-bool replace_file(const std::string& name, std::string_view contents);
+// What a save came to: true when made; else the old file is whole and
+// `failure` says why, as a user reads it ("cannot save NAME: REASON",
+// "cannot save NAME safely: its folder cannot be written").
+struct Saved {
+    std::string failure;
+    explicit operator bool() const { return failure.empty(); }
+};
+Saved replace_file(const std::string& name, std::string_view contents);
+
+// "" when a save may go to `name`: nothing is there, or a regular file once
+// its links are followed; else what stands there, in words ("NAME is a
+// FIFO, not a file", or a folder, a device, a socket). Every saver refuses
+// such a target without opening it, so nothing waits on it.
+std::string not_a_file(const std::string& name);
 
 // replace_file for a program's own save. A file that another program
 // changed since this one loaded or saved it is first kept beside it as
 // "NAME~", which standard error tells; the save then goes on (the last
 // save wins, as it always did). A failure is told on standard error too,
-// naming the file, since on the screen the programs only beep.
+// "PROGRAM: " and the failure, since on the screen the programs only beep.
 bool save_file(const std::string& name, std::string_view contents);
 
 // save_file of files that belong together: all are written beside their
 // old ones before any is put in place, and when one cannot be put in place
 // those already in place get their old contents back, so a failure leaves
-// the old set. Their readers and writers hold the folder's lock
-// (FolderLock) around each load and save of the set.
+// the old set. While files of one folder are put in place a synced record
+// beside the first, "NAME.pair.WRITER", says the set is being saved: should the
+// writer die, the next load of any of them completes the set when every
+// new file is whole and puts the old set back otherwise. Their readers and
+// writers hold the folder's lock (FolderLock) around each load and save.
 struct Contents {
     std::string name;
     std::string_view bytes;
@@ -58,12 +75,15 @@ struct Contents {
 bool save_files(std::initializer_list<Contents> files);
 
 // The name parts of the files a save makes beside "NAME": the new contents
-// in "NAME.saving.PID.XXXXXX" until they are renamed over it, the old ones
-// in "NAME.kept.PID" while it is written in place. Those of a writer that
-// is gone are put away by the next load or save of the same file: a
-// temporary file removed, a kept copy written back first.
+// in "NAME.saving.WRITER.XXXXXX" until they are renamed over it, the old
+// ones in "NAME.kept.WRITER" while it is written in place, the set's
+// record in "NAME.pair.WRITER" (WRITER names the saving program, see
+// files/writer.cpp). Those of a writer that is gone are put away by the next load
+// or save of the same file: a temporary file removed, a kept copy written
+// back first when the file is still as the broken-off write left it.
 inline constexpr std::string_view saving_mark = ".saving.";
 inline constexpr std::string_view kept_mark = ".kept.";
+inline constexpr std::string_view pair_mark = ".pair.";
 
 // Holds the folder of `name` locked against other holders until it is
 // destroyed, so a read, merge and save of files shared by several running
@@ -75,12 +95,11 @@ inline constexpr std::string_view kept_mark = ".kept.";
 class FolderLock {
 public:
     explicit FolderLock(const std::string& name);
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    int fd_ = -1;
+    UniqueFd folder_;
 };
 
 // --- A seam for tests ---------------------------------------------------------

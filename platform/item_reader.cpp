@@ -110,6 +110,26 @@ ItemReader::Damage ItemReader::damaged(std::string_view why) {
     return Damage::this_record;
 }
 
+bool ItemReader::overran() {
+    const std::size_t next = next_item();
+    if (!any_record_ || record_damaged_ || next == text_.size() || line_end_between(last_end_, next)) return false;
+    record_damaged_ = true;
+    damages_.push_back({line_at(last_end_), "more items than one record"});
+    const std::size_t lf = text_.find('\n', last_end_);
+    pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+    return true;
+}
+
+bool ItemReader::cut_off() {
+    if (!any_read_ || line_end_between(last_end_, text_.size())) return false;
+    const int line = line_at(last_end_);
+    if (!damages_.empty() && damages_.back().line == line) return false;
+    record_damaged_ = true;
+    damages_.push_back({line, "the file ends inside a record"});
+    pos_ = text_.size();
+    return true;
+}
+
 int16_t low_16_bits(std::string_view digits) {
     const bool minus = digits.starts_with('-');
     uint16_t low = 0;

@@ -47,6 +47,17 @@ public:
     // last item read. So the rest of a damaged line is passed over, and a
     // line cut short costs only its own record.
     Damage damaged(std::string_view why = {});
+    // After the last record a file holds, or the last one a loader wants:
+    // no record after it finds items left on its line, so this looks. When
+    // there are, the record is damaged ("more items than one record",
+    // noted) and the reader goes on at the next line; true then.
+    bool overran();
+    // After the last record a loader reads: when the text ends without
+    // ending the line of the last item read, the file was cut off in that
+    // line and its last record may be cut too. Unless that line was told
+    // already, notes it ("the file ends inside a record"); true then, and
+    // the record read last is damaged.
+    bool cut_off();
 
     struct Damaged {
         int line;  // counted from 1

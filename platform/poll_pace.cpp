@@ -15,6 +15,7 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
     if (prepaid(doings)) return 0;
     if (doings != doings_) {
         if (counting_) cycle_ = polls_;
+        if (counting_ && polls_ * poll_ns >= min_block_ns) quiet_ = false;  // it does things in time
         counting_ = true;
         polls_ = 0;
         prepaid_ = 0;
@@ -34,8 +35,18 @@ uint64_t PollPace::empty_poll(uint64_t now_ns, uint64_t doings) {
         clock_ns_ += prepaid_ * poll_ns;
         return clock_ns_;
     }
-    // After a second of polls that did nothing, the next key ends the wait.
-    if (polls_ * poll_ns > max_block_ns) return until_key;
+    // A loop that moves only on keys pays its second of polls in one wait
+    // (the key ends it); after a second of polls that did nothing, the next
+    // key ends the wait.
+    if (quiet_ && polls_ * poll_ns < max_block_ns) {
+        prepaid_ = max_block_ns / poll_ns - polls_;
+        clock_ns_ += prepaid_ * poll_ns;
+        return clock_ns_;
+    }
+    if (polls_ * poll_ns > max_block_ns) {
+        quiet_ = true;
+        return until_key;
+    }
     // A cycle too short to save wake-ups, or one that has run out without
     // the doing it foretold, is paid in the shortest blocks.
     const uint64_t owed = clock_ns_ > now_ns ? clock_ns_ - now_ns : 0;

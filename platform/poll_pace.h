@@ -5,7 +5,9 @@
 // next, and the polls up to it are paid in one wait, to an absolute
 // deadline, as the cycle begins. A loop that has polled for a second
 // without doing anything waits for its key: with nothing foretold, the
-// passing of time changes nothing it shows. A key ends any wait.
+// passing of time changes nothing it shows. Such a loop, which moves only
+// on keys, pays the next second after a key in one wait, until a doing
+// after a while of polls shows it keeps time after all. A key ends any wait.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@ private:
     uint32_t cycle_ = 0;     // polls between its last two doings; 0 while unknown
     uint64_t prepaid_ = 0;   // polls of this cycle already waited for
     bool foretold_ = false;
+    bool quiet_ = false;  // the loop last polled a second with nothing done
 };
 
 }  // namespace vk

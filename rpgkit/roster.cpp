@@ -56,6 +56,7 @@ void chr_pload(int16_t nani, int16_t i) {
         taken = line == Line::read && n == nani;
         ++n;
     }
+    if (taken && in.overran()) taken = false;  // line `nani` holds more than its record
     if (vk::tell_damaged(roster_file, in)) vk::printf("\a");
     if (taken) ch[i] = d;
 }

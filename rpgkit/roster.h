@@ -22,7 +22,8 @@ Line chr_read(vk::ItemReader& in, data& d);
 // first) into slot `i`. Every line up to `nani`
 // is checked; one whose check number does not fit writes "%sのコードエラー！"
 // with its name at (18, 25) and ends the program with status 1. A damaged
-// line (an item that cannot be read) costs only itself: one beep, its line
+// line (an item that cannot be read, or more items than its record)
+// costs only itself: one beep, its line
 // and why on standard error, and should it be line `nani` the slot keeps
 // its values. A missing file, or one of fewer lines, leaves the slot as it
 // was; so does a `nani` below 0, and a slot outside the table is never

@@ -26,7 +26,8 @@ RosterCheck chr_check(int16_t nani) {
         c.line = static_cast<int16_t>(n);
         return c;
     }
-    c.result = Check::fits;
+    // As chr_pload finds it: line `nani` holding more than its record.
+    c.result = in.overran() ? Check::damaged : Check::fits;
     return c;
 }
 

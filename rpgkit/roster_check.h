@@ -14,7 +14,7 @@ enum class Check {
     no_file,  // "chrpara.dat" is missing, or is no regular file
     no_line,  // the roster ends before the line (or the line is below 0)
     bad,      // a line up to it fails its check number, as chr_pload would end the program on
-    damaged,  // the line asked for cannot be read, which chr_pload passes over, leaving the slot
+    damaged,  // the line asked for cannot be read (or holds items too many): chr_pload leaves the slot
 };
 
 struct RosterCheck {

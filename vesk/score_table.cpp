@@ -37,7 +37,9 @@ void take_name(std::string_view word, char name[name_size]) {
 }  // namespace
 
 // Ten pairs of "%d %s"; the entries not read keep what they held, and so
-// does the entry of a damaged line.
+// does the entry of a damaged line, the last one read too when the file
+// ends inside its line: the saver ends every line, so such a file was cut
+// off, and its last name may be cut with it.
 bool tokuten_load(int32_t ten[], char name[][name_size], bool tell) {
     const vk::Loaded file = vk::load_file("tokuten.dat");
     if (!file.found) return false;
@@ -46,6 +48,7 @@ bool tokuten_load(int32_t ten[], char name[][name_size], bool tell) {
     std::copy(ten, ten + 10, got);
     std::memcpy(got_name, name, sizeof got_name);
     vk::ItemReader in(file.bytes);
+    int last = -1;  // the entry read last
     for (int i = 0; i < 10;) {
         in.start_record();
         std::string_view digits, word;
@@ -62,7 +65,11 @@ bool tokuten_load(int32_t ten[], char name[][name_size], bool tell) {
         }
         got[i] = vk::clamped_32(digits);
         take_name(word, got_name[i]);
-        ++i;
+        last = i++;
+    }
+    if ((last == 9 && in.overran()) || (last >= 0 && in.cut_off())) {
+        got[last] = ten[last];
+        std::memcpy(got_name[last], name[last], name_size);
     }
     std::copy(got, got + 10, ten);
     std::memcpy(name, got_name, sizeof got_name);

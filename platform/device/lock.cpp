@@ -3,6 +3,7 @@
 // pthread mutex in shared memory cannot be checked or recovered from
 // garbage).
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -22,6 +23,18 @@ constexpr uint64_t holder_check_ns = 50'000'000;
 
 uint32_t* futex_word(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w); }
 
+// The process's id, asked of the kernel once (a poll loop takes the lock a
+// thousand times a second), and again in the child of a fork.
+std::atomic<uint32_t> cached_pid{0};
+uint32_t own_pid() {
+    uint32_t pid = cached_pid.load(std::memory_order_relaxed);
+    if (pid) return pid;
+    [[maybe_unused]] static const int forget = pthread_atfork(nullptr, nullptr, [] { cached_pid.store(0); });
+    pid = static_cast<uint32_t>(getpid());
+    cached_pid.store(pid, std::memory_order_relaxed);
+    return pid;
+}
+
 }  // namespace
 
 void futex_wake(std::atomic<uint32_t>& w) {
@@ -39,7 +52,7 @@ bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns) {
 // over: it is looked at whenever the lock stayed held for a while, so a
 // taker never waits on it for longer than that.
 bool take_lock(SharedLock& lock, uint64_t deadline_ns) {
-    const uint32_t me = static_cast<uint32_t>(getpid());
+    const uint32_t me = own_pid();
     uint32_t v = 0;
     if (lock.word.compare_exchange_strong(v, me, std::memory_order_acquire)) return true;
     bool look = false;  // whether to look that the holder still runs

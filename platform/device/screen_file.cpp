@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/device/parts.h"
+#include "platform/unique_fd.h"
 
 namespace vk {
 namespace {
@@ -111,19 +112,19 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
     if (!mkdtemp(dir.data()))
         throw std::runtime_error("cannot make a folder for the screen: " + std::string(std::strerror(errno)));
     const std::string path = dir + "/screen";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    // The space is taken now: a file with holes would fail later, when a
-    // page is first touched, by SIGBUS.
-    const int err = fd < 0 ? errno : posix_fallocate(fd, 0, sizeof(Device));
-    if (err != 0) {
-        const std::string why = std::strerror(err);
-        if (fd >= 0) close(fd);
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-        throw std::runtime_error("cannot make the screen file: " + why);
+    void* p = MAP_FAILED;
+    {
+        const UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        // The space is taken now: a file with holes would fail later, when a
+        // page is first touched, by SIGBUS.
+        const int err = !fd ? errno : posix_fallocate(fd.get(), 0, sizeof(Device));
+        if (err != 0) {
+            unlink(path.c_str());
+            rmdir(dir.c_str());
+            throw std::runtime_error("cannot make the screen file: " + std::string(std::strerror(err)));
+        }
+        p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     }
-    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
     if (p == MAP_FAILED) {
         unlink(path.c_str());
         rmdir(dir.c_str());
@@ -136,15 +137,15 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
 }
 
 ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device))) {
-        close(fd);
-        throw std::runtime_error("the screen " + path + " is not a screen of this version");
+    void* p = MAP_FAILED;
+    {
+        const UniqueFd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        if (!fd) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
+        struct stat st;
+        if (fstat(fd.get(), &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device)))
+            throw std::runtime_error("the screen " + path + " is not a screen of this version");
+        p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     }
-    void* p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
     if (p == MAP_FAILED) throw std::runtime_error("cannot map the screen " + path);
     auto* d = static_cast<Device*>(p);
     if (d->magic != device_magic || d->version != device_version || d->size != sizeof(Device)) {

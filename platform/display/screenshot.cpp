@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "platform/files.h"
 
 namespace vk {
 
@@ -23,8 +24,16 @@ void write_png(const Device& d, const std::string& file) {
     img.width = screen_width;
     img.height = screen_height;
     img.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&img, file.c_str(), 0, rgb.data(), screen_width * 3, nullptr))
+    // Saved as the data files are, so a FIFO or a folder of that name is
+    // refused rather than waited on or written into.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgb.data(), screen_width * 3, nullptr))
         throw std::runtime_error("cannot write " + file + ": " + img.message);
+    std::string png(size, '\0');
+    if (!png_image_write_to_memory(&img, png.data(), &size, 0, rgb.data(), screen_width * 3, nullptr))
+        throw std::runtime_error("cannot write " + file + ": " + img.message);
+    png.resize(size);
+    if (const Saved saved = replace_file(file, png); !saved) throw std::runtime_error(saved.failure);
 }
 
 }  // namespace vk

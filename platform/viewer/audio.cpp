@@ -114,8 +114,7 @@ void Audio::fill(float* out, int n) {
     const uint64_t now = monotonic_ns();
     const uint32_t sounds = d_.sound_seq.load();
     const uint64_t head = d_.event_head.load(std::memory_order_acquire);
-    uint64_t i = next_event_.load();
-    if (head - i > static_cast<uint64_t>(event_capacity)) i = head - event_capacity;
+    uint64_t i = oldest_kept(next_event_.load(), head);
     if (fresh_stream_) {
         // Opened for a tone already due: the stream plays late by what it
         // missed (a little, at most a quarter second), so the tone is whole.

@@ -14,6 +14,13 @@ constexpr uint64_t bell_ns = 100'000'000;          // lasting 0.1 s
 constexpr uint64_t bell_gap_ns = 50'000'000;       // the silence that parts a bell from the one before
 constexpr uint64_t audio_latency_ns = 25'000'000;  // added to every event's time
 
+// Where a reader of the event ring that has read up to `next` goes on, the
+// ring's head at `head`: there, or at the oldest event the ring still
+// holds when it fell behind by more than the ring's size.
+inline uint64_t oldest_kept(uint64_t next, uint64_t head) {
+    return head - next > static_cast<uint64_t>(event_capacity) ? head - event_capacity : next;
+}
+
 class Beeper {
 public:
     explicit Beeper(int rate) : rate_(rate), since_bell_(samples(bell_gap_ns)) {}

@@ -6,7 +6,19 @@
 
 namespace vk::viewer {
 
+void FrameSchedule::opened(uint64_t now, uint32_t seq) {
+    opened_ = now;
+    opened_seq_ = seq;
+    first_shown_ = false;
+}
+
 FrameSchedule::Plan FrameSchedule::plan(uint64_t now, const Look& s) {
+    if (!first_shown_) {
+        const bool first_rest = s.seq == s.rested && s.seq != opened_seq_;
+        const uint64_t limit = opened_ + first_frame_limit_ns;
+        if (!first_rest && now < limit) return {false, std::min(now + first_look_ns, limit), false};
+        return {true, 0, false};
+    }
     const bool at_rest = s.seq == s.rested;
     if (at_rest) unrested_since_ = 0;
     else if (!unrested_since_) unrested_since_ = now;
@@ -40,6 +52,7 @@ FrameSchedule::Plan FrameSchedule::plan(uint64_t now, const Look& s) {
 }
 
 void FrameSchedule::presented(uint64_t now, uint32_t seq, bool sent) {
+    first_shown_ = true;
     if (!phase_start_) phase_start_ = now;  // the first frame starts the blink
     if (seq != drawn_seq_) program_in_phase_ = true;
     drawn_seq_ = seq;

@@ -10,6 +10,11 @@
 // blinks it every 562 ms, as regularly. A doing of the program that its
 // poll cycle foretells (the game's blink) is drawn when the window wakes by
 // itself just after it falls due, so the program need not wake it.
+//
+// The first frame shows the program's first screen whole: it waits until
+// the program first rests after the window opened, or 100 ms, whichever is
+// first. Meanwhile the window looks every millisecond without telling the
+// screen it sleeps, so the program's progress is never shown as a rest.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,8 @@ public:
     static constexpr uint64_t blink_ns = 500'000'000;
     static constexpr uint64_t blink_wait_ns = 100'000'000;
     static constexpr uint64_t unrested_limit_ns = 100'000'000;
+    static constexpr uint64_t first_frame_limit_ns = 100'000'000;
+    static constexpr uint64_t first_look_ns = 1'000'000;
 
     // What the window reads of the screen for a plan.
     struct Look {
@@ -39,6 +46,8 @@ public:
     };
 
     explicit FrameSchedule(uint64_t frame_ns) : frame_ns_(frame_ns) {}
+    // The window opened at `now`, the screen at change `seq`; nothing shown yet.
+    void opened(uint64_t now, uint32_t seq);
     // A plan at `now`. One that draws has set the cursor's phase for the frame.
     Plan plan(uint64_t now, const Look& s);
     // The frame showing change `seq` was drawn at `now`; `sent` unless it
@@ -50,6 +59,9 @@ public:
 
 private:
     uint64_t frame_ns_;
+    uint64_t opened_ = 0;      // when the window opened, until its first frame
+    uint32_t opened_seq_ = 0;  // the change count then
+    bool first_shown_ = true;  // unless opened() says otherwise
     uint64_t last_present_ = 0;
     uint32_t drawn_seq_ = 0;
     uint64_t unrested_since_ = 0;    // since when the screen is in mid-reaction; 0 at rest

@@ -1,6 +1,7 @@
 #include "geometry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/device.h"
 
@@ -69,6 +70,18 @@ bool place_visible(const Rect& window, const std::vector<Rect>& screens) {
         if (across >= want_w && down >= top_h) return true;
     }
     return false;
+}
+
+Place clear_of(Place wanted, const std::vector<Place>& taken) {
+    auto near = [&wanted](const Place& p) {
+        return std::abs(p.x - wanted.x) < cascade_step && std::abs(p.y - wanted.y) < cascade_step;
+    };
+    // Each step clears one window at most: as many steps as there are windows.
+    for (std::size_t i = 0; i < taken.size() && std::any_of(taken.begin(), taken.end(), near); ++i) {
+        wanted.x += cascade_step;
+        wanted.y += cascade_step;
+    }
+    return wanted;
 }
 
 }  // namespace vk::viewer

@@ -46,4 +46,15 @@ Rect text_cell_in_window(const Rect& picture, int canvas_w, int window_w, int co
 // lies on one of the `screens`.
 bool place_visible(const Rect& window, const std::vector<Rect>& screens);
 
+// Where a window left at `x`, `y` opens beside the suite's other windows,
+// their inner top lefts `taken`: a step of 32 pixels right and down for
+// each that lies within 32 pixels of the place, so a second window does not
+// hide the first, nor a third the second.
+struct Place {
+    int x = 0, y = 0;
+    bool operator==(const Place&) const = default;
+};
+constexpr int cascade_step = 32;
+Place clear_of(Place wanted, const std::vector<Place>& taken);
+
 }  // namespace vk::viewer

@@ -108,7 +108,7 @@ bool save_settings(const std::string& path, const WindowSettings& s) {
     // The folders up to it, as a program making its own configuration folder does.
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return replace_file(path, settings_text(s));
+    return static_cast<bool>(replace_file(path, settings_text(s)));
 }
 
 }  // namespace vk::viewer

@@ -21,25 +21,61 @@ void grow(Area& a, const Area& b) {
     a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The rows between two areas, 0 where they overlap or touch.
+int gap(const Area& a, const Area& b) { return std::max({0, b.top - a.bottom, a.top - b.bottom}); }
+
 }  // namespace
 
-int Changes::areas(Area (&out)[2]) const {
-    const bool apart = content.right <= cursor.left || cursor.right <= content.left || content.bottom <= cursor.top ||
-                       cursor.bottom <= content.top;
-    if (content.empty() || cursor.empty() || !apart) {
-        out[0] = {};
-        grow(out[0], content);
-        grow(out[0], cursor);
-        return out[0].empty() ? 0 : 1;
+void Changes::touch(const Area& a) {
+    if (a.empty()) return;
+    Area joined = a;
+    // Every band it comes near joins it, so bands stay apart from each other.
+    int kept = 0;
+    for (int i = 0; i < band_count; ++i) {
+        if (gap(bands[i], joined) <= join_gap) grow(joined, bands[i]);
+        else bands[kept++] = bands[i];
     }
-    out[0] = content;
-    out[1] = cursor;
-    return 2;
+    band_count = kept;
+    if (band_count < bands_most) {
+        bands[band_count++] = joined;
+        return;
+    }
+    // No room: of all of them, the two nearest join.
+    Area all[bands_most + 1];
+    std::copy(bands, bands + band_count, all);
+    all[band_count] = joined;
+    int first = 0, second = 1;
+    for (int i = 0; i <= band_count; ++i)
+        for (int j = i + 1; j <= band_count; ++j)
+            if (gap(all[i], all[j]) < gap(all[first], all[second])) first = i, second = j;
+    grow(all[first], all[second]);
+    all[second] = all[band_count];
+    band_count = 0;
+    for (int i = 0; i < bands_most; ++i) touch(all[i]);  // grown, one may come near another
+}
+
+int Changes::areas(Area (&out)[areas_most]) const {
+    Changes all = *this;
+    // The cursor's cells join the band they overlap; else they go apart.
+    int n = 0;
+    bool cursor_apart = !cursor.empty();
+    for (int i = 0; i < all.band_count; ++i) {
+        Area a = all.bands[i];
+        const Area& c = cursor;
+        if (!c.empty() && !(a.right <= c.left || c.right <= a.left || a.bottom <= c.top || c.bottom <= a.top)) {
+            grow(a, c);
+            cursor_apart = false;
+        }
+        out[n++] = a;
+    }
+    if (cursor_apart) out[n++] = cursor;
+    std::sort(out, out + n, [](const Area& x, const Area& y) { return x.top < y.top; });
+    return n;
 }
 
 Changes ShownScreen::take(Device& d, bool written, bool cursor_on) {
     Changes changes;
-    auto touch = [&](int left, int top, int right, int bottom) { grow(changes.content, {left, top, right, bottom}); };
+    auto touch = [&](int left, int top, int right, int bottom) { changes.touch({left, top, right, bottom}); };
     if (written || !taken_) {
         // A new palette or the graphics switched on or off changes every row.
         const bool graphics_on = d.graphics_on != 0;

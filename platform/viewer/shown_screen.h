@@ -16,14 +16,26 @@ struct Area {
     bool empty() const { return left >= right || top >= bottom; }
 };
 
-// What a take found changed: the screen's contents, and the cells the
-// cursor left and lit. Kept apart, a blink beside a change far from it is
-// sent as two small areas, not as the large one around both.
+// What a take found changed: the screen's contents, in bands of rows apart
+// from each other, and the cells the cursor left and lit. Kept apart, a
+// marker moved in a list and a number changed far below it, or a blink
+// beside them, are sent as small areas, not as the large one around all.
 struct Changes {
-    Area content, cursor;
-    bool empty() const { return content.empty() && cursor.empty(); }
-    // The areas to send, one or two; their number.
-    int areas(Area (&out)[2]) const;
+    static constexpr int bands_most = 3;
+    static constexpr int areas_most = bands_most + 1;
+    // Rows this close to a band join it: sent apart, they would cost more.
+    static constexpr int join_gap = 16;
+    Area bands[bands_most];
+    int band_count = 0;
+    Area cursor;
+    // Adds `a` to the contents: to the band it meets or lies near, else as a
+    // band of its own; with no room for one, the two nearest bands join.
+    void touch(const Area& a);
+    bool content_empty() const { return band_count == 0; }
+    bool empty() const { return content_empty() && cursor.empty(); }
+    // The areas to send, one to areas_most, apart from each other, top
+    // first; their number.
+    int areas(Area (&out)[areas_most]) const;
 };
 
 // The smallest area that holds both.

@@ -38,11 +38,9 @@ TextInput::TextInput() {
     off();
 }
 
-void TextInput::follow(bool prompt, const Rect& cursor) {
-    if (!prompt) {
-        if (on_) off();
-        return;
-    }
+void TextInput::follow(bool prompt, bool fresh, const Rect& cursor) {
+    if (on_ && (!prompt || fresh)) off();
+    if (!prompt) return;
     if (!on_) {
         if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         SDL_StartTextInput();

@@ -22,8 +22,9 @@ public:
     TextInput& operator=(const TextInput&) = delete;
     // On while `prompt`, told that the cursor's cell lies at `cursor` (the
     // window's coordinates, in which SDL places the candidate list); off
-    // otherwise, a composition still open thrown away.
-    void follow(bool prompt, const Rect& cursor);
+    // otherwise, a composition still open thrown away. A `fresh` prompt
+    // starts it again, clean.
+    void follow(bool prompt, bool fresh, const Rect& cursor);
     bool on() const { return on_; }
 
 private:

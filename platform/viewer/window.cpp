@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "suite_windows.h"
 
 namespace vk::viewer {
 namespace {
@@ -20,7 +21,8 @@ constexpr Uint32 full_screen = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DES
 
 }  // namespace
 
-Window::Window(const std::string& title, const WindowSettings& settings) : settings_(settings), title_(title) {
+Window::Window(const std::string& title, const WindowSettings& settings)
+    : settings_(settings), maximised_before_full_(settings.full_screen && settings.maximised), title_(title) {
     // Without a GPU: a 640x400 frame needs none, and a GL driver would cost
     // more memory than all the rest.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -36,11 +38,15 @@ Window::Window(const std::string& title, const WindowSettings& settings) : setti
     }
     at.w = std::max(at.w, least.w);
     at.h = std::max(at.h, least.h);
-    // A place on a screen since unplugged, or moved, is not used.
-    const bool placed = settings.placed && place_visible({settings.x, settings.y, at.w, at.h}, screens());
+    // Another of the suite's windows where this one was left (a second
+    // launcher): this one opens beside it. A place on a screen since
+    // unplugged, or moved, is not used.
+    Place left{settings.x, settings.y};
+    if (settings.placed) left = clear_of(left, suite_window_places());
+    const bool placed = settings.placed && place_visible({left.x, left.y, at.w, at.h}, screens());
     if (placed) {
-        at.x = settings.x;
-        at.y = settings.y;
+        at.x = left.x;
+        at.y = left.y;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.maximised) flags |= SDL_WINDOW_MAXIMIZED;
@@ -88,8 +94,16 @@ void Window::present(const uint32_t* frame, Area area) {
 void Window::flush() { canvas_->flush(); }
 
 void Window::toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window_.get()) & full_screen;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    if (!(flags & full_screen)) {
+        maximised_before_full_ = flags & SDL_WINDOW_MAXIMIZED;
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // SDL gives a window back from full screen at its size before; one that
+    // was maximised is maximised again.
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (maximised_before_full_) SDL_MaximizeWindow(window_.get());
 }
 
 void Window::set_title(const std::string& title) {
@@ -133,7 +147,8 @@ WindowSettings Window::settings() const {
     WindowSettings s = settings_;
     const Uint32 flags = SDL_GetWindowFlags(window_.get());
     s.full_screen = flags & full_screen;
-    s.maximised = flags & SDL_WINDOW_MAXIMIZED;
+    // At full screen, the state it goes back to.
+    s.maximised = s.full_screen ? maximised_before_full_ : (flags & SDL_WINDOW_MAXIMIZED) != 0;
     return s;
 }
 

@@ -30,6 +30,8 @@ public:
     void present(const uint32_t* frame, Area area);
     // Sends the frame's areas presented since the last flush.
     void flush();
+    // F11 or Alt+Enter: full screen, or back to the state before it
+    // (maximised included).
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // Follows the window's size and place, to remember them.
@@ -53,8 +55,9 @@ private:
     std::unique_ptr<Canvas> canvas_;  // declared after the window: it goes first
     WindowSettings settings_;         // as opened, with the size and place as last seen in a window
     Scaler scaler_;
-    Rect picture_;       // in the canvas's pixels
-    Rect wanted_place_;  // where it was left, until it is there
+    Rect picture_;                // in the canvas's pixels
+    Rect wanted_place_;           // where it was left, until it is there
+    bool maximised_before_full_;  // at full screen: the state that leaving it goes back to
     int canvas_w_ = 0, canvas_h_ = 0;
     uint64_t frame_ns_ = 16'666'667;
     std::string title_;

@@ -135,13 +135,21 @@ TEST_F(EditorScreen, EachColumnEditsItsField) {
     }
 }
 
+// The typed number is first taken as its low 16 bits, however long; then
+// one above 255 becomes 100, and one below 0 stays, a one-cell character
+// drawn as plain cells.
 TEST_F(EditorScreen, TheChipNumberSetsTheSizeAndALargeOneBecomes100) {
     struct Case {
         const char* typed;
         int chr, saiz, upper, lower;
     } cases[] = {
-        {"300", 100, 2, 100, 101}, {"99", 99, 1, 99, 11}, {"255", 255, 2, 255, -1},
-        {"100", 100, 2, 100, 101}, {"2", 2, 1, 2, 11},    {"256", 100, 2, 100, 101},
+        {"300", 100, 2, 100, 101},   {"99", 99, 1, 99, 11},
+        {"255", 255, 2, 255, -1},    {"100", 100, 2, 100, 101},
+        {"2", 2, 1, 2, 11},          {"256", 100, 2, 100, 101},
+        {"65535", -1, 1, 0, 11},     {"99999999999999999999", -1, 1, 0, 11},
+        {"-1", -1, 1, 0, 11},        {"32768", -32768, 1, 0, 11},
+        {"65791", 255, 2, 255, -1},  {"65792", 100, 2, 100, 101},
+        {"65636", 100, 2, 100, 101},
     };
     start();
     chartab::doko = 1;

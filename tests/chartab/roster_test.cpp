@@ -163,6 +163,12 @@ TEST_F(Roster, ADamagedLineCostsOnlyItsOwnRecordAndIsTold) {
          {1, 0, 0, 0},
          "あいうえおかきくけ",
          nullptr},
+        // Led by 0x9F, the last lead byte of the first range, and cut inside the second 檗.
+        {"a name led by 檗, 檗 across byte 19",
+         "檗あいうえおかきく檗" + good,
+         {1, 0, 0, 0},
+         "檗あいうえおかきく",
+         nullptr},
         {"an empty file", "", {0, 0, 0, 0}, "名無し", nullptr},
     };
     start();
@@ -203,6 +209,31 @@ TEST_F(Roster, TextInANumberOfTheGoldenRosterCostsOnlyThatCharacter) {
     std::string want = vk_test::fixture("chrpara.dat");
     const std::size_t line3 = want.find("ｽﾗｲﾑ");
     want.replace(line3, want.find('\n', line3) + 1 - line3, default_line());
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), want));
+}
+
+// No record follows the last line to find its extra items, yet they shift
+// its numbers all the same: it is damaged like any other line.
+TEST_F(Roster, TheLastLineWithMoreItemsThanItsRecordKeepsWhatItHeld) {
+    const std::string golden = vk_test::fixture("chrpara.dat");
+    std::string file = golden;
+    const std::size_t line100 = file.find("最後の者 108 2 1 ");
+    ASSERT_NE(line100, std::string::npos);
+    file.insert(line100 + std::strlen("最後の者 108 2 1 "), "59 7 ");
+    write_file("chrpara.dat", file);
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "chrpara.dat, line 100: more items than one record; its record keeps what it held\n"),
+              std::string::npos);
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_STREQ(ch[99].name, "名無し");
+    EXPECT_EQ(ch[99].gl, 0);
+    EXPECT_STREQ(ch[98].name, "名無し") << "the golden line 99";
+    EXPECT_STREQ(ch[3].name, "魔王");
+    press("s");
+    std::string want = golden;
+    want.replace(line100, want.size() - line100, default_line());
     EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), want));
 }
 

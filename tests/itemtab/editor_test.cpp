@@ -135,10 +135,29 @@ TEST_F(ItemEditor, TypedFieldsTakeTheirLimitsAndTextKeepsTheOldValue) {
         int16_t aitemu::*field;
         int16_t want;
     };
+    // A chip number is first taken as its low 16 bits, however long, then
+    // one above 256 becomes 40; one below 0 stays.
     const Case cases[] = {
-        {1, "300", &aitemu::ban, 40},    {1, "256", &aitemu::ban, 256},   {1, "-7", &aitemu::ban, -7},
-        {6, "100", &aitemu::tban, 40},   {6, "99", &aitemu::tban, 99},    {3, "1234", &aitemu::riki, 1234},
-        {3, "abc", &aitemu::riki, 1234}, {4, "-50", &aitemu::nedan, -50}, {4, "x1", &aitemu::nedan, -50},
+        {1, "257", &aitemu::ban, 40},
+        {1, "32768", &aitemu::ban, -32768},
+        {1, "65535", &aitemu::ban, -1},
+        {1, "99999999999999999999", &aitemu::ban, -1},
+        {1, "18446744073709551617", &aitemu::ban, 1},  // 2^64 + 1
+        {1, "65536", &aitemu::ban, 0},
+        {1, "65792", &aitemu::ban, 256},
+        {1, "65793", &aitemu::ban, 40},
+        {1, "-32769", &aitemu::ban, 40},
+        {6, "65535", &aitemu::tban, -1},
+        {6, "65636", &aitemu::tban, 40},
+        {1, "300", &aitemu::ban, 40},
+        {1, "256", &aitemu::ban, 256},
+        {1, "-7", &aitemu::ban, -7},
+        {6, "100", &aitemu::tban, 40},
+        {6, "99", &aitemu::tban, 99},
+        {3, "1234", &aitemu::riki, 1234},
+        {3, "abc", &aitemu::riki, 1234},
+        {4, "-50", &aitemu::nedan, -50},
+        {4, "x1", &aitemu::nedan, -50},
     };
     for (const Case& c : cases) {
         itemtab::doko = c.doko;
@@ -156,6 +175,34 @@ TEST_F(ItemEditor, TypedFieldsTakeTheirLimitsAndTextKeepsTheOldValue) {
     itemtab::pass(' ');
     EXPECT_STREQ(item[0].name, "あいうえおかきくけ") << "cut to 19 bytes on a character boundary";
     EXPECT_EQ(cells(9, 2, 20), "あいうえおかきく    ") << "the chip number covers the name's last cells";
+}
+
+// A chip number read from a file is its low 16 bits, as a typed one, and
+// keeps its value: the limits are the prompt's. One outside 0-255 draws a
+// plain cell.
+TEST_F(ItemEditor, AChipNumberReadWrapsTo16BitsAndKeepsItsValue) {
+    const struct {
+        const char* written;
+        int16_t ban;
+        int drawn;
+    } cases[] = {
+        {"65535", -1, 0},    {"99999999999999999999", -1, 0},
+        {"300", 300, 0},     {"256", 256, 0},
+        {"-1", -1, 0},       {"65791", 255, 255},
+        {"65637", 101, 101},
+    };
+    std::string file;
+    for (const auto& c : cases) file += std::string("品 ") + c.written + " 1 0 1 0 65736 0\n";
+    write_file("al_item1.dat", file);
+    write_file("al_item2.dat", "");
+    start();
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(cases[i].written);
+        EXPECT_EQ(item[i].ban, cases[i].ban);
+        EXPECT_EQ(chip(15, 2 * i + 1), cases[i].drawn);
+        EXPECT_EQ(item[i].tban, 200) << "a second chip above 99 is kept too";
+        EXPECT_EQ(chip(30, 2 * i + 1), 200);
+    }
 }
 
 TEST_F(ItemEditor, AKindOutsideTheTableShowsItsNumber) {

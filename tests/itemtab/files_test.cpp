@@ -121,7 +121,8 @@ TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOn
         "あいうえおかきくけこさ 41 2 3 4 5 6 0\n"     // 22 bytes: cut to 18
         "ABCDEFGHIJKLMNOPQRSTUVWXY 42 2 3 4 5 6 0\n"  // 25 bytes: cut to 19
         "折れ 43 2 x 4 5 6 0\n"                       // breaks off
-        "無事 44 1 1 1 1 1 64\n";
+        "無事 44 1 1 1 1 1 64\n"
+        "檗あいうえおかきく檗 45 1 1 1 1 1 0\n";  // led by 0x9F, cut inside the second 檗
     write_file("al_item1.dat", one);
     write_file("al_item2.dat", "");
     set(2, "前のまま", 60, 1, 0, 1, 0, 90);
@@ -141,6 +142,7 @@ TEST_F(ItemFiles, NamesAreCutTo19BytesOnACharacterBoundaryAndADamagedLineCostsOn
     EXPECT_EQ(item[2].ban, 60);
     EXPECT_STREQ(item[3].name, "無事") << "the line after it is";
     EXPECT_EQ(item[3].ban, 44);
+    EXPECT_STREQ(item[4].name, "檗あいうえおかきく");
     EXPECT_EQ(cells(28, 24, 47), " あいうえおかきくけ  ABCDEFGHIJKLMNOPQRS  折れ ")
         << "the damaged line's name with those whose check number does not fit";
 }
@@ -179,6 +181,32 @@ TEST_F(ItemFiles, AHandEditedGoldenFileLosesNothingButTheDamagedItem) {
     want.replace(want.find("傷薬"), want.find('\n', want.find("傷薬")) + 1 - want.find("傷薬"),
                  lines(golden)[10] + "\n");
     EXPECT_TRUE(vk_test::same_bytes(read_file("al_item1.dat"), want));
+}
+
+// No record follows the last line of a file to find its extra items, yet
+// they shift its numbers all the same (the price of 900 would be lost): it
+// is damaged like any other line.
+TEST_F(ItemFiles, TheLastLineWithMoreItemsThanItsRecordKeepsWhatItHeld) {
+    const std::string one = vk_test::fixture("al_item1.dat"), golden = vk_test::fixture("al_item2.dat");
+    std::string two = golden;
+    const std::string head = "瞬移" + std::string(12, ' ') + " 82    9     0     ";
+    const std::size_t line100 = two.find(head);
+    ASSERT_NE(line100, std::string::npos);
+    two.insert(line100 + head.size(), "59 7 ");
+    write_file("al_item1.dat", one);
+    write_file("al_item2.dat", two);
+    set(199, "前のまま", 60, 1, 0, 2000, 0, 90);
+    screen.trace();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(itemtab::i_load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "al_item2.dat, line 100: more items than one record; its record keeps what it held\n"),
+              std::string::npos);
+    EXPECT_EQ(beeps(screen.trace()), 1);
+    EXPECT_STREQ(item[199].name, "前のまま");
+    EXPECT_EQ(item[199].nedan, 2000);
+    EXPECT_STREQ(item[150].name, "火炎");
+    EXPECT_EQ(cells(28, 24, 6), " 瞬移 ") << "the damaged line's name is shown";
 }
 
 // What each broken file does to a load: nothing to the table.
@@ -234,8 +262,8 @@ TEST_F(ItemFiles, AFailedSaveBeepsOnceAndKeepsBothOldFiles) {
     }
 }
 
-// Whatever step of the save fails, both files are old or both new; killed
-// at any step, each is whole.
+// Whatever step of the save fails or is killed, once loaded both files are
+// old or both new.
 TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
     const std::string one = vk_test::fixture("al_item1.dat"), two = vk_test::fixture("al_item2.dat");
     std::string new_one, new_two;

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 #include "tests/support/fuzz_damage.h"
 #include "tests/support/fuzz_screen.h"
 
@@ -33,9 +34,9 @@ bool ends_in_lone_lead(std::string_view name) {
     std::size_t i = 0, last = 0;
     while (i < name.size()) {
         last = i;
-        i += vk::sjis::is_lead(static_cast<uint8_t>(name[i])) && i + 1 < name.size() ? 2 : 1;
+        i += vk_test::cp932::lead(static_cast<uint8_t>(name[i])) && i + 1 < name.size() ? 2 : 1;
     }
-    return !name.empty() && i - last == 1 && vk::sjis::is_lead(static_cast<uint8_t>(name[last]));
+    return !name.empty() && i - last == 1 && vk_test::cp932::lead(static_cast<uint8_t>(name[last]));
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

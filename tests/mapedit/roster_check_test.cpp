@@ -30,6 +30,8 @@ TEST(RosterCheck, TellsWhetherChrPloadWouldTakeTheLine) {
         {"past the end", two_lines, 2, kit::Check::no_line, 2, u8""},
         {"a line cut off", roster.substr(0, roster.find('\n') + 12), 1, kit::Check::damaged, 1, u8"スライム"},
         {"text for a number", "a 1 2 x\n", 0, kit::Check::damaged, 0, u8"a"},
+        {"items too many on the line asked for", roster.substr(0, roster.find('\n')) + " 9\n", 0, kit::Check::damaged,
+         0, u8"勇者"},
         {"a good line after one that cannot be read", "a 1 2 x\n" + roster, 1, kit::Check::fits, 1, u8"勇者"},
         {"below 0", roster, -1, kit::Check::no_line, -1, u8""},
     };

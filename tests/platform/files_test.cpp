@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +19,10 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/files/parts.h"
 #include "tests/support/files.h"
 #include "tests/support/save_faults.h"
+#include "tests/support/sync_calls.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +99,8 @@ TEST_F(ReplaceFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     // A program's own save also tells why it beeped, naming the file.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(vk::save_file(busy, "new"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + ": Is a directory\n"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + busy.string() + ": " + busy.string() +
+                                                          " is a folder, not a file\n"),
               std::string::npos);
     EXPECT_TRUE(fs::is_directory(busy / "inside"));
 }
@@ -129,20 +135,80 @@ TEST_F(ReplaceFile, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_EQ(entries_in(dir / "play"), 3);
 }
 
-TEST_F(ReplaceFile, AWritableFileInAFolderClosedToNewFilesIsWrittenInPlace) {
-    // The usual shared score file: anyone may write it, nobody may add files beside it.
+// A writable file in a folder where no file can be made beside it: a write
+// in place without a kept copy would lose both versions to a crash, so the
+// save is refused and says why; the item pair too.
+TEST_F(ReplaceFile, AFileInAFolderThatCannotBeWrittenIsRefusedAndStaysWhole) {
     const fs::path shared = dir / "shared", f = shared / "tokuten.dat";
     fs::create_directories(shared);
-    spit(f, "a longer old table\n");
-    chmod(f.c_str(), 0666);
+    for (const char* name : {"tokuten.dat", "al_item1.dat", "al_item2.dat"}) {
+        spit(shared / name, std::string("the old ") + name);
+        chmod((shared / name).c_str(), 0666);
+    }
     chmod(dir.c_str(), 0755);
     chmod(shared.c_str(), 0555);
-    EXPECT_TRUE(as_plain_user([&] { return vk::replace_file(f, "new\n"); }));
-    EXPECT_EQ(slurp(f), "new\n");
-    EXPECT_EQ(entries_in(shared), 1);
-    // Nothing can be made where there is no file to write in place.
+    EXPECT_TRUE(as_plain_user([&] {
+        int steps = 0;
+        vk::set_save_fault([&](vk::SaveStep) {
+            ++steps;
+            return 0;
+        });
+        const vk::Saved saved = vk::replace_file(f, "new\n");
+        // Changed by another program since it was loaded: the refusal
+        // still names the file, not the NAME~ it would have kept.
+        vk::load_file((shared / "al_item1.dat").string());
+        spit(shared / "al_item1.dat", "changed elsewhere");
+        testing::internal::CaptureStderr();
+        const bool pair = vk::save_files(
+            {{(shared / "al_item1.dat").string(), "new 1"}, {(shared / "al_item2.dat").string(), "new 2"}});
+        const std::string told = testing::internal::GetCapturedStderr();
+        return !saved && saved.failure == "cannot save " + f.string() + " safely: its folder cannot be written" &&
+               !pair &&
+               told.find(": cannot save " + (shared / "al_item1.dat").string() +
+                         " safely: its folder cannot be written\n") != std::string::npos &&
+               steps == 0;
+    }));
+    EXPECT_EQ(slurp(shared / "tokuten.dat"), "the old tokuten.dat");
+    EXPECT_EQ(slurp(shared / "al_item1.dat"), "changed elsewhere");
+    EXPECT_EQ(slurp(shared / "al_item2.dat"), "the old al_item2.dat");
+    EXPECT_EQ(entries_in(shared), 3);
+    // Nothing can be made where there is no file at all.
     EXPECT_TRUE(as_plain_user([&] { return !vk::replace_file(shared / "paleet.dat", "new"); }));
-    EXPECT_EQ(entries_in(shared), 1);
+    EXPECT_EQ(entries_in(shared), 3);
+}
+
+// A target that is no file is refused by its kind, at once, by name as the
+// user gave it (a link is followed): never opened, so nothing blocks.
+TEST_F(ReplaceFile, ATargetThatIsNoFileIsRefusedByWhatItIs) {
+    ASSERT_EQ(mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.dat");
+    fs::create_symlink("/dev/null", dir / "device.dat");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = (dir / "socket.dat").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"fifo.dat", "a FIFO"}, {"folder.dat", "a folder"}, {"device.dat", "a device"}, {"socket.dat", "a socket"}};
+    for (const auto& c : cases) {
+        const std::string name = (dir / c.name).string(), says = name + " is " + c.kind + ", not a file";
+        EXPECT_EQ(vk::not_a_file(name), says);
+        EXPECT_EQ(vk::replace_file(name, "new").failure, "cannot save " + name + ": " + says);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(vk::save_file(name, "new"));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(": cannot save " + name + ": " + says + "\n"),
+                  std::string::npos);
+    }
+    close(sock);
+    EXPECT_EQ(vk::not_a_file((dir / "none.dat").string()), "");
+    spit(dir / "plain.dat", "x");
+    EXPECT_EQ(vk::not_a_file((dir / "plain.dat").string()), "");
+    EXPECT_EQ(entries_in(dir), 5) << "nothing was made beside them";
 }
 
 // A renamed new file would belong to the saver, and the others who share
@@ -153,7 +219,7 @@ TEST_F(ReplaceFile, AFileOfAnotherUserKeepsItsOwner) {
     spit(f, "old");
     chmod(f.c_str(), 0666);
     chmod(dir.c_str(), 0777);
-    EXPECT_TRUE(as_plain_user([&] { return vk::replace_file(f, "new by nobody"); }));
+    EXPECT_TRUE(as_plain_user([&] { return static_cast<bool>(vk::replace_file(f, "new by nobody")); }));
     EXPECT_EQ(slurp(f), "new by nobody");
     struct stat st;
     ASSERT_EQ(stat(f.c_str(), &st), 0);
@@ -265,6 +331,111 @@ TEST_F(ReplaceFile, AWriteInPlaceKilledHalfWayIsPutRightByTheNextLoad) {
     EXPECT_EQ(entries_in(dir), 2) << "the kept copy is gone once it is back";
 }
 
+// One score file hard-linked into two play folders: a save killed in its
+// write in place in A leaves A's kept copy. The next load in A puts the old
+// table back; but once a game in B has saved the file whole, that save
+// stands and A's stale copy goes.
+TEST_F(ReplaceFile, AKeptCopyIsNeverPutBackOverANewerSaveThroughAnotherName) {
+    const fs::path a = dir / "A" / "tokuten.dat", b = dir / "B" / "tokuten.dat";
+    const std::string old_table = "100 Old_one\r\n90 Old_two\r\n", a_table = "500 Ann\r\n";
+    const std::string b_table = "100 Old_one\r\n95 Bee\r\n90 Old_two\r\n";
+    for (const bool saved_in_b : {false, true}) {
+        SCOPED_TRACE(saved_in_b ? "saved whole through B since" : "nothing since");
+        fs::remove_all(dir / "A");
+        fs::remove_all(dir / "B");
+        fs::create_directories(dir / "A");
+        fs::create_directories(dir / "B");
+        spit(a, old_table);
+        fs::create_hard_link(a, b);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            vk::set_save_fault([](vk::SaveStep step) {
+                if (step == vk::SaveStep::truncate) std::raise(SIGKILL);  // written, not yet cut to length
+                return 0;
+            });
+            vk::replace_file(a, a_table);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(slurp(b), a_table + old_table.substr(a_table.size())) << "the kill left it half written";
+        ASSERT_EQ(entries_in(dir / "A"), 2);
+        if (saved_in_b) {
+            ASSERT_TRUE(vk::replace_file(b, b_table));
+        }
+        const std::string want = saved_in_b ? b_table : old_table;
+        EXPECT_EQ(vk::load_file(a.string()).bytes, want);
+        EXPECT_EQ(slurp(b), want);
+        EXPECT_EQ(entries_in(dir / "A"), 1) << "the kept copy is gone, put back or stale";
+        EXPECT_EQ(entries_in(dir / "B"), 1);
+    }
+}
+
+// A kept copy or a pair's record that cannot be read whole (cut short,
+// damaged, or a bare copy of the old contents) tells nothing sure: the
+// files stay as they are and the record is left for the user.
+TEST_F(ReplaceFile, ALeftoverRecordThatCannotBeReadChangesNothing) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string writer = std::to_string(gone);
+    const std::string kept = vk::file_parts::kept_record("the old contents", "NEW");
+    const struct {
+        const char* what;
+        std::string leftover, bytes;
+    } cases[] = {
+        {"a bare copy", "tokuten.dat.kept." + writer, "the old contents"},
+        {"a kept copy cut short", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1)},
+        {"a kept copy with a byte changed", "tokuten.dat.kept." + writer, kept.substr(0, kept.size() - 1) + "X"},
+        {"a pair's record of another format", "tokuten.dat.pair." + writer, "vk-pair\n1\n1\n11\ntokuten.dat"},
+        {"a pair's record with no count", "tokuten.dat.pair." + writer, "vk-pair\n1\nx"},
+        {"a kept copy whose sizes overflow", "tokuten.dat.kept." + writer,
+         "vk-kept 18446744073709551615 3 0000000000000000\nxy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(dir / "tokuten.dat", "NEW old contents");
+        spit(dir / c.leftover, c.bytes);
+        EXPECT_EQ(vk::load_file((dir / "tokuten.dat").string()).bytes, "NEW old contents");
+        EXPECT_EQ(slurp(dir / c.leftover), c.bytes);
+        fs::remove(dir / c.leftover);
+    }
+    // Whole, the same copy puts the old contents back.
+    spit(dir / ("tokuten.dat.kept." + writer), kept);
+    EXPECT_EQ(vk::load_file((dir / "tokuten.dat").string()).bytes, "the old contents");
+    EXPECT_EQ(entries_in(dir), 1);
+}
+
+// The rule a kept copy is put back by: only over what a write in place from
+// the old contents to the new (or putting the old back over that) can leave.
+TEST(KeptCopy, IsPutBackOnlyOverWhatABrokenOffWriteLeaves) {
+    using vk::file_parts::Left;
+    const struct {
+        const char* now;
+        const char* old_bytes;
+        const char* new_bytes;
+        Left left;
+    } cases[] = {
+        {"NEW", "NEW", "old", Left::old_whole},
+        {"new", "old old", "new", Left::new_whole},
+        {"new old", "old old", "new", Left::broken_off},  // written, not cut
+        {"ned old", "old old", "new", Left::broken_off},  // mid-write
+        {"old old", "old old", "new", Left::old_whole},
+        {"old olx", "old old", "new", Left::other},  // the tail is no longer old's
+        {"nex old", "old old", "new", Left::other},  // the head is neither
+        {"bee", "old old", "new", Left::other},      // shorter: saved since
+        {"new longer", "old", "new longer text", Left::broken_off},
+        {"old longer", "old", "new longer text", Left::broken_off},  // the old put back over it, not yet cut
+        {"new longer x", "old", "new longer text", Left::other},
+        {"olw old", "old old", "new", Left::broken_off},  // the old going back over "new old"
+        {"ole old", "old old", "new", Left::other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vk::file_parts::as_left(c.now, c.old_bytes, c.new_bytes), c.left)
+            << c.now << " / " << c.old_bytes << " / " << c.new_bytes;
+}
+
 // What a loader is given: a regular file whole; anything else is missing,
 // and a FIFO is never opened, so nothing waits for a writer.
 TEST_F(ReplaceFile, OnlyARegularFileIsLoadedAndNothingBlocks) {
@@ -353,15 +524,108 @@ TEST_F(ReplaceFile, EveryWayOfSavingHoldsUnderEveryFault) {
                                             },
                                             false, {"linked.dat"}));
 
+    // One file of two names in two folders: a kept copy never undoes a
+    // later save through the other name.
     here.emplace();
-    const std::vector<vk_test::SavedFile> pair = {{"al_item1.dat", "old 1", "new 1"},
-                                                  {"al_item2.dat", "old 2", "new 2"}};
+    const std::vector<vk_test::SavedFile> two_names = {
+        {"tokuten.dat", "the old, longer table\r\n", "the new table\r\n", "B/tokuten.dat"}};
+    EXPECT_TRUE(vk_test::holds_under_faults(two_names, [] { vk::save_file("tokuten.dat", "the new table\r\n"); }));
+
+    // The pair, killed at every step, is never mixed once loaded; the
+    // same with its first file written in place, having a second name.
+    const auto save_pair = [] { vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}}); };
+    here.emplace();
+    EXPECT_TRUE(vk_test::holds_under_faults({{"al_item1.dat", "old 1", "new 1"}, {"al_item2.dat", "old 2", "new 2"}},
+                                            save_pair, true));
+    here.emplace();
     EXPECT_TRUE(vk_test::holds_under_faults(
-        pair,
-        [] {
-            vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}});
-        },
+        {{"al_item1.dat", "the old first", "new 1", "B/al_item1.dat"}, {"al_item2.dat", "old 2", "new 2"}}, save_pair,
         true));
+}
+
+// Killed between its renames, the pair's record stays beside the first
+// file, and a load of either file completes the pair.
+TEST(ItemPair, KilledBetweenItsRenamesIsCompletedByTheNextLoadOfEither) {
+    for (const char* first : {"al_item2.dat", "al_item1.dat"}) {
+        SCOPED_TRACE(first);
+        const vk_test::WorkDir here;
+        spit("al_item1.dat", "old 1");
+        spit("al_item2.dat", "old 2");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int renames = 0;
+            vk::set_save_fault([&](vk::SaveStep step) {
+                if (step == vk::SaveStep::rename && ++renames == 3) std::raise(SIGKILL);  // the record's, the first's
+                return 0;
+            });
+            vk::save_files({{"al_item1.dat", "new 1"}, {"al_item2.dat", "new 2"}});
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(slurp("al_item1.dat") + slurp("al_item2.dat"), "new 1old 2");
+        ASSERT_TRUE(fs::exists("al_item1.dat.pair." + std::to_string(pid)));
+        EXPECT_EQ(vk::load_file(first).bytes, first[7] == '1' ? "new 1" : "new 2");
+        EXPECT_EQ(slurp("al_item1.dat") + slurp("al_item2.dat"), "new 1new 2");
+        vk::load_file(first[7] == '1' ? "al_item2.dat" : "al_item1.dat");
+        EXPECT_EQ(entries_in("."), 2) << "the record and the waiting file are gone";
+    }
+}
+
+// Each save's syncs reach the C library: what is renamed into place was
+// synced first, a folder is synced after each rename in it, and a file
+// written in place is synced before its kept copy goes.
+TEST_F(ReplaceFile, EverySaveSyncsWhatItRenamesAndTheFolderAfter) {
+    const auto inode = [](const fs::path& p) {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const struct {
+        const char* what;
+        bool linked, pair;
+    } cases[] = {{"a new file", false, false}, {"a file with two names", true, false}, {"the pair", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path f = dir / "al_item1.dat", g = dir / "al_item2.dat";
+        if (c.linked) {
+            spit(f, "old contents");
+            fs::create_hard_link(f, dir / "other.dat");
+        }
+        const vk_test::SyncCalls rec;
+        const bool saved = c.pair ? vk::save_files({{f.string(), "new 1"}, {g.string(), "new 2"}})
+                                  : static_cast<bool>(vk::replace_file(f, "new contents"));
+        ASSERT_TRUE(saved);
+        const std::vector<vk_test::SyncCall>& calls = rec.calls();
+        const ino_t folder = inode(dir);
+        const auto synced = [&](vk_test::SyncCall::What what, ino_t n, std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                if (calls[i].what == what && calls[i].inode == n) return true;
+            return false;
+        };
+        std::size_t renames = 0, last_rename = 0;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].what != vk_test::SyncCall::rename) continue;
+            ++renames;
+            last_rename = i;
+            EXPECT_TRUE(synced(vk_test::SyncCall::file_sync, calls[i].inode, 0, i)) << "unsynced: " << calls[i].to;
+            EXPECT_TRUE(synced(vk_test::SyncCall::folder_sync, folder, i + 1, calls.size()))
+                << "no folder sync after " << calls[i].to;
+        }
+        EXPECT_EQ(renames, c.pair ? 3u : 1u) << "the record and both files, the kept copy, or the new file";
+        if (c.linked) {
+            const auto target = std::find_if(calls.begin() + static_cast<long>(last_rename), calls.end(),
+                                             [&](const vk_test::SyncCall& s) {
+                                                 return s.what == vk_test::SyncCall::file_sync && s.inode == inode(f);
+                                             });
+            ASSERT_NE(target, calls.end()) << "the write in place was not synced";
+            EXPECT_TRUE(synced(vk_test::SyncCall::folder_sync, folder,
+                               static_cast<std::size_t>(target - calls.begin()) + 1, calls.size()))
+                << "the kept copy's removal was not synced";
+        }
+    }
 }
 
 }  // namespace

@@ -71,6 +71,38 @@ TEST_F(Graphics, RecordsRoundTripOnBothPages) {
     EXPECT_EQ(screen.device().visual_page, 1u);
 }
 
+// A width that ends inside a byte: the record's spare bits are zeros, and
+// no way of putting the picture touches the pixels right of it, even AND,
+// whose spare zeros would clear them.
+TEST_F(Graphics, AWidthThatEndsInsideAByteTouchesNothingPastIt) {
+    for (const int w : {1, 9, 15, 17}) {
+        const int bytes = (w + 7) / 8;
+        const std::size_t rows_end = 4 + 2 * 4 * static_cast<std::size_t>(bytes);  // two rows of four planes
+        ASSERT_EQ(vk::imagesize(0, 0, w - 1, 1), rows_end + 2) << w;
+        draw_ramp(0, 0);
+        draw_ramp(16, 0);
+        std::vector<unsigned char> rec(vk::imagesize(0, 0, w - 1, 1));
+        vk::getimage(0, 0, w - 1, 1, rec.data());
+        for (std::size_t at = 4 + bytes - 1; w % 8 && at < rows_end; at += bytes)
+            EXPECT_EQ(rec[at] & (0xFF >> (w % 8)), 0) << "width " << w << ": spare bits at byte " << at;
+        for (const int op : {vk::COPY_PUT, vk::OR_PUT, vk::AND_PUT}) {
+            for (int y = 100; y < 102; ++y)
+                for (int x = 200; x < 240; ++x) vk::putpixel(x, y, 15);
+            vk::putimage(200, 100, rec.data(), op);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int c = (x + 3 * y) % 16;
+                    const int want = op == vk::COPY_PUT ? c : op == vk::OR_PUT ? 15 : c;
+                    ASSERT_EQ(vk::getpixel(200 + x, 100 + y), want) << "width " << w << ", op " << op << " at " << x;
+                }
+                for (int x = w; x < 40; ++x)
+                    ASSERT_EQ(vk::getpixel(200 + x, 100 + y), 15)
+                        << "width " << w << ", op " << op << ": past it at " << x;
+            }
+        }
+    }
+}
+
 TEST_F(Graphics, AndMaskThenOrPictureLeavesHolesSeeThrough) {
     // Background colour 6 everywhere; mask keeps the left half (15), clears the right (0);
     // the picture is 0 on the left and 9 on the right.

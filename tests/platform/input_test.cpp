@@ -33,8 +33,15 @@ TEST(Keys, ATypedDoubleByteCharacterIsOneKeyThatHidesItsTrailByte) {
     struct Case {
         const char8_t* typed;
         uint8_t lead, trail;
-    } cases[] = {
-        {u8"Ｂ", 0x82, 'a'}, {u8"ヂ", 0x83, 'a'}, {u8"和", 0x98, 'a'}, {u8"テ", 0x83, 'e'}, {u8"影", 0x89, 'e'}};
+    } cases[] = {{u8"Ｂ", 0x82, 'a'},
+                 {u8"ヂ", 0x83, 'a'},
+                 {u8"和", 0x98, 'a'},
+                 {u8"テ", 0x83, 'e'},
+                 {u8"影", 0x89, 'e'},
+                 // Led by the last byte of the first lead range, the first of the second, the last of all.
+                 {u8"檗", 0x9F, 0x40},
+                 {u8"漾", 0xE0, 0x40},
+                 {u8"黑", 0xFC, 0x4B}};
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.typed));
         vk::TestScreen s;

@@ -7,6 +7,7 @@
 
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 #include "tests/support/fuzz.h"
 
 namespace {
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if ((k.code & 0xFF) != 0)
             check((k.code & 0xFF) == k.ch, "a key with a character carries it in its code's low byte");
         if (k.trail != 0)
-            check(k.code == k.ch && vk::sjis::is_lead(k.ch) && vk::sjis::is_trail(k.trail),
+            check(k.code == k.ch && vk_test::cp932::lead(k.ch) && vk_test::cp932::trail(k.trail),
                   "a double-byte character is a key of no scan code: its lead byte, carrying its trail byte");
-        else check(!vk::sjis::is_lead(k.ch), "a lead byte never comes without its trail byte");
+        else check(!vk_test::cp932::lead(k.ch), "a lead byte never comes without its trail byte");
     }
     for (const vk::Key& k : keys)
         if (k.ch == '{') return 0;

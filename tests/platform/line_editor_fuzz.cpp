@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/display/keyboard.h"
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 #include "tests/support/fuzz_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             continue;
         }
         // A lead and a trail byte are one typed character, as the drivers type it.
-        const std::size_t n = vk::sjis::is_lead(data[i]) && i + 1 < size && vk::sjis::is_trail(data[i + 1]) ? 2 : 1;
+        const std::size_t n =
+            vk_test::cp932::lead(data[i]) && i + 1 < size && vk_test::cp932::trail(data[i + 1]) ? 2 : 1;
         keys.push_back(vk::keys_of_text({reinterpret_cast<const char*>(data + i), n})[0]);
         i += n - 1;
     }
@@ -39,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 for (std::size_t i = 0; i < n; ++i) {
                     const auto b = static_cast<uint8_t>(word[i]);
                     check(b > 0x20 && b != 0x7F, "a word has no blank or control byte");
-                    if (vk::sjis::is_lead(b))
-                        check(i + 1 < n && vk::sjis::is_trail(static_cast<uint8_t>(word[++i])),
+                    if (vk_test::cp932::lead(b))
+                        check(i + 1 < n && vk_test::cp932::trail(static_cast<uint8_t>(word[++i])),
                               "a word never splits a character");
                 }
             } else {

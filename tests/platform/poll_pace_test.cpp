@@ -69,20 +69,43 @@ TEST(PollPace, TheBlinkKeepsItsPaceWithOneWaitABlinkOnceItsCycleIsKnown) {
 
 // Nothing foretold, the passing of time changes nothing it shows: after a
 // second of polls, the loop sleeps until its key. Its next doing starts the
-// count again.
+// count again; having moved only on keys, it pays that second in one wait.
 TEST(PollPace, ALoopThatDoesNothingWaitsForItsKeyAfterASecond) {
     Loop g;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         g.waits = 0;
         const uint64_t start = g.now;
         for (int p = 0; p < 1000; ++p) g.poll();
-        EXPECT_NEAR(g.waits, 50, 1) << round << ": the first second in blocks of 20 ms";
+        if (round == 0) EXPECT_NEAR(g.waits, 50, 1) << "the first second in blocks of 20 ms";
+        else EXPECT_EQ(g.waits, 1) << round << ": a key's second in one wait";
         EXPECT_EQ(g.now - start, 1000 * ms) << round << ": a millisecond a poll";
         EXPECT_EQ(g.pace.empty_poll(g.now, g.doings), PollPace::until_key) << round;
         g.now += 5000 * ms;  // the key comes
         g.pace.key(g.now);
         ++g.doings;  // and is acted on
     }
+}
+
+// A loop thought to move only on keys that does something after a while of
+// polls keeps time after all: its next second is paid as a loop's that
+// keeps time (its cycle foretold, the rest in short blocks), not in one wait.
+TEST(PollPace, AQuietLoopThatDoesSomethingInTimeIsPacedAgain) {
+    Loop g;
+    for (int p = 0; p < 1000; ++p) g.poll();
+    ASSERT_EQ(g.pace.empty_poll(g.now, g.doings), PollPace::until_key);  // a second with nothing: quiet
+    g.pace.key(g.now);
+    ++g.doings;
+    for (int p = 0; p < 300; ++p) g.poll();
+    ++g.doings;  // a doing 300 polls on
+    for (int p = 0; p < 50; ++p) g.poll();
+    g.pace.key(g.now);
+    ++g.doings;
+    g.waits = g.foretold = 0;
+    const uint64_t start = g.now;
+    for (int p = 0; p < 1000; ++p) g.poll();
+    EXPECT_EQ(g.foretold, 1) << "the 300 polls to the doing it keeps, in one wait";
+    EXPECT_NEAR(g.waits, 1 + 700 / 20, 1) << "the rest of the second in blocks of 20 ms";
+    EXPECT_EQ(g.now - start, 1000 * ms);
 }
 
 TEST(PollPace, AKeyForgivesTheDebtAndTheCycleItCutShortTeachesNothing) {

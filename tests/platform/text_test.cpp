@@ -33,6 +33,14 @@ TEST(Text, CellsHoldShiftJisAndTwoByteCharactersFillTwoCells) {
     vk::printf("ﾛ");  // half-width katakana: one cell
     EXPECT_EQ(d.cell[0][39], vk::Cell::single);
     EXPECT_EQ(d.cursor_col, 41);
+    // Led by the boundary bytes of both lead ranges: two cells each; the
+    // bytes beside the ranges and the katakana's ends one cell each.
+    vk::gotoxy(1, 6);
+    vk::printf("\x9F\x40\xE0\x40\xFC\x4B\xA1\xDF\x80");
+    EXPECT_EQ(s.row(6).substr(0, utf8(u8"檗漾黑｡ﾟ").size()), utf8(u8"檗漾黑｡ﾟ"));
+    const vk::Cell l = vk::Cell::lead, t = vk::Cell::trail, one = vk::Cell::single;
+    const vk::Cell want[] = {l, t, l, t, l, t, one, one, one};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(d.cell[5][c], want[c]) << "column " << c + 1;
 }
 
 // The cells of a row from column 1, a byte and a kind each: the row as the

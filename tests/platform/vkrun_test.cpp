@@ -161,6 +161,8 @@ TEST(Vkrun, FailuresExitWithStatus2AndSayWhy) {
         {"platform_probe", "wait\nstatus x\n", "status takes no argument: status x"},
         {"platform_probe", "wait\ntext 3\n", "text takes no argument: text 3"},
         {"platform_probe", "wait\npng\n", "png needs a file name: png"},
+        {"platform_probe", "wait\npng /dev/null\n", "/dev/null is a device, not a file"},
+        {"platform_probe", "wait\npng .\n", ". is a folder, not a file"},
         {"--timeout abc platform_probe", "wait\n", "--timeout needs a number: abc"},
         {"--timeout -1 platform_probe", "wait\n", "--timeout needs a number: -1"},
         {"--seed 12x platform_probe", "wait\n", "--seed needs a number: 12x"},

@@ -41,8 +41,9 @@ rpgkit::data pload(int n, const rpgkit::data& before) {
 
 // The lines as chr_pload reads them, up to the first edited by hand; a
 // damaged line stands as a line the slot keeps its values on. chr_pload
-// reads no further than the line asked for, so a line found too long only
-// by the line after it is still taken.
+// reads no further than the line asked for, yet looks for items left on
+// that line: one that holds them is not taken, though passed on the way
+// it is only found by the line after it.
 struct Walk {
     std::vector<rpgkit::data> lines;
     std::vector<bool> read;
@@ -58,8 +59,9 @@ Walk walk(const std::string& text) {
         if (line == rpgkit::Line::bad) return w;
         if (line == rpgkit::Line::end) break;
         if (line == rpgkit::Line::damaged_before) continue;
+        vk::ItemReader ahead = in;  // a look that leaves `in` where it is
         w.lines.push_back(d);
-        w.read.push_back(line == rpgkit::Line::read);
+        w.read.push_back(line == rpgkit::Line::read && !ahead.overran());
     }
     w.ended = w.lines.size() < 200;
     return w;
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int n = 0; n < static_cast<int>(golden.lines.size()); n += 1 + n / 8) {
         const rpgkit::data slot = pload(n, before);
         if (n != d.line) check(same_line(slot, golden.lines[n]), "a damaged line changes no other line's load");
-        else if (d.kind == vk_fuzz::cut) check(same_line(slot, before), "a line cut short leaves the slot");
+        else if (d.costs) check(same_line(slot, before), "a line cut short or too long leaves the slot");
     }
     return 0;
 }

@@ -207,15 +207,18 @@ TEST_F(MapFile, LongAndEmptyNamesKeepEveryItemInItsPlace) {
     fill(4);
     kit::ch[6].name[0] = '\0';                                 // a slot never filled
     std::memcpy(kit::ch[8].name, "あいうえおかきくけこ", 20);  // 20 bytes, no room for the NUL
+    std::memcpy(kit::ch[9].name, "檗あいうえおかきく檗", 20);  // led by 0x9F, the first range's last lead byte
     kit::m_save(2);
     const auto lines = lines_of(read_file("map2.dat"));
     EXPECT_EQ(lines[103].substr(0, 2), std::string("\0 ", 2));
     EXPECT_EQ(lines[107].substr(0, 19), std::string("あいうえおかきくけ") + " ");
+    EXPECT_EQ(lines[109].substr(0, 19), std::string("檗あいうえおかきく") + " ");
     fill(5);
     kit::m_load(2);
     EXPECT_STREQ(kit::ch[6].name, "");
     EXPECT_EQ(kit::ch[6].chr, 4 - 180);
     EXPECT_STREQ(kit::ch[8].name, "あいうえおかきくけ");
+    EXPECT_STREQ(kit::ch[9].name, "檗あいうえおかきく");
     EXPECT_EQ(kit::map_cr[5], 4 - 5000);
 }
 

@@ -135,6 +135,8 @@ TEST_F(Roster, ADamagedLineCostsOnlyItselfAndIsTold) {
          " 254 2 9 -5 -6 7 32767 32767 999 800 500 2 98 32767 -32768 32000 300 250 12 13 30000 99 -1345\n", " 254\n",
          "chrpara.dat, line 4: the line ends before its record does"},
         {"a name of control bytes", "魔王 ", "\x1b\a ", "chrpara.dat, line 4: its name is empty"},
+        // Asked for, no record after it finds the extra item.
+        {"a number too many", " -1345\n", " -1345 9\n", "chrpara.dat, line 4: more items than one record"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -201,6 +203,10 @@ TEST_F(Roster, ALongNameIsCutTo19BytesOnACharacterBoundary) {
     chr_pload(1, 7);
     EXPECT_EQ(std::string(ch[7].name), "a123456789012345678");
     EXPECT_EQ(ch[7].chr, line0.chr);
+    // Led by 0x9F, the last lead byte of the first range, and cut inside the second 檗.
+    write_file("chrpara.dat", "檗あいうえおかきく檗" + rest);
+    chr_pload(0, 7);
+    EXPECT_EQ(std::string(ch[7].name), "檗あいうえおかきく");
 }
 
 }  // namespace

@@ -22,8 +22,27 @@ namespace fs = std::filesystem;
 void put_old(const std::vector<SavedFile>& files) {
     for (const SavedFile& f : files) {
         write_file(f.name, f.old_bytes);
+        if (!f.other_name.empty()) {
+            fs::create_directories(fs::path(f.other_name).parent_path());
+            fs::remove(f.other_name);
+            fs::create_hard_link(f.name, f.other_name);
+        }
         vk::load_file(f.name);  // as the program saw them
     }
+}
+
+// A whole save through the other name after a try must stand: the try's
+// leftovers never put anything back over it.
+::testing::AssertionResult other_name_stands(const SavedFile& f) {
+    const std::string bytes = "saved whole through " + f.other_name;
+    testing::internal::CaptureStderr();  // it may keep the try's file as NAME~
+    const bool saved = vk::save_file(f.other_name, bytes);
+    testing::internal::GetCapturedStderr();
+    if (!saved) return ::testing::AssertionFailure() << "cannot save through " << f.other_name;
+    const vk::Loaded now = vk::load_file(f.name);
+    if (now.bytes != bytes)
+        return ::testing::AssertionFailure() << "the load of " << f.name << " undid the save through " << f.other_name;
+    return ::testing::AssertionSuccess();
 }
 
 // The steps one save takes.
@@ -73,7 +92,10 @@ void try_save(const std::function<void()>& save, int at, int error) {
     const int steps = steps_of(files, save);
     if (steps == 0) return ::testing::AssertionFailure() << "the save took no step through the seam";
     std::set<std::string> wanted(others.begin(), others.end());
-    for (const SavedFile& f : files) wanted.insert(f.name);
+    for (const SavedFile& f : files) {
+        wanted.insert(f.name);
+        if (!f.other_name.empty()) wanted.insert(fs::path(f.other_name).begin()->string());
+    }
     for (int at = 1; at <= steps; ++at)
         for (const int error : {ENOSPC, EIO, 0}) {
             const std::string fault = std::string(error ? std::strerror(error) : "a kill") + " at step " +
@@ -89,8 +111,14 @@ void try_save(const std::function<void()>& save, int at, int error) {
                            << " bytes)";
                 old_ones += now.bytes == f.old_bytes && f.old_bytes != f.new_bytes;
             }
-            if (together && error != 0 && old_ones != 0 && old_ones != static_cast<int>(files.size()))
+            if (together && old_ones != 0 && old_ones != static_cast<int>(files.size()))
                 return ::testing::AssertionFailure() << fault << ": the files are a mixed set";
+            for (const SavedFile& f : files) {
+                if (f.other_name.empty()) continue;
+                put_old(files);
+                try_save(save, at, error);
+                if (auto stands = other_name_stands(f); !stands) return stands << " (" << fault << ")";
+            }
             put_old(files);
             save();
             for (const SavedFile& f : files)

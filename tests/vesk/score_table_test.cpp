@@ -10,6 +10,7 @@
 #include "platform/stderr_to.h"
 
 #include "tests/support/save_faults.h"
+#include "tests/support/utf8.h"
 #include "tests/support/wait.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
@@ -139,11 +140,51 @@ TEST(VeskTopTen, ADamagedLineCostsOnlyItsOwnEntry) {
     }
 }
 
+// The saver ends every line, so a file that ends inside a line was cut off
+// there, and the entry read last may be cut with it (a name cut short
+// reads as a whole one): it keeps what it held, and the load is told as
+// the other loaders tell a file cut short. So are extra items on the
+// tenth line, where no entry after it finds them.
+TEST(VeskTopTen, AFileCutOffInMidLineOrATenthLineTooLongCostsItsEntry) {
+    const std::string golden = vk_test::fixture("tokuten.dat");
+    std::vector<Entry> first_only = built_in;
+    first_only[0] = {12345, "勇者"};
+    std::vector<Entry> tenth_lost = example;
+    tenth_lost[9] = built_in[9];
+    std::string tenth_long = file_of(example);
+    tenth_long.insert(tenth_long.size() - 2, " 7");
+    struct Case {
+        const char* what;
+        std::string file;
+        const std::vector<Entry>& want;
+        const char* told;
+    } cases[] = {
+        {"cut in a name", golden.substr(0, golden.find("HIJ")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"cut behind a score", golden.substr(0, golden.find(" ABC")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"cut before its line end", golden.substr(0, golden.find("\r\n500")), first_only,
+         "tokuten.dat, line 2: the file ends inside a record"},
+        {"the tenth line too long", tenth_long, tenth_lost, "tokuten.dat, line 10: more items than one record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScreen g;
+        g.dir.write("tokuten.dat", c.file);
+        g.screen.trace();
+        testing::internal::CaptureStderr();
+        until_question(g, -10, "");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        EXPECT_EQ(g.screen.trace(), "beep\n");
+        EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(c.want));
+    }
+}
+
 TEST(VeskTopTen, AShortOrForeignFileKeepsTheBuiltInEntriesItDoesNotGive) {
     GameScreen g;
     // Any white space separates the items; a name longer than 19 bytes is cut
     // on a character boundary (the 19th byte would split 字).
-    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQR字XYZ \n 800 B");
+    g.dir.write("tokuten.dat", "900\n  ABCDEFGHIJKLMNOPQR字XYZ \n 800 B\n");
     until_question(g, 0, "");
     std::vector<Entry> want = built_in;
     want[0] = {900, "ABCDEFGHIJKLMNOPQR"};
@@ -228,11 +269,73 @@ TEST(VeskTopTen, AGameEndingWhileTheFolderIsLockedWaitsThenSavesItsEntry) {
     EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
 }
 
+// One score file hard-linked into two play folders: a game in A is killed
+// in its save's write in place, leaving its kept copy. The next game in A
+// finds the old table back; but after a whole game saved through B, that
+// game's entry stands and A's stale copy goes.
+TEST(VeskTopTen, ASaveKilledInOneFolderNeverUndoesAGameSavedThroughAnother) {
+    namespace fs = std::filesystem;
+    const vk_test::WorkDir root;
+    const auto game = [&](const char* folder, const char* fault, const std::string& keys) {
+        fs::current_path(root.path() / folder);
+        if (fault) setenv("VK_SAVE_FAULT", fault, 1);
+        vk::Harness g(std::string(VK_BIN_DIR) + "/vesk", {}, vk::RunOptions{.seed = 1});
+        unsetenv("VK_SAVE_FAULT");
+        fs::current_path(root.path());
+        g.keys(keys);
+        g.wait();
+        if (!fault) g.keys("n");
+        g.wait();
+        return g.exit_status();
+    };
+    for (const bool saved_in_b : {false, true}) {
+        SCOPED_TRACE(saved_in_b ? "a game saved through B since" : "nothing since");
+        for (const char* folder : {"A", "B"}) {
+            fs::remove_all(root.path() / folder);
+            fs::create_directory(root.path() / folder);
+            root.write(std::string(folder) + "/veskchip.c16", vesk_test::chip_bank());
+        }
+        root.write("A/tokuten.dat", file_of(std::vector<Entry>(10, Entry{-5, "Old"})));
+        fs::create_hard_link(root.path() / "A/tokuten.dat", root.path() / "B/tokuten.dat");
+        // The steps: the kept copy written, synced, named, its folder synced;
+        // the table written in place; then the kill, before it is cut.
+        EXPECT_NE(game("A", "6:kill", "cAnn{Enter}"), std::optional<int>(0));
+        const auto in_a = [&] { return std::distance(fs::directory_iterator(root.path() / "A"), {}); };
+        ASSERT_EQ(in_a(), 3) << "the killed game left its kept copy";
+        ASSERT_TRUE(root.read("B/tokuten.dat").starts_with("0 Ann\r\n-5 Old")) << "and the table half written";
+        if (saved_in_b) {
+            EXPECT_EQ(game("B", nullptr, "cBee{Enter}"), std::optional<int>(0));
+        }
+        EXPECT_EQ(game("A", nullptr, "cCat{Enter}"), std::optional<int>(0));
+        const std::string table = root.read("A/tokuten.dat");
+        std::vector<Entry> old_and_cat(10, Entry{-5, "Old"});
+        old_and_cat[0] = {0, "Cat"};
+        if (saved_in_b) {
+            EXPECT_NE(table.find("0 Bee\r\n0 Cat\r\n"), std::string::npos) << table;
+        } else {
+            EXPECT_EQ(table, file_of(old_and_cat));
+        }
+        EXPECT_EQ(in_a(), 2) << "the kept copy is gone";
+    }
+}
+
 TEST(VeskTopTen, ATypedNameIsOneWordCutTo19BytesOnACharacterBoundary) {
     GameScreen g;
     until_question(g, 10, "{Enter}  ABCDEFGHIJKLMNOPQR漢字 rest{Enter}");
     std::vector<Entry> want = built_in;
     want[0] = {10, "ABCDEFGHIJKLMNOPQR"};
+    EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
+}
+
+// Led by 0x9F, the last lead byte of the first range, and cut inside the
+// second 檗: typed, and read from the file.
+TEST(VeskTopTen, ANameLedBy0x9FIsCutOnACharacterBoundaryTypedOrRead) {
+    GameScreen g;
+    g.dir.write("tokuten.dat", "5 檗あいうえおかきく檗\r\n");
+    until_question(g, 10, utf8(u8"檗あいうえおかきく檗{Enter}"));
+    std::vector<Entry> want = built_in;
+    want[0] = {10, "檗あいうえおかきく"};
+    want[1] = {5, "檗あいうえおかきく"};
     EXPECT_EQ(g.dir.read("tokuten.dat"), file_of(want));
 }
 

@@ -132,5 +132,81 @@ TEST(FrameSchedule, WhileTheProgramDrawsTheBlinkRidesItsFrames) {
     for (std::size_t i = 1; i < phases.size(); ++i) EXPECT_EQ(phases[i], 562 * ms) << "phase " << i;
 }
 
+// The first frame shows the first screen whole: drawn once the program
+// first rests after the window opened (found within a millisecond), or at
+// 100 ms of drawing; a lost picture does not bring it sooner. Meanwhile the
+// window never lets the screen think it sleeps, so no progress is shown.
+TEST(FrameSchedule, TheFirstFrameWaitsForTheProgramsFirstRestOr100Ms) {
+    struct Case {
+        const char* what;
+        uint64_t rest_at;  // ms after opening, 0 for none
+        bool draws_first;  // the program changes the screen before it rests
+        uint64_t want_ms;
+    };
+    const Case cases[] = {
+        {"drawn, then rests at 20 ms", 20, true, 20},
+        {"drawing still at 100 ms", 0, true, 100},
+        {"rests at 30 ms with nothing drawn", 30, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameSchedule schedule{frame};
+        const uint64_t opened = 1000 * ms;
+        schedule.opened(opened, 7);
+        FrameSchedule::Look look{7, 7, true, true};
+        uint64_t now = opened, drawn = 0;
+        for (int wakes = 0; !drawn && wakes < 200; ++wakes) {
+            if (c.draws_first && now >= opened + 2 * ms) look.seq = 9;
+            if (c.rest_at && now >= opened + c.rest_at * ms) look.rested = look.seq;
+            const FrameSchedule::Plan p = schedule.plan(now, look);
+            if (p.draw) {
+                drawn = now;
+                break;
+            }
+            ASSERT_FALSE(p.wake_on_rest) << "the screen was told the window sleeps";
+            ASSERT_LE(p.until - now, FrameSchedule::first_look_ns);
+            now = p.until;
+        }
+        EXPECT_EQ(drawn, opened + c.want_ms * ms);
+        schedule.presented(drawn, look.seq, true);
+        look.exposed = false;
+        look.rested = look.seq;
+        EXPECT_FALSE(schedule.plan(drawn + 1 * ms, look).draw) << "after it, the usual rules";
+    }
+}
+
+// A cursor hidden in its dark phase and shown again starts lit, whatever
+// phase the blink was in; a window that lost its picture asks for a frame
+// on a still screen, once the program rests.
+TEST(FrameSchedule, ACursorThatAppearsStartsLitAndALostPictureIsDrawnAgain) {
+    Loop w;
+    w.run(w.now + 600 * ms);  // one blink: dark
+    ASSERT_FALSE(w.schedule.cursor_on());
+    w.look.blinking = false;
+    w.schedule.plan(w.now, w.look);
+    w.look.blinking = true;
+    w.look.rested = w.look.seq = 1;
+    w.now += 20 * ms;
+    ASSERT_TRUE(w.schedule.plan(w.now, w.look).draw);
+    EXPECT_TRUE(w.schedule.cursor_on()) << "the cursor appeared dark";
+    w.schedule.presented(w.now, 1, true);
+
+    w.now += 100 * ms;
+    w.look.exposed = true;
+    w.look.seq = 2;  // in mid-reaction: the picture waits for the rest
+    FrameSchedule::Plan p = w.schedule.plan(w.now, w.look);
+    EXPECT_FALSE(p.draw);
+    EXPECT_TRUE(p.wake_on_rest);
+    w.look.rested = 2;
+    EXPECT_TRUE(w.schedule.plan(w.now, w.look).draw) << "drawn at the rest";
+    w.schedule.presented(w.now, 2, true);
+    w.now += 100 * ms;
+    p = w.schedule.plan(w.now, w.look);
+    EXPECT_TRUE(p.draw) << "still lost, on a still screen";
+    w.look.exposed = false;
+    w.schedule.presented(w.now, 2, true);
+    EXPECT_FALSE(w.schedule.plan(w.now + 20 * ms, w.look).draw) << "drawn again, nothing more to draw";
+}
+
 }  // namespace
 }  // namespace vk::viewer

@@ -12,6 +12,7 @@
 #include "platform/display/frame.h"
 #include "platform/harness/harness.h"
 #include "platform/sjis.h"
+#include "tests/support/cp932.h"
 
 namespace vk {
 namespace {
@@ -36,17 +37,31 @@ std::vector<uint8_t> unifont(uint32_t code_point) {
 }
 
 TEST(Glyphs, SampleOfCodesIsUnifontsJapaneseGlyph) {
-    for (uint16_t code : {0x41, 0x7E, 0xB1, 0xDF}) {  // A, ~, the first kana, the last one
-        const auto g = glyphs::half(static_cast<uint8_t>(code));
+    // Each code with its code point as code page 932 maps it, written out
+    // rather than asked of the conversion the glyph table is made with.
+    struct Sample {
+        uint16_t code;
+        uint32_t unicode;
+    };
+    // A, ~, the first kana, the last one
+    for (const Sample s : {Sample{0x41, 0x41}, {0x7E, 0x7E}, {0xB1, 0xFF71}, {0xDF, 0xFF9F}}) {
+        const auto g = glyphs::half(static_cast<uint8_t>(s.code));
         EXPECT_EQ(g.width, 8);
-        EXPECT_EQ(rows_of(g), unifont(sjis::to_unicode(code))) << std::hex << code;
+        EXPECT_EQ(rows_of(g), unifont(s.unicode)) << std::hex << s.code;
     }
     // 、 あ ア 亜 漢 the first and the last kanji of the second level, ①
-    for (uint16_t code : {0x8141, 0x82A0, 0x8341, 0x889F, 0x8ABF, 0x989F, 0xEAA4, 0x8740}) {
-        const auto g = glyphs::full(code);
+    for (const Sample s : {Sample{0x8141, 0x3001},
+                           {0x82A0, 0x3042},
+                           {0x8341, 0x30A2},
+                           {0x889F, 0x4E9C},
+                           {0x8ABF, 0x6F22},
+                           {0x989F, 0x5F0C},
+                           {0xEAA4, 0x7199},
+                           {0x8740, 0x2460}}) {
+        const auto g = glyphs::full(s.code);
         EXPECT_EQ(g.width, 16);
-        ASSERT_EQ(rows_of(g).size(), 32u) << std::hex << code;
-        EXPECT_EQ(rows_of(g), unifont(sjis::to_unicode(code))) << std::hex << code;
+        ASSERT_EQ(rows_of(g).size(), 32u) << std::hex << s.code;
+        EXPECT_EQ(rows_of(g), unifont(s.unicode)) << std::hex << s.code;
     }
 }
 
@@ -84,7 +99,7 @@ TEST(Glyphs, EveryCharacterOfShiftJisHasOne) {
     }
     int checked = 0;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!sjis::is_lead(static_cast<uint8_t>(lead))) continue;
+        if (!vk_test::cp932::lead(static_cast<uint8_t>(lead))) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             const auto code = static_cast<uint16_t>(lead << 8 | trail);
             const uint32_t u = sjis::to_unicode(code);
@@ -133,7 +148,7 @@ TEST(Glyphs, NoMissingGlyphForAnyTextOfTheSuite) {
                 const std::string s = sjis::from_utf8(lit);
                 for (std::size_t i = 0; i < s.size(); ++i) {
                     const auto b = static_cast<uint8_t>(s[i]);
-                    if (sjis::is_lead(b) && i + 1 < s.size()) {
+                    if (vk_test::cp932::lead(b) && i + 1 < s.size()) {
                         const auto code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(s[++i]));
                         EXPECT_TRUE(glyphs::full(code).rows) << entry.path() << ": \"" << lit << "\"";
                         ++two_byte;

@@ -3,8 +3,10 @@
 // on a private desktop of its own (an X server, a D-Bus session, the input
 // method's daemon, a fresh home). The word is seen composed at the cursor,
 // converted, committed and saved as its Shift-JIS bytes.
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,22 @@ std::vector<std::string> as_user(const std::vector<std::string>& argv) {
     return run;
 }
 
+// Whether the desktop's user may reach `path` (enter each folder on the
+// way, read it, run it if it is a program): where the tests run as root it
+// is nobody, who may not enter a folder that only its owner may.
+bool user_may_reach(const std::string& path) {
+    if (geteuid() != 0) return true;
+    const uid_t id = static_cast<uid_t>(std::stoi(nobody));
+    const pid_t child = fork();
+    if (child == 0) {  // only calls safe after a fork in a process with threads
+        const bool ok =
+            setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0 && access(path.c_str(), R_OK) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What is missing of `files`, "" when all are there.
 std::string missing(const std::vector<std::string>& files) {
     std::string m;
@@ -71,11 +89,16 @@ private:
 
 class InputMethod : public ::testing::Test {
 public:
-    InputMethod() : home(scratch.path() / "home"), run(scratch.path() / "run"), data(scratch.path() / "data") {
-        for (const fs::path& p : {home / ".config", run, data}) fs::create_directories(p);
+    InputMethod()
+        : home(scratch.path() / "home"), run(scratch.path() / "run"), data(scratch.path() / "data"),
+          bin(scratch.path() / "bin") {
+        for (const fs::path& p : {home / ".config", run, data, bin}) fs::create_directories(p);
         fs::permissions(run, fs::perms::owner_all);
         for (const auto& f : fs::directory_iterator(VK_DATA_DIR "/rpg"))
             fs::copy_file(f.path(), data / f.path().filename());
+        // The programs go with the desktop's user, who may not reach the
+        // build (a checkout in a folder only its owner may enter).
+        for (const char* name : {"itemtab", "vkview"}) fs::copy_file(fs::path(VK_BIN_DIR) / name, bin / name);
         if (geteuid() == 0)
             for (const auto& f : fs::recursive_directory_iterator(scratch.path()))
                 chown(f.path().c_str(), std::stoi(nobody), std::stoi(nobody));
@@ -89,6 +112,9 @@ public:
 
     // A session bus of the desktop's own.
     void start_bus() {
+        ASSERT_TRUE(user_may_reach((bin / "itemtab").string()))
+            << "the desktop's user (nobody) cannot reach the test's folder " << scratch.path()
+            << ": let others enter the folders above it, or set TMPDIR to one they may enter";
         ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
         bus = std::make_unique<Daemon>(
             std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -111,7 +137,7 @@ public:
     void open_itemtab(const std::vector<std::string>& im_env) {
         std::vector<std::string> e = env;
         e.insert(e.end(), im_env.begin(), im_env.end());
-        program = std::make_unique<xtest::Process>(as_user({VK_BIN_DIR "/itemtab"}), e, data.string());
+        program = std::make_unique<xtest::Process>(as_user({(bin / "itemtab").string()}), e, data.string());
         ASSERT_TRUE(eventually([&] { return (win = desk.xc.find_window("itemtab")) != 0; }, 10000))
             << "no itemtab window: " << program->error_text(100);
         std::string path;
@@ -223,6 +249,34 @@ public:
             << vk_test::read_file(data / "al_item1.dat").substr(0, 20);
     }
 
+    // IBus with Anthy on the desktop's bus; in hiragana from the first key
+    // with `hiragana`, else in its first mode, Latin letters.
+    void start_ibus(bool hiragana) {
+        if (const std::string m = missing({"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy",
+                                           "/usr/bin/dbus-daemon", "/usr/bin/gsettings"});
+            !m.empty())
+            GTEST_SKIP() << "IBus with Anthy cannot be tried: missing " << m << " (Debian packages ibus, ibus-anthy)";
+        ASSERT_NO_FATAL_FAILURE(start_bus());
+        // Anthy starts in Latin letters unless its setting says hiragana.
+        const std::string mode = hiragana ? "0" : "3";
+        command({"/usr/bin/gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", mode});
+        ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}),
+                  mode);
+        // Its address goes to a file in the home, where SDL and the ibus command
+        // find it (SDL takes IBUS_ADDRESS for the name of that file).
+        im = std::make_unique<Daemon>(
+            std::vector<std::string>{"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable"}, env,
+            scratch.path().string());
+        // The daemon first: a window opened before it has no input context.
+        ASSERT_TRUE(eventually(
+            [&] {
+                command({"/usr/bin/ibus", "engine", "anthy"});
+                return command({"/usr/bin/ibus", "engine"}) == "anthy";
+            },
+            20000))
+            << "ibus-daemon did not take the Anthy engine";
+    }
+
     // Ends the editor with its key a, which the input method, still on, must not take.
     void quit() {
         ASSERT_NO_FATAL_FAILURE(key("a"));
@@ -230,7 +284,7 @@ public:
     }
 
     vk_test::ScratchDir scratch;
-    const fs::path home, run, data;
+    const fs::path home, run, data, bin;
     window_test::Desktop desk{1920, 1080, true};  // Openbox, which makes full screen
     std::vector<std::string> env;
     std::unique_ptr<Daemon> bus, im;
@@ -240,29 +294,50 @@ public:
 };
 
 TEST_F(InputMethod, IBusWithAnthyComposesAtTheCursorAndCommitsTheWord) {
-    if (const std::string m = missing(
-            {"/usr/bin/ibus-daemon", "/usr/libexec/ibus-engine-anthy", "/usr/bin/dbus-daemon", "/usr/bin/gsettings"});
-        !m.empty())
-        GTEST_SKIP() << "IBus with Anthy cannot be tried: missing " << m << " (Debian packages ibus, ibus-anthy)";
-    ASSERT_NO_FATAL_FAILURE(start_bus());
-    // Anthy starts in Latin letters unless its setting says hiragana.
-    command({"/usr/bin/gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", "0"});
-    ASSERT_EQ(command({"/usr/bin/gsettings", "get", "org.freedesktop.ibus.engine.anthy.common", "input-mode"}), "0");
-    // Its address goes to a file in the home, where SDL and the ibus command
-    // find it (SDL takes IBUS_ADDRESS for the name of that file).
-    im = std::make_unique<Daemon>(
-        std::vector<std::string>{"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable"}, env,
-        scratch.path().string());
-    // The daemon first: a window opened before it has no input context.
-    ASSERT_TRUE(eventually(
-        [&] {
-            command({"/usr/bin/ibus", "engine", "anthy"});
-            return command({"/usr/bin/ibus", "engine"}) == "anthy";
-        },
-        20000))
-        << "ibus-daemon did not take the Anthy engine";
+    ASSERT_NO_FATAL_FAILURE(start_ibus(true));
+    if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"}));
     ASSERT_NO_FATAL_FAILURE(type_the_name(""));
+    quit();
+}
+
+// Anthy converts かんじをかく in two parts, 感じを|確, the first the one being
+// converted: only it is drawn reversed, the second underlined as typed.
+// Right moves the mark to the second part. Anthy starts in Latin letters
+// here, and its switch key, Ctrl+J, turns hiragana on.
+TEST_F(InputMethod, IBusWithAnthyMarksOnlyThePartBeingConverted) {
+    ASSERT_NO_FATAL_FAILURE(start_ibus(false));
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(open_itemtab({"SDL_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"}));
+    ASSERT_NO_FATAL_FAILURE(key("space"));
+    ASSERT_TRUE(eventually([&] { return input_method_is_on(d()) && program_waits(d()); }));
+    ASSERT_NO_FATAL_FAILURE(key("ctrl+j"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_engine());
+    ASSERT_NO_FATAL_FAILURE(key("k a n j i w o k a k u space"));
+    struct Part {
+        int col;
+        uint16_t code;
+        bool marked;
+    };
+    auto shows = [&](const std::vector<Part>& parts) {
+        std::string fault;
+        for (const Part& p : parts) fault += unlike_composed(p.col, 2, p.code, p.marked);
+        return fault;
+    };
+    const std::vector<Part> first = {{9, 0x8AB4, true}, {11, 0x82B6, true}, {13, 0x82F0, true}, {15, 0x8A6D, false}};
+    EXPECT_TRUE(eventually([&] { return shows(first).empty(); }))
+        << "感じを|確, the first part marked: " << shows(first);
+    ASSERT_NO_FATAL_FAILURE(key("Right"));
+    const std::vector<Part> second = {{9, 0x8AB4, false}, {11, 0x82B6, false}, {13, 0x82F0, false}, {15, 0x8A6D, true}};
+    EXPECT_TRUE(eventually([&] { return shows(second).empty(); }))
+        << "感じを|確, the second part marked: " << shows(second);
+    ASSERT_NO_FATAL_FAILURE(key("Return"));
+    EXPECT_TRUE(eventually([&] {
+        return text_row_utf8(d(), 2).starts_with(utf8(u8"  [  0] 感じを確")) && shows_the_screen();
+    })) << "committed: \""
+        << text_row_utf8(d(), 2) << "\", " << frame_difference(desk.xc, win, d());
+    ASSERT_NO_FATAL_FAILURE(key("Return"));
+    ASSERT_TRUE(eventually([&] { return !reads_line(d()) && program_waits(d()); })) << "the line did not end";
     quit();
 }
 

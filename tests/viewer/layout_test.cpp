@@ -202,5 +202,27 @@ TEST(Scaler, DrawingOnlyTheChangedAreaGivesTheWholePictureAgain) {
     }
 }
 
+// A window opens a step off each of the suite's windows within a step of
+// its place, whatever order they are listed in.
+TEST(WindowPlace, AWindowOpensAStepOffEachWindowNearItsPlace) {
+    struct Case {
+        std::vector<Place> taken;
+        Place want;
+    };
+    const Case cases[] = {
+        {{}, {100, 80}},
+        {{{100, 80}}, {132, 112}},
+        {{{131, 49}}, {132, 112}},              // within 31 pixels either way
+        {{{132, 80}, {100, 112}}, {100, 80}},   // a whole step off: free
+        {{{132, 112}, {100, 80}}, {164, 144}},  // the third, the list in any order
+        {{{100, 80}, {132, 112}, {164, 144}}, {196, 176}},
+        {{{100, 80}, {500, 500}}, {132, 112}},
+    };
+    for (const Case& c : cases) {
+        const Place got = clear_of({100, 80}, c.taken);
+        EXPECT_EQ(got, c.want) << c.taken.size() << " taken: got " << got.x << "," << got.y;
+    }
+}
+
 }  // namespace
 }  // namespace vk::viewer

@@ -12,7 +12,7 @@ namespace {
 
 // The areas as "left,top-right,bottom" each, to compare and print.
 std::string text_of(const Changes& c) {
-    Area areas[2];
+    Area areas[Changes::areas_most];
     std::string out;
     for (int i = 0, n = c.areas(areas); i < n; ++i) {
         const Area& a = areas[i];
@@ -49,7 +49,22 @@ TEST(ShownScreen, AChangeTouchesOnlyItsOwnArea) {
         {"the cursor's blink", [](Device&) {}, false, "0,0-8,16"},
         // Sent apart when they are apart, so a blink costs its own cell only.
         {"a blink and a text cell far from it", [](Device& d) { d.text[20][70] = 'B'; }, false,
-         "552,320-576,336 0,0-8,16"},
+         "0,0-8,16 552,320-576,336"},
+        // A marker moved in a list and a number far below it: two bands, not
+        // the rows between; rows a row apart are one.
+        {"a list's marker and a number below it",
+         [](Device& d) {
+             d.text[3][2] = d.text[4][2] = '>';
+             d.text[20][40] = '9';
+         },
+         true, "8,48-32,80 312,320-336,336"},
+        {"rows one row apart", [](Device& d) { d.text[3][2] = d.text[5][2] = '>'; }, true, "8,48-32,96"},
+        // Four bands where three are kept: the two nearest are sent as one.
+        {"four bands",
+         [](Device& d) {
+             for (const int row : {0, 5, 12, 24}) d.text[row][10] = '*';
+         },
+         true, "72,0-96,96 72,192-96,208 72,384-96,400"},
         {"a blink and a text cell beside it", [](Device& d) { d.text[0][1] = 'C'; }, false, "0,0-24,16"},
     };
     for (const Case& c : cases) {

@@ -102,6 +102,45 @@ TEST_F(WindowSize, AtAnOddSizeOrMaximisedThePictureKeepsItsShapeAndEvenPixels) {
     }
 }
 
+// F11 from a maximised window, and back: maximised again. Left at full
+// screen, the window remembers the state it goes back to, and the next
+// start's F11 gives that back.
+TEST_F(WindowSize, LeavingFullScreenGivesBackTheMaximisedWindow) {
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    auto maximised = [&](unsigned long win) {
+        int w = 0, h = 0;
+        desk.xc.pixels(win, w, h);
+        return w == 1920 && h > 900 && h < 1080;  // below Openbox's title bar
+    };
+    auto full = [&](unsigned long win) { return desk.xc.size(win) == desk.xc.size(desk.xc.root()); };
+    ProbeRun first;
+    ASSERT_NO_FATAL_FAILURE(first.start(desk, dir));
+    desk.xc.maximise(first.win);
+    ASSERT_TRUE(eventually([&] { return maximised(first.win); })) << size_of(desk.xc, first.win);
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(xtest::xdotool(desk.x.display(), std::string("key ") + key), 0);
+        ASSERT_TRUE(eventually([&] { return full(first.win); })) << "no full screen: " << size_of(desk.xc, first.win);
+        ASSERT_EQ(xtest::xdotool(desk.x.display(), std::string("key ") + key), 0);
+        EXPECT_TRUE(eventually([&] { return maximised(first.win); })) << "back at " << size_of(desk.xc, first.win);
+    }
+    ASSERT_EQ(xtest::xdotool(desk.x.display(), "key F11"), 0);
+    ASSERT_TRUE(eventually([&] { return full(first.win); }));
+    ASSERT_NO_FATAL_FAILURE(first.quit(desk));
+    const std::string kept = scratch.read("config/vesk/window.conf");
+    EXPECT_NE(kept.find("maximised yes\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("full-screen yes"), std::string::npos) << kept;
+
+    ProbeRun second;
+    ASSERT_NO_FATAL_FAILURE(second.start(desk, dir));
+    ASSERT_TRUE(eventually([&] { return full(second.win); })) << size_of(desk.xc, second.win);
+    ASSERT_EQ(xtest::xdotool(desk.x.display(), "key F11"), 0);
+    EXPECT_TRUE(eventually([&] { return maximised(second.win); })) << "back at " << size_of(desk.xc, second.win);
+    ASSERT_NO_FATAL_FAILURE(second.quit(desk));
+    EXPECT_NE(scratch.read("config/vesk/window.conf").find("full-screen no"), std::string::npos);
+}
+
 // Whole numbers only: at the same odd size the picture stays at 1, each
 // old pixel one screen pixel, centred, with nothing blended.
 TEST_F(WindowSize, WithWholeNumbersOnlyThePictureIsNeverSmoothed) {
@@ -167,6 +206,24 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
     ASSERT_NO_FATAL_FAILURE(third.quit(desk));
 }
 
+// Windows of the suite left at the same place (two launchers, and a third)
+// open a step right of and below each other, not one over the other.
+TEST_F(WindowSize, ASecondWindowOpensBesideTheFirstAtItsPlace) {
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    std::filesystem::create_directories(dir / "config/vesk");
+    scratch.write("config/vesk/window.conf", "size 960 600\nplace 100 80\n");
+    ProbeRun runs[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(runs[i].start(desk, dir));
+        const std::pair want{100 + 32 * i, 80 + 32 * i};
+        EXPECT_TRUE(eventually([&] { return desk.xc.position(runs[i].win) == want; }))
+            << "at " << desk.xc.position(runs[i].win).first << "," << desk.xc.position(runs[i].win).second;
+    }
+    for (int i = 2; i >= 0; --i) ASSERT_NO_FATAL_FAILURE(runs[i].quit(desk));
+}
+
 // --- the close held while edits are unsaved -------------------------------
 
 constexpr const char* held_title = "viewer_probe - unsaved edits: close again to quit without saving";
@@ -214,7 +271,10 @@ TEST_F(CloseHold, SigtermAndALogoutAreCloseRequests) {
     ASSERT_NO_FATAL_FAILURE(run.start(desk, scratch.path()));
     ASSERT_NO_FATAL_FAILURE(run.type(desk, "u"));
     kill(run.program->pid(), SIGTERM);
-    kill(run.screen->device().driver_pid, SIGTERM);
+    // Never 0 or below, which would be the whole test run's group.
+    const pid_t window = run.screen->device().driver_pid;
+    ASSERT_GT(window, 0) << "the screen names no window program";
+    kill(window, SIGTERM);
     EXPECT_TRUE(held());
     // The program passes its SIGTERM on to the window too: neither ends it.
     EXPECT_FALSE(eventually([&] { return !run.program->running(); }, 1500)) << "a logout ended it";

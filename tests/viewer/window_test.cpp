@@ -46,7 +46,7 @@ public:
 };
 
 TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(start({"HOME=" + dir.string(), "XDG_PICTURES_DIR"}));
     ASSERT_TRUE(frame_difference(xc, win, screen->device()).empty() ||
                 eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }))
         << frame_difference(xc, win, screen->device());
@@ -61,15 +61,25 @@ TEST_F(RealWindow, TypedKeysReachTheProgramAndTheWindowShowsItsFrame) {
     EXPECT_TRUE(eventually([&] { return frame_difference(xc, win, screen->device()).empty(); }, 2000))
         << frame_difference(xc, win, screen->device());
 
-    // F12 saves a screenshot and says so in the title, for a while.
-    ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
-    std::string said;
-    EXPECT_TRUE(eventually([&] { return (said = xc.title(win)).starts_with("viewer_probe - saved "); }))
-        << "the title says \"" << said << "\"";
-    const std::string shot = said.substr(said.find("saved ") + 6);
-    EXPECT_TRUE(shot.starts_with("viewer_probe-") && shot.ends_with(".png")) << shot;
-    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << "no screenshot " << shot << " in the current folder";
-    EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; })) << "the notice stays: " << xc.title(win);
+    // F12 saves a screenshot into the desktop's pictures folder and says so
+    // in the title, for a while, its path whole and the home folder "~".
+    // Where the desktop names none but the home folder, it goes into the
+    // current folder (here the home).
+    auto f12 = [&](const std::filesystem::path& folder, const std::string& shown) {
+        ASSERT_EQ(xtest::xdotool(x.display(), "key F12"), 0);
+        std::string said;
+        ASSERT_TRUE(eventually([&] { return (said = xc.title(win)).starts_with("viewer_probe - saved "); }))
+            << "the title says \"" << said << "\"";
+        const std::string shot = said.substr(said.find("saved ") + 6);
+        EXPECT_TRUE(shot.starts_with(shown + "viewer_probe-") && shot.ends_with(".png")) << shot;
+        EXPECT_TRUE(std::filesystem::exists(folder / shot.substr(shown.size()))) << "no screenshot " << shot;
+        EXPECT_TRUE(eventually([&] { return xc.title(win) == "viewer_probe"; }))
+            << "the notice stays: " << xc.title(win);
+    };
+    ASSERT_NO_FATAL_FAILURE(f12(dir, "~/"));
+    std::filesystem::create_directories(dir / "Bilder");
+    scratch.write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    ASSERT_NO_FATAL_FAILURE(f12(dir / "Bilder", "~/Bilder/"));
 
     ASSERT_EQ(xtest::xdotool(x.display(), "key q"), 0);
     EXPECT_EQ(program->line(3000), "key 1071");
@@ -117,6 +127,7 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgram) {
 // sample (SDL's disk driver stands for it: what was played, in a file).
 std::vector<float> beep_and_end(RealWindow& t) {
     const std::filesystem::path sound = t.dir / "sound.raw";
+    std::filesystem::remove(sound);  // an earlier run's
     t.program =
         std::make_unique<xtest::Process>(std::vector<std::string>{probe},
                                          std::vector<std::string>{"DISPLAY=" + t.x.display(), "SDL_AUDIODRIVER=disk",
@@ -128,7 +139,8 @@ std::vector<float> beep_and_end(RealWindow& t) {
     t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
     EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
     EXPECT_TRUE(eventually([&] { return t.xc.focus(t.win); })) << "the window never took the keyboard";
-    usleep(300'000);                                         // the sound device opens beside the window
+    // The disk driver makes its file as the sound device opens beside the window.
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(sound); })) << "the sound device never opened";
     EXPECT_EQ(xtest::xdotool(t.x.display(), "key b q"), 0);  // a beep, and the end at once
     EXPECT_EQ(t.program->wait(), 0);
     EXPECT_TRUE(eventually([&] { return !viewer_running_on(t.screen_path); })) << "vkview outlived its creator";

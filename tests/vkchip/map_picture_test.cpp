@@ -4,6 +4,7 @@
 // the tool's code), and what is refused.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,35 @@ TEST_F(MapPicture, RefusesWithNothingWritten) {
         EXPECT_EQ(read_file(at("c_chip.c16")), bank);
         EXPECT_EQ(read_file(at("map4.dat")), map);
     }
+}
+
+// An output that is there and is no file, the tileset beside a TMX map
+// too, is refused by what it is, at once: a FIFO is never opened.
+TEST_F(MapPicture, AnOutputThatIsNoFileIsRefusedByWhatItIs) {
+    ASSERT_EQ(mkfifo(at("fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("fifo.tmx").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("t-chips.png").c_str(), 0600), 0);
+    fs::create_directory(at("folder.png"));
+    fs::create_symlink("/dev/null", at("device.tmx"));
+    const struct {
+        const char* command;
+        const char* out;
+        std::string says;
+    } cases[] = {
+        {"map", "fifo.png", "fifo.png is a FIFO, not a file"},
+        {"map", "folder.png", "folder.png is a folder, not a file"},
+        {"tmx", "fifo.tmx", "fifo.tmx is a FIFO, not a file"},
+        {"tmx", "device.tmx", "device.tmx is a device, not a file"},
+        {"tmx", "t.tmx", "t-chips.png is a FIFO, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        command = c.command;
+        EXPECT_EQ(vkchip({"map4.dat", "c_chip.c16", "colours.plt", c.out}), 1);
+        EXPECT_NE(errors.find(at(c.says).string()), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("Invalid argument"), std::string::npos) << errors;
+    }
+    EXPECT_FALSE(fs::exists(at("t.tmx")) || fs::exists(at("fifo-chips.png")) || fs::exists(at("device-chips.png")));
 }
 
 }  // namespace

@@ -340,19 +340,26 @@ TEST_F(Vkchip, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(at("pipe.c16").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(at("pipe.plt").c_str(), 0600), 0);
     fs::create_directory(at("folder.png"));
+    ASSERT_EQ(mkfifo(at("pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("pipe.gpl").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
-        std::string refused;
+        std::string refused, says = ": is";
     } cases[] = {
         {{"export", "pipe.c16", "colours.plt", "out.png"}, "pipe.c16"},
         {{"export", "bank.c16", "pipe.plt", "out.png"}, "pipe.plt"},
         {{"import", "folder.png", "bank.c16"}, "folder.png"},
         {{"import", "sheet.png", "bank.c16", "--palette", "pipe.plt"}, "pipe.plt"},
+        // Outputs, by what they are.
+        {{"export", "bank.c16", "colours.plt", "pipe.png"}, "pipe.png", " is a FIFO, not a file"},
+        {{"export", "bank.c16", "colours.plt", "folder.png"}, "folder.png", " is a folder, not a file"},
+        {{"palette", "colours.plt", "pipe.gpl"}, "pipe.gpl", " is a FIFO, not a file"},
+        {{"icon", "bank.c16", "colours.plt", "1", "16", "pipe.png"}, "pipe.png", " is a FIFO, not a file"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.args[0] + " " + k.refused);
         EXPECT_EQ(vkchip(k.args), 1);
-        EXPECT_NE(errors.find(at(k.refused).string() + ": is"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(at(k.refused).string() + k.says), std::string::npos) << errors;
     }
     EXPECT_EQ(read_file(at("bank.c16")), sample_bank(100));
 }

@@ -216,15 +216,14 @@ bool read_only(const std::string& name) {
 void write_file(const std::string& name, std::string_view contents) {
     // The safe replacement refuses such a file without a reason to tell.
     if (read_only(name)) fail(name, "is read-only; make it writable or give another name");
-    errno = 0;
-    if (vk::replace_file(name, contents)) return;
-    fail(name, errno ? std::string("cannot be written: ") + std::strerror(errno) : "cannot be written");
+    if (const vk::Saved saved = vk::replace_file(name, contents); !saved) throw Error(saved.failure);
 }
 
 // A command's target is new, empty, or a file of the kind it writes: a
 // mistyped name never overwrites a bank with a picture or a palette.
 template <class Is>
 void check_target(const std::string& name, const char* kind, Is is) {
+    if (const std::string no = vk::not_a_file(name); !no.empty()) throw Error(no);
     if (!exists(name)) return;
     const std::string old = read_file(name);
     if (!old.empty() && !is(old))

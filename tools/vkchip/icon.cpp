@@ -182,7 +182,7 @@ int icon_command(const std::vector<std::string>& args, std::ostream& err) {
         const Layout layout = default_layout(chips);
         const Sheet sheet = bank_to_sheet(bank, layout);
         const std::string png = rgba_png(icon_pixels(sheet, layout, chips, palette, plan), plan.size);
-        if (!vk::replace_file(files[4], png)) throw Error(files[4] + ": cannot be written");
+        if (const vk::Saved saved = vk::replace_file(files[4], png); !saved) throw Error(saved.failure);
         return 0;
     } catch (const UsageError& e) {
         err << "vkchip: " << e.what() << "; " << icon_usage << "\n";

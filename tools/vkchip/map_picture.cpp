@@ -36,13 +36,14 @@ std::string read_all(const std::string& name) {
 // A new file, an empty one, or one of the kind written: a slip of the
 // command line never replaces a bank or a map with a picture.
 void check_target(const std::string& name, bool (*is_kind)(std::string_view), const char* kind) {
+    if (const std::string no = vk::not_a_file(name); !no.empty()) throw Error(no);
     std::error_code ec;
     if (fs::exists(name, ec) && fs::file_size(name, ec) > 0 && !is_kind(read_all(name)))
         throw Error(name + ": is there and is not " + kind + "; give another name or remove it first");
 }
 
 void write(const std::string& name, std::string_view contents) {
-    if (!vk::replace_file(name, contents)) throw Error(name + ": cannot be written");
+    if (const vk::Saved saved = vk::replace_file(name, contents); !saved) throw Error(saved.failure);
 }
 
 bool is_tmx(std::string_view text) { return text.starts_with("<?xml") && text.find("<map ") != text.npos; }
