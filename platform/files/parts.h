@@ -98,7 +98,7 @@ public:
     const std::string& waiting() const { return tmp_; }
 
 private:
-    bool fail(std::string why);
+    bool fail(const std::string& why);
     bool fail_errno();
 
     std::string name_, target_, folder_;

@@ -27,7 +27,7 @@ Replacement::~Replacement() {
     errno = why;
 }
 
-bool Replacement::fail(std::string why) {
+bool Replacement::fail(const std::string& why) {
     failure_ = "cannot save " + name_ + ": " + why;
     return false;
 }

@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
-extern "C" int __real_fsync(int fd);
-extern "C" int __real_rename(const char* from, const char* to);
+// The names the linker's --wrap gives the real calls and their stand-ins.
+extern "C" int __real_fsync(int fd);                             // NOLINT(bugprone-reserved-identifier)
+extern "C" int __real_rename(const char* from, const char* to);  // NOLINT(bugprone-reserved-identifier)
 
 namespace vk_test {
 namespace {
@@ -21,7 +22,7 @@ const std::vector<SyncCall>& SyncCalls::calls() const { return *recording; }
 
 }  // namespace vk_test
 
-extern "C" int __wrap_fsync(int fd) {
+extern "C" int __wrap_fsync(int fd) {  // NOLINT(bugprone-reserved-identifier)
     struct stat st;
     if (vk_test::recording && fstat(fd, &st) == 0)
         vk_test::recording->push_back(
@@ -29,7 +30,7 @@ extern "C" int __wrap_fsync(int fd) {
     return __real_fsync(fd);
 }
 
-extern "C" int __wrap_rename(const char* from, const char* to) {
+extern "C" int __wrap_rename(const char* from, const char* to) {  // NOLINT(bugprone-reserved-identifier)
     struct stat st;
     const bool known = lstat(from, &st) == 0;
     const int r = __real_rename(from, to);
