@@ -2,15 +2,21 @@
 # Debian's packages, build, and then play or test.
 
 PACKAGES := build-essential cmake pkg-config git googletest libgtest-dev libsdl2-dev libpng-dev \
-            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils
+            libfreetype-dev libx11-dev unifont xfonts-shinonome xvfb xdotool xauth openbox libxml2-utils \
+            libpugixml-dev
 # The installation's tests: menu entries, AppStream metadata, the package.
 PACKAGES += desktop-file-utils appstream lintian
+# The English catalogue: xgettext, msgmerge, msgconv and msgfmt.
+PACKAGES += gettext
 # The window on Wayland draws with libwayland-client; its test runs it under Weston.
 PACKAGES += libwayland-dev weston
 # Japanese typed through the two input method frameworks SDL speaks, each
 # tried on a private desktop: IBus with Anthy, Fcitx 5 with Mozc, a D-Bus
 # session bus of their own, and gsettings for Anthy's input mode.
 PACKAGES += ibus ibus-anthy fcitx5 fcitx5-mozc dbus-daemon libglib2.0-bin dconf-gsettings-backend
+# Only the tests need Tiled: maps go to it and come back through its own
+# command line (make play does without it).
+TEST_PACKAGES := tiled
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 
@@ -23,7 +29,7 @@ FORMAT_PACKAGES := clang-format
 CHECK_PACKAGES := clang-tidy
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format po
 
 all: build
 
@@ -44,9 +50,11 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 
 test: build
+	@$(MAKE) --no-print-directory setup PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset default -j $(JOBS)
 
 test-sanitize: sanitize
+	@$(MAKE) --no-print-directory setup PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset sanitize -j $(JOBS)
 
 # Playing needs only the programs, the window, vkchip and the default data
@@ -141,3 +149,8 @@ format:
 
 clean:
 	rm -rf build build-sanitize build-fuzz
+
+# Gathers the screens' texts from the sources and merges them into po/en.po,
+# whose new entries are then to be translated.
+po: setup
+	po/update.sh

@@ -143,7 +143,7 @@ bool report(const ProgramFigures& f) {
             "  a key that moves the cursor, %zu keys, each to 1.3 s after it, less the same time's cost while it "
             "waits: "
             "its own wake-ups median %.1f (most %.1f), CPU of it and its window median %.2f ms (most %.2f ms; the "
-            "window's median %.2f ms)\n"
+            "window's alone, its waiting not taken off, median %.2f ms)\n"
             "    (target median <= %.0f wake-ups and <= %.1f ms: %s)\n",
             c.wakeups.size(), quantile(c.wakeups, 0.5), quantile(c.wakeups, 1), quantile(c.cpu_ms, 0.5),
             quantile(c.cpu_ms, 1), quantile(c.window_cpu_ms, 0.5), key_wakeups_target, key_cpu_target_ms,

@@ -2,6 +2,7 @@
 // markers, the hint and status lines, field editing, the sort by
 // experience and the view of the chip sheet.
 #include "chartab/chartab.h"
+#include "platform/language.h"
 
 namespace chartab {
 
@@ -20,7 +21,7 @@ constexpr int16_t data::*field_of[doko_max + 1] = {
 
 void midasi() {
     gotoxy(3, 1);
-    printf("番号   名前           番  範  体  強  靭  魔  移  飛  験  精  金  サ");
+    printf(_("番号   名前           番  範  体  強  靭  魔  移  飛  験  精  金  サ"));
 }
 
 void itiran() {
@@ -51,7 +52,7 @@ void marker(bool shown) {
 // chip number leaves the old one's last digits: the old layout.
 void hyouzi() {
     gotoxy(2, 23);
-    printf("a=終了 / s=save / l=load / q=経験値順整理");
+    printf(_("a=終了 / s=save / l=load / q=経験値順整理"));
     gotoxy(2, 22);
     printf("dore%2d ban%2d sol%2d %d", dore, ban, sol, ch[dore].chr);
 }

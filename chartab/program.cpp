@@ -62,6 +62,7 @@ void key_loop() {
         k = 0;
         if (code == 0) continue;  // no key at all: the pass ends here
         key_pass(code);
+        if (k == 'a' && !vk::quit_key("key a")) k = 0;  // held while edits are unsaved
     } while (k != 'a');
 }
 

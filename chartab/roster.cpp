@@ -8,6 +8,7 @@
 #include "chartab/chartab.h"
 #include "platform/edits.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "rpgkit/roster.h"
 
 namespace chartab {
@@ -18,7 +19,7 @@ data ch[roster_size + 1];
 void ch_default() {
     for (int i = 0; i < roster_size; ++i) {
         data& d = ch[i];
-        std::strcpy(d.name, "名無し");
+        std::strcpy(d.name, _("名無し"));
         d.chr = 0;
         d.saiz = 2;
         d.hani = 1;
@@ -81,7 +82,7 @@ void roster_read(vk::ItemReader& in) {
 
 void chr_save() {
     gotoxy(20, 24);
-    printf("ｓａｖｅ中");
+    printf(_("ｓａｖｅ中"));
     // The old file stays when the new one cannot be written.
     if (!vk::save_file(roster_file, roster_text())) printf("\a");
     else vk::edits_saved(roster_file);
@@ -93,7 +94,7 @@ void chr_save() {
 // line beeps once too, and standard error tells which and why.
 void chr_load() {
     gotoxy(20, 24);
-    printf("ｌｏａｄ中         ");
+    printf(_("ｌｏａｄ中         "));
     const vk::Loaded file = vk::load_file(roster_file);
     if (file.found) {
         vk::ItemReader in(file.bytes);

@@ -139,12 +139,15 @@ void write(const std::string& name, const std::string& contents) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--lay-out") {
-        if (args.size() != 3) {
-            std::fprintf(stderr, "usage: vkdatagen --lay-out FROM TO\n");
+        if (args.size() != 2 && args.size() != 3) {
+            std::fprintf(stderr, "usage: vkdatagen --lay-out [FROM] TO\n");
             return 2;
         }
         try {
-            vk::lay_out(args[1], args[2]);
+            // Without FROM, the default set the programs' own --data takes.
+            const std::string from = args.size() == 3 ? args[1] : vk::default_data_folder();
+            if (from.empty()) throw std::runtime_error("the default data is not built beside vkdatagen");
+            vk::lay_out(from, args.back());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "vkdatagen: %s\n", e.what());
             return 1;
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vkdatagen CHIPS.txt PALETTE.txt OUTDIR\n"
                      "       vkdatagen --rpg CHIPS.txt... PALETTE.txt OUTDIR\n"
-                     "       vkdatagen --lay-out FROM TO\n");
+                     "       vkdatagen --lay-out [FROM] TO\n");
         return 2;
     }
     try {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "itemtab/itemtab.h"
+#include "platform/language.h"
 
 namespace itemtab {
 
@@ -48,7 +49,7 @@ void typed(const Input& in, int row, int16_t& field) {
 
 void title() {
     gotoxy(3, 1);
-    printf("番号   名前               番    範    能    値    種    飛");
+    printf(_("番号   名前               番    範    能    値    種    飛"));
 }
 
 void list(int16_t top) {
@@ -79,7 +80,7 @@ void status(int16_t item_no, int16_t top, int16_t row) {
     gotoxy(2, 22);
     printf("dore%2d  ban%2d  sol%2d", item_no, top, row);
     gotoxy(2, 23);
-    printf("a=終了 / s=save / l=load / q=値段順整理");
+    printf(_("a=終了 / s=save / l=load / q=値段順整理"));
 }
 
 void settei(int16_t row, int16_t item_no, int16_t column) {

@@ -8,6 +8,7 @@
 #include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/language.h"
 #include "rpgkit/character.h"
 
 namespace itemtab {
@@ -15,8 +16,8 @@ namespace itemtab {
 aitemu item[item_count + 1];
 
 const char kind_names[kind_count][kind_size] = {
-    "武器", "　鎧", "道具", "お金", "傷薬", "精神", "魔矢", "火炎",
-    "回復", "氷風", "停止", "魅了", "分身", "死　", "帰還", "瞬移",
+    N_("武器"), N_("　鎧"), N_("道具"), N_("お金"), N_("傷薬"), N_("精神"), N_("魔矢"), N_("火炎"),
+    N_("回復"), N_("氷風"), N_("停止"), N_("魅了"), N_("分身"), N_("死　"), N_("帰還"), N_("瞬移"),
 };
 
 namespace {
@@ -70,7 +71,7 @@ void read_items(vk::ItemReader& in, const aitemu* held, aitemu* into, std::vecto
 
 void item_defaults() {
     for (aitemu& a : item) {
-        std::snprintf(a.name, sizeof a.name, "%s", "お金");
+        std::snprintf(a.name, sizeof a.name, "%s", _("お金"));
         a.ban = 60;
         a.hani = 1;
         a.riki = 0;
@@ -104,14 +105,14 @@ bool write_items() {
 }
 
 void i_save() {
-    status_text("save ﾁｭｳ");
+    status_text(_("save ﾁｭｳ"));
     if (!write_items()) printf("\a");
     else vk::edits_saved(item_files);
     status_text("        ");
 }
 
-bool i_load(std::string* why) {
-    status_text("load ﾁｭｳ");
+bool i_load(std::string* why, std::string* file) {
+    status_text(_("load ﾁｭｳ"));
     vk::Loaded files[2];
     {
         const vk::FolderLock lock(file_names[0]);
@@ -120,6 +121,7 @@ bool i_load(std::string* why) {
     for (int i = 0; i < 2; ++i)
         if (!files[i].found) {
             if (why) *why = std::string(file_names[i]) + ": " + files[i].why;
+            if (file) *file = file_names[i];
             status_text("        ");
             return false;
         }

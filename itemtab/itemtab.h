@@ -73,8 +73,9 @@ void i_save();
 // "load ﾁｭｳ" on the status line, both files into the table, the names of
 // records whose check number does not fit printed behind the status text.
 // A file that cannot be opened or read leaves the table as it was; the
-// result is then false and `why` names the file and the reason.
-bool i_load(std::string* why = nullptr);
+// result is then false, `why` names the file and the reason, and `file`
+// is the file.
+bool i_load(std::string* why = nullptr, std::string* file = nullptr);
 
 // --- editor.cpp: the list and its editing -----------------------------------
 

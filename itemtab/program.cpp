@@ -4,7 +4,9 @@
 #include <string>
 
 #include "itemtab/itemtab.h"
+#include "platform/cannot_start.h"
 #include "platform/edits.h"
+#include "platform/language.h"
 #include "rpgkit/screen.h"
 
 namespace itemtab {
@@ -12,17 +14,19 @@ namespace itemtab {
 int16_t ban, sol, doko, dore;
 
 int start() {
-    std::memcpy(ni, kind_names, sizeof ni);
+    // The kind names in the screens' language, each within its cells.
+    for (int i = 0; i < kind_count; ++i) std::snprintf(ni[i], sizeof ni[i], "%s", _(kind_names[i]));
     if (!rpgkit::graphics_start()) return 1;
     image_alloc();
     rpgkit::p_load_keep0();
     c_load();
     item_defaults();
-    if (std::string why; !i_load(&why)) {
-        // A missing item file is an error, not the quiet success it once was.
+    if (std::string why, file; !i_load(&why, &file)) {
+        // A missing item file is an error, not the quiet success it once
+        // was, and the screen says which.
         rpgkit::graphics_end();
         std::fprintf(stderr, "itemtab: cannot read the item file %s\n", why.c_str());
-        return 1;
+        vk::cannot_start("itemtab", file, 1);
     }
     ban = sol = doko = dore = 0;
     title();
@@ -68,6 +72,7 @@ void key_loop() {
         if (!kbhit()) continue;
         k = getch();
         pass(k);
+        if (k == 'a' && !vk::quit_key("key a")) k = 0;  // held while edits are unsaved
     } while (k != 'a');
 }
 

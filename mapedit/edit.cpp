@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "rpgkit/roster_check.h"
 
 namespace mapedit {
@@ -41,11 +42,13 @@ void nuritubusi() {
     oto(cue_edit);
 }
 
-void toru() {
-    const int16_t chip = kit::map[cx][cy];
+void toru() { toru_at(cx, cy); }
+
+void toru_at(int a, int b) {
+    const int16_t chip = kit::map[a][b];
     if (chip < 0 || chip >= kit::chip_count) {
         oto(cue_error);
-        message("このマスの %d はチップの番号ではありません", chip);
+        message(_("このマスの %d はチップの番号ではありません"), chip);
         return;
     }
     pen = chip;
@@ -54,13 +57,13 @@ void toru() {
 // Round from 255 to 0 and back.
 void next_pen(int step) { pen = static_cast<int16_t>((pen + step + kit::chip_count) % kit::chip_count); }
 
-namespace {
-
 int free_slot() {
     for (int s = first_map_slot; s < slot_count; ++s)
-        if (!kit::ch[s].name[0]) return s;
+        if (!placed(kit::ch[s])) return s;
     return -1;
 }
+
+namespace {
 
 // The roster line is looked at first: chr_pload ends the program on a
 // line whose check number does not fit, and the map would be lost.
@@ -68,13 +71,13 @@ bool roster_line_fits(int line) {
     const kit::RosterCheck c = kit::chr_check(static_cast<int16_t>(line));
     switch (c.result) {
         case kit::Check::fits: return true;
-        case kit::Check::no_file: message("chrpara.dat がありません"); break;
+        case kit::Check::no_file: message(_("chrpara.dat がありません")); break;
         case kit::Check::no_line:
-            if (c.line == 0) message("chrpara.dat に行がありません");
-            else message("chrpara.dat に %d 行目はありません (0-%d)", line, c.line - 1);
+            if (c.line == 0) message(_("chrpara.dat に行がありません"));
+            else message(_("chrpara.dat に %d 行目はありません (0-%d)"), line, c.line - 1);
             break;
-        case kit::Check::bad: message("chrpara.dat %d 行目 %sのコードエラー！", c.line, c.d.name); break;
-        case kit::Check::damaged: message("chrpara.dat %d 行目は読めません", c.line); break;
+        case kit::Check::bad: message(_("chrpara.dat %d 行目 %sのコードエラー！"), c.line, c.d.name); break;
+        case kit::Check::damaged: message(_("chrpara.dat %d 行目は読めません"), c.line); break;
     }
     oto(cue_error);
     return false;
@@ -85,42 +88,44 @@ bool roster_line_fits(int line) {
 void oku() {
     if (const int s = standing(cx, cy); s >= 0) {
         oto(cue_error);
-        message("ここには [%d]%s がいます", s, kit::ch[s].name);
+        message(_("ここには [%d]%s がいます"), s, kit::ch[s].name);
         return;
     }
     char question[80];
-    const int spare = free_slot();
-    if (spare >= 0) std::snprintf(question, sizeof question, "スロット 5-24 (空き %d)＝", spare);
-    else std::snprintf(question, sizeof question, "スロット 5-24 (空きなし)＝");
-    int slot = 0, line = 0;
-    if (!ask_number(question, first_map_slot, slot_count - 1, slot)) return;
-    if (!ask_number("chrpara.dat の行 (0 から)＝", 0, 32767, line)) return;
+    int slot = free_slot();
+    if (slot >= 0) std::snprintf(question, sizeof question, _("スロット 5-24 (Enter で空きの %d)＝"), slot);
+    else std::snprintf(question, sizeof question, _("スロット 5-24 (空きなし)＝"));
+    if (!ask_number(question, first_map_slot, slot_count - 1, slot, slot >= 0)) return;
+    // A slot in use keeps its character: placing is never a silent replacement.
+    if (const data& there = kit::ch[slot]; placed(there)) {
+        oto(cue_error);
+        if (const int spare = free_slot(); spare >= 0)
+            message(_("スロット %d には %s (%d,%d) がいます: 空きは %d"), slot, there.name, there.x, there.y, spare);
+        else message(_("スロット %d には %s (%d,%d) がいます: 空きはありません"), slot, there.name, there.x, there.y);
+        return;
+    }
+    const int line = choose_from_roster();
+    if (line < 0) return;
     if (!roster_line_fits(line)) return;
 
     remember(take());
     data& d = kit::ch[slot];
-    const bool moved = placed(d);
-    const int16_t old_x = d.x, old_y = d.y;
     d = data{};  // a slot used before keeps nothing of its last character
     kit::chr_pload(static_cast<int16_t>(line), static_cast<int16_t>(slot));
     d.x = cx;
     d.y = cy;
     d.mapb = ban;
-    if (moved) {
-        cell(old_x, old_y);
-        cell(old_x, old_y - 1);
-    }
     cell(cx, cy);
     cell(cx, cy - 1);
     oto(cue_edit);
-    message("[%d]%s を置きました", slot, d.name);
+    message(_("[%d]%s を置きました"), slot, d.name);
 }
 
 void nozoku() {
     const int s = standing(cx, cy);
     if (s < 0) {
         oto(cue_error);
-        message("ここには だれもいません");
+        message(_("ここには だれもいません"));
         return;
     }
     remember(take());
@@ -130,7 +135,7 @@ void nozoku() {
     cell(cx, cy);
     cell(cx, cy - 1);
     oto(cue_edit);
-    message("[%d]%s を除きました", s, name);
+    message(_("[%d]%s を除きました"), s, name);
 }
 
 namespace {
@@ -149,7 +154,7 @@ void step_key(bool stepped, const char* none) {
 
 }  // namespace
 
-void undo_key() { step_key(undo(), "もう戻せません"); }
-void redo_key() { step_key(redo(), "やり直すものがありません"); }
+void undo_key() { step_key(undo(), _("もう戻せません")); }
+void redo_key() { step_key(redo(), _("やり直すものがありません")); }
 
 }  // namespace mapedit

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "rpgkit/list_cursor.h"
 
 namespace mapedit {
@@ -16,17 +17,28 @@ constexpr int16_t column_marker = 54;
 constexpr int16_t plain = 10;
 constexpr int field_width = 8;  // "%8d" from text column 9 on
 
-// Hyou ("table"): one of the lists, its title, its size and its column titles.
+// Hyou ("table"): one of the lists, its title, its size and its column
+// titles. The titles say what the family's files say of each number; where
+// nothing says what a number means, the title says so.
 struct Hyou {
     const char* name;
+    const char* about;  // the second title line
     int rows, cols;
     const char* titles[5];  // over the columns
 };
 
 constexpr Hyou hyou[] = {
-    {"物 (もの) 100", kit::mono_count, 4, {"0", "1", "2", "3"}},
-    {"ワープ 20: x y はこのマップのマス", kit::warp_count, 5, {"x", "y", "2", "3", "4"}},
-    {"数 6", kit::map_cr_count, 1, {"数"}},
+    {N_("物 (もの) 100 項目 x 4 つの数"),
+     N_("4 つの数が何かはどのファイルにも書かれていません"),
+     kit::mono_count,
+     4,
+     {N_("数0?"), N_("数1?"), N_("数2?"), N_("数3?")}},
+    {N_("ワープ 20 項目 x 5 つの数"),
+     N_("x y: このマップのマス  数2-4: ゲームが使う (見本では行き先のマップと x y)"),
+     kit::warp_count,
+     5,
+     {"x", "y", N_("数2?"), N_("数3?"), N_("数4?")}},
+    {N_("マップの数 6 つ"), N_("6 つの数が何かはどのファイルにも書かれていません"), kit::map_cr_count, 1, {N_("数?")}},
 };
 
 int dore;                // "which": the list shown
@@ -59,20 +71,22 @@ void draw() {
     const Hyou& h = hyou[dore];
     clrscr();
     gotoxy(3, 1);
-    printf("番号");
+    printf(_("番号"));
     for (int c = 0; c < h.cols; ++c) {
         gotoxy(column(c), 1);
-        printf("%*s", field_width, h.titles[c]);
+        printf("%*s", field_width, _(h.titles[c]));
     }
     for (int i = 0; i < kit::list_rows && top + i < h.rows; ++i) {
         gotoxy(3, 2 * i + 2);
         printf("[%3d] ", top + i);
         for (int c = 0; c < h.cols; ++c) printf("%*d", field_width, value(top + i, c));
     }
+    gotoxy(3, 22);
+    printf("%s", _(h.name));
     gotoxy(3, 23);
-    printf("%s", h.name);
+    printf("%s", _(h.about));
     gotoxy(1, hint_row);
-    printf("8246動く SPC入力 t次の表 eマップへ");
+    printf(_("8246動く SPC入力 クリック選ぶ t次の表 e ESCマップへ"));
     markers(true);
 }
 
@@ -84,10 +98,21 @@ void edit() {
     gotoxy(column(doko), 2 * sol + 2);
     char word[16];
     long v = 0;
-    if (!read_number(word, v)) return;
+    if (read_number(word, v) != Typed::number) return;
     const chizu before = take();
     set(top + sol, doko, static_cast<int16_t>(static_cast<uint16_t>(v)));
     if (first_difference(take(), before) >= 0) remember(before);
+}
+
+// A click on an entry's row (or the marker row above it) and a column
+// puts the cursor there.
+void pick(const vk::Mouse& m, const Hyou& h) {
+    if (m.act != vk::MouseAct::press || m.buttons != vk::mouse_left) return;
+    const int row = m.y / 16 + 1, col = m.x / 8 + 1;
+    const int i = (row - 2) / 2, c = (col - column(0)) / field_width;
+    if (row < 2 || i >= kit::list_rows || top + i >= h.rows) return;
+    sol = static_cast<int16_t>(i);
+    if (col >= column(0) && c < h.cols) doko = static_cast<int16_t>(c);
 }
 
 }  // namespace
@@ -98,9 +123,14 @@ void lists() {
     top = sol = doko = 0;
     for (;;) {
         draw();
-        const int16_t k = c_key(0);
+        const rpgkit::CInput in = rpgkit::c_input();
         markers(false);
         const Hyou& h = hyou[dore];
+        if (in.is_mouse) {
+            pick(in.mouse, h);
+            continue;
+        }
+        const int16_t k = in.key;
         const int last_top = std::max(h.rows - kit::list_rows, 0);
         switch (k) {
             case '8': kit::row_up(sol, top); break;

@@ -12,7 +12,9 @@
 #include "rpgkit/character.h"
 #include "rpgkit/chips.h"
 #include "rpgkit/cues.h"
+#include "rpgkit/map_draw.h"
 #include "rpgkit/map_file.h"
+#include "rpgkit/map_tables.h"
 #include "rpgkit/roster.h"
 
 namespace mapedit {
@@ -29,61 +31,36 @@ using rpgkit::oto;
 
 using rpgkit::first_map_slot;
 using rpgkit::map_size;
+using rpgkit::map_slots;
+using rpgkit::plain_cell;
 using rpgkit::slot_count;
-constexpr int map_slots = slot_count - first_map_slot;  // slots 5-24 belong to the map
+
+// The toolkit's map: its tables as a value, its file and its drawing.
+using rpgkit::chizu;
+using rpgkit::empty_map;
+using rpgkit::first_difference;
+using rpgkit::item_name;
+using rpgkit::load_map;
+using rpgkit::map_file_name;
+using rpgkit::map_items;
+using rpgkit::MapRead;
+using rpgkit::marked;
+using rpgkit::masu;
+using rpgkit::on_map;
+using rpgkit::placed;
+using rpgkit::put;
+using rpgkit::Reading;
+using rpgkit::standing;
+using rpgkit::take;
+using rpgkit::warp_on;
 
 constexpr int view_w = 40, view_h = 23;        // cells of the view, chip rows 0-22
 constexpr int status_row = 24, hint_row = 25;  // text rows under the view
-constexpr int16_t plain_cell = 10;             // the cells of a new map
-constexpr int16_t warp_mark = 97;              // laid see-through on a warp point's cell
 constexpr int history_size = 1000;             // edits that can be undone
 
 // The cues: a short one for the frequent edits, others for a save, a load
 // and a refusal.
 constexpr int16_t cue_edit = 1, cue_save = 2, cue_load = 5, cue_error = 4;
-
-// --- tables.cpp: one map's tables as a value, and a map file read back ---
-
-// chizu ("map"): what the toolkit holds of one map, what m_save writes.
-struct chizu {
-    int16_t map[map_size][map_size];
-    int16_t mono[rpgkit::mono_count][4];
-    data ch[map_slots];  // slots 5-24
-    int16_t map_cr[rpgkit::map_cr_count];
-    uint16_t warp[rpgkit::warp_count][5];
-};
-
-chizu take();  // the toolkit's tables as they are
-void put(const chizu& c);
-// Plain cells (chip 10), no one placed, every number 0.
-chizu empty_map();
-
-// The items of a map file, in its order: cells, things, per slot the name,
-// 22 numbers and 20 of `get`, the six numbers, the warp points.
-constexpr int map_items = map_size * map_size + rpgkit::mono_count * 4 +
-                          map_slots * (1 + rpgkit::field_count + rpgkit::get_count) + rpgkit::map_cr_count +
-                          rpgkit::warp_count * 5;
-// The first item, in the file's order, in which the two differ; -1 when
-// none does. Names are compared as text.
-int first_difference(const chizu& a, const chizu& b);
-// The item for a message, in Shift-JIS: "マス(12,30)", "ワープ 3", ...
-std::string item_name(int item);
-
-enum class Reading {
-    whole,       // every item read
-    damaged,     // the file breaks off (or holds text) at `first_unread`
-    unreadable,  // not one item could be read, or it is no regular file
-    missing,
-};
-struct MapRead {
-    Reading how;
-    int first_unread;  // map_items when whole
-};
-// "map<ban>.dat" into the toolkit's tables through m_load: whole, or what
-// it holds over an empty map when it breaks off. Missing or unreadable:
-// the tables stay as they were.
-MapRead load_map(int16_t ban);
-std::string map_file_name(int16_t ban);  // "map12.dat"
 
 // --- view.cpp: the view, the status and hint lines -----------------------
 
@@ -92,22 +69,15 @@ extern int16_t pen;     // the chip that Space paints, 0-255
 extern int16_t cx, cy;  // the cursor's cell on the map
 extern int16_t vx, vy;  // the map cell in the view's top left corner
 
-bool placed(const data& d);  // a slot in use: its name is not empty
-int standing(int a, int b);  // the slot of the character on the cell, or -1
-// A warp point is marked on its cell when its first two numbers are a cell
-// of the map, unless all five are 0 (an entry not in use).
-bool marked(int e);
-int warp_on(int a, int b);  // the first warp point marked on the cell, or -1
-bool on_map(int a, int b);
-// masu ("cell"): map cell (a, b) at grid cell (gx, gy): its chip opaque,
-// the warp mark, the character standing on it, the head of one standing
-// below it.
-void masu(int a, int b, int gx, int gy, bool marks);
+extern bool grid;  // a grid drawn over the view
+
 void gamen();             // "screen": the whole view
 void cell(int a, int b);  // one map cell again, when it is in view
 void follow();            // scrolls the view just so far that it holds the cursor
 void cursor(bool shown);  // the cursor's frame over its cell, or blanks
-void status();            // the status line and the pen's picture
+// The status line: the cell's chip and the pen as numbers and pictures,
+// who stands on the cell and where a warp point on it leads.
+void status();
 void hints();
 // A message on the hint line, shown until the next key.
 void message(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -129,34 +99,78 @@ bool changed();  // the tables differ from the saved ones
 void nuru();        // "paint": the cursor's cell with the pen
 void nuritubusi();  // "fill": the same-chip area under the cursor with the pen
 void toru();        // "take": the chip under the cursor as the pen
+void toru_at(int a, int b);
 void next_pen(int step);
-void oku();     // "place": a character at the cursor
-void nozoku();  // "remove": the character at the cursor
+int free_slot();  // the first slot 5-24 no one holds, or -1
+void oku();       // "place": a character at the cursor, chosen by name
+void nozoku();    // "remove": the character at the cursor
 void undo_key();
 void redo_key();
 
-// --- sheet.cpp, lists.cpp: the chip sheet and the lists of numbers --------
+// --- areas.cpp: a rectangle filled, an area copied and pasted as a stamp ---
+
+// The first press of `b` or `v` marks a corner at the cursor, the second
+// takes the rectangle between it and the cursor: `b` fills it with the
+// pen, `v` copies it as the stamp. Esc drops the mark; the other key marks
+// anew.
+extern int16_t marking;  // 'b' or 'v' while a corner is marked, else 0
+void corner_key(int16_t k);
+void drop_mark();
+// The stamp pasted with its top left corner at the cursor: its cells, and
+// with `all` the characters and warp points copied with it, each into a
+// slot or entry that is free.
+void oshi(bool all);  // "press": the stamp
+
+// --- mouse.cpp: the mouse on the view --------------------------------------
+
+// A click moves the cursor to the cell, a drag paints the cells it passes
+// (one undo step), a right click takes the cell's chip as the pen, the
+// wheel scrolls the view (sideways with Shift).
+void nezumi(const vk::Mouse& m);  // "mouse"
+// The cell of the view under a pixel, false off the view (the text rows).
+bool view_cell(int x, int y, int& a, int& b);
+
+// --- sheet.cpp, lists.cpp, overview.cpp: screens of their own ---------------
 
 void chip_sheet();  // chooses the pen on the chip sheet
 void lists();       // things, warp points and the six numbers
+void zentai();      // "the whole": all 50 x 50 cells at 8 x 8, the view framed, to jump
+
+// --- cast.cpp: characters chosen by name from the roster -------------------
+
+// The roster "chrpara.dat" ten to a screen, name, picture and line: the
+// line chosen, or -1 when Esc leaves it.
+int choose_from_roster();
+// Every placed character again from the roster line of its name, keeping
+// its x, y, mapb and get; what changed, and the names missing from the
+// roster or found twice there, listed on a screen of their own.
+void refresh_cast();
+// Where a warp point is marked from the cursor's cell.
+void warp_here();
 
 // --- program.cpp: start, prompts, files, the key loop, the end -----------
 
-// A word typed at the text position, the text cursor shown meanwhile;
-// true when it is a whole number ("12x" is text). A line of several words
-// gives its first: the rest never answers a later prompt.
-bool read_number(char (&word)[16], long& value);
-// A number typed on the status line; false (with the error cue and a
-// message) when text was typed or it lies outside lo-hi.
-bool ask_number(const char* question, int lo, int hi, int& value);
-// A y or n on the hint line; true for y.
+// What was typed at a prompt.
+enum class Typed { number, text, nothing, left };  // left: Esc left the prompt
+// A word typed at the text position, the text cursor shown meanwhile: a
+// whole number ("12x" is text), Enter alone, or Esc. A line of several
+// words gives its first: the rest never answers a later prompt.
+Typed read_number(char (&word)[16], long& value);
+// A number typed on the status line. False, with nothing changed, when Esc
+// leaves the prompt, or (with the error cue and a message) text was typed
+// or it lies outside lo-hi. Enter alone takes `value` as it is when the
+// question offers it (`offered`), and else leaves the prompt too.
+bool ask_number(const char* question, int lo, int hi, int& value, bool offered = false);
+// A y or n on the hint line; true for y (Esc and any other key are n).
 bool ask_yes(const char* question);
 void save();
 void load();
-bool quit();  // true when the editor is to end
+void new_map();  // plain cells under the first number that has no file
+bool quit();     // true when the editor is to end
 
 bool start();          // false when the graphics screen cannot be started
 bool pass(int16_t k);  // one key; false when the editor is to end
+void pass_mouse(const vk::Mouse& m);
 void key_loop();
 void finish();
 int main();

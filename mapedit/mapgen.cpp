@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "mapedit/mapedit.h"
+#include "rpgkit/chips.h"
+#include "rpgkit/map_draw.h"
+#include "rpgkit/map_tables.h"
 #include "rpgkit/roster_check.h"
 
 namespace {
@@ -108,13 +110,13 @@ Source read_source(const std::string& file) {
 // Into the toolkit's tables; the characters are read from the roster in
 // the current folder.
 void make_map(const Source& src, int16_t number) {
-    mapedit::put(mapedit::chizu{});
+    kit::put(kit::chizu{});
     for (int b = 0; b < kit::map_size; ++b)
         for (int a = 0; a < kit::map_size; ++a) kit::map[a][b] = src.legend.at(src.rows[b][a]);
     for (const Placing& p : src.cast) {
         if (p.slot < kit::first_map_slot || p.slot >= kit::slot_count) throw Failure(p.where + ": a slot is 5-24");
         if (p.x >= kit::map_size || p.y >= kit::map_size) throw Failure(p.where + ": the cell is off the map");
-        if (mapedit::placed(kit::ch[p.slot])) throw Failure(p.where + ": slot " + std::to_string(p.slot) + " is taken");
+        if (kit::placed(kit::ch[p.slot])) throw Failure(p.where + ": slot " + std::to_string(p.slot) + " is taken");
         const kit::RosterCheck c = kit::chr_check(static_cast<int16_t>(p.line));
         if (c.result != kit::Check::fits)
             throw Failure(p.where + ": chrpara.dat has no whole line " + std::to_string(p.line) +
@@ -149,10 +151,9 @@ int main(int argc, char** argv) {
         make_map(src, number);
         kit::m_save(number);
         // The file must read back as the tables it was made from.
-        const mapedit::chizu made = mapedit::take();
-        if (mapedit::load_map(number).how != mapedit::Reading::whole ||
-            mapedit::first_difference(mapedit::take(), made) >= 0)
-            throw Failure("cannot write " + mapedit::map_file_name(number) + " in " + argv[2]);
+        const kit::chizu made = kit::take();
+        if (kit::load_map(number).how != kit::Reading::whole || kit::first_difference(kit::take(), made) >= 0)
+            throw Failure("cannot write " + kit::map_file_name(number) + " in " + argv[2]);
     } catch (const Failure& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());
         return 1;

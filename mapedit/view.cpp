@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "mapedit/mapedit.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 
 namespace mapedit {
 
 int16_t ban, pen, cx, cy, vx, vy;
-bool noted;
+bool noted, grid;
 
 namespace kit = rpgkit;
 
@@ -19,10 +20,22 @@ namespace {
 
 constexpr int text_width = 79;  // a line that filled row 25 to its end would scroll the screen
 constexpr int pen_cell = 19;    // the pen's picture: chip cell (19, 23), under text columns 39-40
+constexpr int here_cell = 14;   // the cell's chip: chip cell (14, 23), under text columns 29-30
+constexpr int grid_colour = 0;  // black dots on every cell's top and left edge
 
-void draw_chip(int gx, int gy, int chip, bool opaque) {
-    if (opaque) c_oki(static_cast<int16_t>(gx), static_cast<int16_t>(gy), static_cast<int16_t>(chip));
-    else c_put(static_cast<int16_t>(gx), static_cast<int16_t>(gy), static_cast<int16_t>(chip));
+// The grid over one cell of the view: every other pixel of its top and
+// left edges, so the chips still show through.
+void grid_over(int gx, int gy) {
+    for (int i = 0; i < 16; i += 2) {
+        vk::putpixel(gx * 16 + i, gy * 16, grid_colour);
+        vk::putpixel(gx * 16, gy * 16 + i, grid_colour);
+    }
+}
+
+// A map cell in the view, with the grid when it is shown.
+void in_view(int a, int b) {
+    masu(a, b, a - vx, b - vy, true);
+    if (grid) grid_over(a - vx, b - vy);
 }
 
 // A line of the text screen from column 1, blanks to its end; a longer
@@ -35,52 +48,13 @@ void line(int row, const char* text) {
 
 }  // namespace
 
-bool placed(const data& d) { return d.name[0] != '\0'; }
-
-bool on_map(int a, int b) { return a >= 0 && a < map_size && b >= 0 && b < map_size; }
-
-int standing(int a, int b) {
-    for (int s = first_map_slot; s < slot_count; ++s)
-        if (placed(kit::ch[s]) && kit::ch[s].x == a && kit::ch[s].y == b) return s;
-    return -1;
-}
-
-bool marked(int e) {
-    const uint16_t* w = kit::warp[e];
-    // An entry of five zeros is one not in use, not a warp point on cell (0, 0).
-    return (w[0] | w[1] | w[2] | w[3] | w[4]) != 0 && on_map(w[0], w[1]);
-}
-
-int warp_on(int a, int b) {
-    for (int e = 0; e < kit::warp_count; ++e)
-        if (marked(e) && kit::warp[e][0] == a && kit::warp[e][1] == b) return e;
-    return -1;
-}
-
-void masu(int a, int b, int gx, int gy, bool marks) {
-    draw_chip(gx, gy, kit::map[a][b], true);
-    if (marks && warp_on(a, b) >= 0) draw_chip(gx, gy, warp_mark, false);
-    // Every character on the cell, then the heads of those standing on the
-    // cell below: the nearer figure is drawn over the farther.
-    for (int s = first_map_slot; s < slot_count; ++s) {
-        const data& d = kit::ch[s];
-        if (!placed(d) || d.x != a || d.y != b) continue;
-        draw_chip(gx, gy, d.saiz == 1 ? d.chr : d.chr + 1, false);
-    }
-    for (int s = first_map_slot; s < slot_count; ++s) {
-        const data& d = kit::ch[s];
-        if (!placed(d) || d.saiz == 1 || d.x != a || d.y != b + 1) continue;
-        draw_chip(gx, gy, d.chr, false);
-    }
-}
-
 void gamen() {
     for (int gy = 0; gy < view_h; ++gy)
-        for (int gx = 0; gx < view_w; ++gx) masu(vx + gx, vy + gy, gx, gy, true);
+        for (int gx = 0; gx < view_w; ++gx) in_view(vx + gx, vy + gy);
 }
 
 void cell(int a, int b) {
-    if (a >= vx && a < vx + view_w && b >= vy && b < vy + view_h) masu(a, b, a - vx, b - vy, true);
+    if (a >= vx && a < vx + view_w && b >= vy && b < vy + view_h) in_view(a, b);
 }
 
 void follow() {
@@ -93,22 +67,34 @@ void follow() {
 // A full-width frame covers exactly the 16 x 16 pixels of its cell.
 void cursor(bool shown) {
     gotoxy(2 * (cx - vx) + 1, cy - vy + 1);
-    printf(shown ? "□" : "  ");
+    printf(shown ? _("□") : "  ");
 }
 
 void status() {
-    char text[120];
-    int n = std::snprintf(text, sizeof text, "map%4d%c x%3d y%3d cell%4d pen%4d", ban, changed() ? '*' : ' ', cx, cy,
-                          kit::map[cx][cy], pen);
+    char text[160];
+    const int16_t here = kit::map[cx][cy];
+    int n = std::snprintf(text, sizeof text, "map%4d%c x%3d y%3d cell%4d", ban, changed() ? '*' : ' ', cx, cy, here);
+    n += std::snprintf(text + n, sizeof text - n, "%*s", std::max(2 * here_cell + 3 - n, 1), "");  // the cell's picture
+    n += std::snprintf(text + n, sizeof text - n, "pen%4d", pen);
     n += std::snprintf(text + n, sizeof text - n, "%*s", std::max(2 * pen_cell + 3 - n, 1), "");  // the pen's picture
     if (const int s = standing(cx, cy); s >= 0)
-        n += std::snprintf(text + n, sizeof text - n, "[%2d]%-19s", s, kit::ch[s].name);
-    if (const int e = warp_on(cx, cy); e >= 0) std::snprintf(text + n, sizeof text - n, " warp%3d", e);
+        n += std::snprintf(text + n, sizeof text - n, "[%2d]%s ", s, kit::ch[s].name);
+    if (const int e = warp_on(cx, cy); e >= 0) {
+        const uint16_t* w = kit::warp[e];
+        std::snprintf(text + n, sizeof text - n, _("ワープ%d→%d %d %d"), e, static_cast<int16_t>(w[2]),
+                      static_cast<int16_t>(w[3]), static_cast<int16_t>(w[4]));
+    }
     line(status_row, text);
+    c_oki(here_cell, status_row - 1, here);
     c_oki(pen_cell, status_row - 1, pen);
 }
 
-void hints() { line(hint_row, "SPC塗る -塗潰 g取る 79選ぶ k一覧 c置く x除く t表 u戻す r進む s保存 l読込 a終了"); }
+void hints() {
+    line(hint_row, marking == 'b' ? _("8246 もう一つの角へ  b その四角を塗る  ESC やめる")
+                   : marking == 'v'
+                       ? _("8246 もう一つの角へ  v その四角を写す  ESC やめる")
+                       : _("SPC塗 -潰 g取 k選 bv角 pP押 c置 x除 f更 w渡 t表 m全 #目 u戻 r進 s保 l読 n新 a終"));
+}
 
 void message(const char* format, ...) {
     char text[200];

@@ -23,9 +23,10 @@ void print_help(const About& a, const std::string& data) {
         "  --help      show this and end\n"
         "  --version   show the version and end\n"
         "\n"
+        "%s"
         "Without --data it works in the current folder. Keys, files and exit\n"
         "statuses: man %s\n",
-        a.name, a.name, a.summary, data.c_str(), a.name);
+        a.name, a.name, a.summary, data.c_str(), a.keys ? a.keys : "", a.name);
 }
 
 // Lays out the data folder and moves into the family's part of it.

@@ -17,6 +17,9 @@ struct About {
     const char* name;     // as its manual page is named
     const char* summary;  // what it is, in a line
     Family family;
+    // The keys, for a program of our own, which no old manual tells: shown
+    // by --help before the man page's line. nullptr for the others.
+    const char* keys = nullptr;
 };
 
 // Reads the command line, moves to the folder it asks for (laying out the

@@ -230,17 +230,22 @@ private:
     Device& d_;
 };
 
-// The line editor: echoes what is typed, takes Backspace, ends on Enter.
-std::string read_line(Device& d) {
+// The line editor: echoes what is typed, takes Backspace, ends on Enter;
+// with `escapes`, Esc leaves it with nothing (false).
+bool edit(Device& d, std::string& line, bool escapes) {
     const AtPrompt prompt(d);
-    std::string line;
+    line.clear();
     for (;;) {
         const Key k = read_key(d);
         const uint8_t c = k.ch;
         if ((k.code & 0xFF) == 0 && c != 0) continue;  // cursor and function keys
         if (c == '\r') {
             echo(d, "\r\n");
-            return line;
+            return true;
+        }
+        if (escapes && k.code == key_escape.code) {
+            line.clear();
+            return false;
         }
         if (c == '\b') {
             if (line.empty()) continue;
@@ -262,6 +267,12 @@ std::string read_line(Device& d) {
         line.push_back(static_cast<char>(c));
         echo(d, std::string_view(&line.back(), 1));
     }
+}
+
+std::string read_line(Device& d) {
+    std::string line;
+    edit(d, line, false);
+    return line;
 }
 
 bool blank_line(const std::string& s) {
@@ -339,6 +350,8 @@ bool text_end(std::string_view text, int& column, int& row) {
     return true;
 }
 
+bool prompt_line(std::string& line) { return edit(screen(), line, true); }
+
 void textcursor(int shown) { TextWriter(screen()).show_cursor(shown != 0); }
 
 int scanf(const char* /*format: "%d"*/, int* value) {
@@ -379,6 +392,10 @@ int pc98key(int function) {
     if (function == 3) flush_keys(d);
     return 0;
 }
+
+void mouse_on() { read_mouse(screen()); }
+
+Input input() { return read_input(screen()); }
 
 void sound(int hertz) { post_event(screen(), EventKind::sound, static_cast<uint32_t>(hertz < 0 ? 0 : hertz)); }
 

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "keycodes.h"
+#include "mouse.h"
 
 namespace vk {
 
@@ -41,11 +43,21 @@ int scanf(const char* format, char (&word)[N]) {
     return scanf(format, word, N);
 }
 
+// The line editor for a prompt of our own programs, beside the old scanf:
+// the line as typed (Enter alone gives ""), or false when Esc leaves it.
+bool prompt_line(std::string& line);
+
 int kbhit();
 int getch();
 // 0: waits for a key and returns its 16-bit code; 3: throws away every
 // waiting key and returns 0.
 int pc98key(int function);
+
+// The mouse, for a program that asks for it (the others never see it):
+// mouse_on() once, then input() waits for a key or a mouse event. pc98key(3)
+// throws waiting mouse events away with the keys.
+void mouse_on();
+Input input();
 
 void sound(int hertz);
 void nosound();

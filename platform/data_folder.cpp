@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "language.h"
 #include "process.h"
 #include "unique_fd.h"
 
@@ -95,7 +96,11 @@ std::string user_data_folder() {
 
 std::string default_data_folder() {
     const std::string bin = program_dir();
-    for (const char* beside : {"/../share/vesk/data", "/../data"}) {
+    // The English set (its names in English, the files the same formats)
+    // when the screens speak English; the Japanese set otherwise.
+    static constexpr const char* english_set[] = {"/../share/vesk/data-en", "/../data-en"};
+    static constexpr const char* japanese_set[] = {"/../share/vesk/data", "/../data"};
+    for (const char* beside : english() ? english_set : japanese_set) {
         std::error_code ec;
         if (fs::is_directory(bin + beside, ec)) return fs::weakly_canonical(bin + beside, ec).string();
     }

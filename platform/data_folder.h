@@ -13,7 +13,8 @@ namespace vk {
 std::string user_data_folder();
 
 // The default data set beside this program: <prefix>/share/vesk/data once
-// installed, build/data in the build tree; "" when there is none.
+// installed, build/data in the build tree, and data-en in their place when
+// the screens speak English; "" when there is none.
 std::string default_data_folder();
 
 // Copies every file of `from` (and of its folders) that `to` lacks, making

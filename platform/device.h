@@ -13,6 +13,7 @@
 #include <string>
 
 #include "keycodes.h"
+#include "mouse.h"
 
 namespace vk {
 
@@ -23,12 +24,13 @@ constexpr int screen_height = 400;
 constexpr int page_count = 2;
 constexpr int palette_size = 16;
 constexpr int key_capacity = 256;
+constexpr int mouse_capacity = 64;
 constexpr int event_capacity = 1 << 16;
 constexpr int max_programs = 8;
 constexpr int row_words = (screen_height + 31) / 32;
 
 constexpr uint32_t device_magic = 0x43534B56;  // "VKSC"
-constexpr uint32_t device_version = 8;
+constexpr uint32_t device_version = 9;
 
 // The environment variable through which child programs attach.
 constexpr const char* screen_env = "VK_SCREEN";
@@ -42,6 +44,12 @@ constexpr const char* seed_env = "VK_SEED";
 
 // How a text cell's byte belongs to its character.
 enum class Cell : uint8_t { single = 0, lead = 1, trail = 2 };
+
+// What a program has the window's title say, weightiest last (notices.h):
+// a notice of a lower rank does not replace a higher one while it shows.
+enum class NoticeRank : uint32_t { none = 0, saved = 1, kept = 2, failure = 3 };
+constexpr std::size_t notice_size = 256;
+constexpr uint64_t notice_ns = 2'000'000'000;  // how long a notice shows
 
 // Who reads the keyboard and shows the frame; `none` for a screen no one
 // looks at (a build tool drawing off-screen).
@@ -60,7 +68,9 @@ struct Event {
 // The device's lock, a word in the file: 0 when free, else the process id
 // of its holder (the top bit: others wait for it). A holder that is gone
 // (killed while it held the lock), or a word that names no running
-// process, holds nothing: the next taker takes the lock over.
+// process, holds nothing: the next taker takes the lock over. A running
+// process that is none of the screen's own (its creator, its driver, a
+// program on it) is taken over after two seconds.
 struct SharedLock {
     std::atomic<uint32_t> word;
 };
@@ -130,6 +140,17 @@ struct Device {
     uint32_t blocked;   // the program is inside a blocking wait right now
     uint32_t idle_ms;   // virtual time the harness lets pass with no key
 
+    // Mouse (under `lock`): the queue beside the keys, each event with the
+    // key queue's tail when it came, so the two are read in their order.
+    // Filled only while `mouse_pid`, the program that reads the mouse, is
+    // the innermost on the screen; the others never see it.
+    Mouse mice[mouse_capacity];
+    uint32_t mouse_after[mouse_capacity];
+    uint32_t mouse_head;
+    uint32_t mouse_tail;
+    int32_t mouse_pid;
+    uint32_t mouse_waiting;  // the program's wait takes mouse events too (else they wait for its next)
+
     // Time.
     uint32_t virtual_time;
     std::atomic<uint64_t> virtual_ns;
@@ -159,6 +180,17 @@ struct Device {
     // editor says so through edits.h), or 0: the window holds a close then.
     std::atomic<int32_t> unsaved_pid;
 
+    // What the programs tell through the title (notices.h, under `lock`):
+    // the program holding a quit key while it has unsaved edits, and the
+    // key's name; the last notice, its rank and until when it shows on the
+    // device's clock. Each change bumps told_seq.
+    std::atomic<uint32_t> told_seq;
+    int32_t quit_held_pid;
+    char quit_key[16];
+    uint32_t notice_rank;
+    uint64_t notice_until_ns;
+    char notice[notice_size];
+
     // The program whose line editor waits for a line (a text prompt), or 0:
     // the window's input method composes only then. The window negates it
     // once its input method is on for that prompt.
@@ -176,8 +208,9 @@ public:
     // Maps the device named by `path`; throws std::runtime_error on a
     // missing, foreign, wrong-version or damaged file (a count or index out
     // of range), on one whose creator or driver is gone, and on one whose
-    // lock a running process holds for longer than `lock_wait_ms` (a lock
-    // whose holder is gone is taken over).
+    // lock one of its own running processes holds for longer than
+    // `lock_wait_ms` (a lock whose holder is gone is taken over, one a
+    // stranger holds after two seconds).
     static ScreenFile attach(const std::string& path, int lock_wait_ms = 2000);
 
     ScreenFile(ScreenFile&& other) noexcept;
@@ -283,6 +316,13 @@ inline bool key_queued_now(Device& d) {
 // do not all fit, none; false then. A sleeping program is woken.
 bool push_keys(Device& d, const Key* keys, std::size_t n);
 inline bool push_key(Device& d, Key key) { return push_keys(d, &key, 1); }
+inline bool mouse_queued(const Device& d) { return d.mouse_head != d.mouse_tail; }
+// Whether the innermost program on the screen reads the mouse.
+bool wants_mouse(const Device& d);
+// Puts a mouse event at the end of its queue (drivers): false, and nothing
+// queued, when no program reads the mouse or the queue is full. A sleeping
+// program is woken.
+bool push_mouse(Device& d, const Mouse& m);
 // Appends an event at `time_ns` to the beeper and trace ring.
 void append_event(Device& d, EventKind kind, uint32_t value, uint64_t time_ns);
 // Bumps `sound_seq` and wakes the audio that waits on it.
@@ -319,6 +359,21 @@ inline bool creator_has_ended(const Device& d) { return d.creator_done.load() !=
 std::string innermost_program(const Device& d);
 // Whether a program still on the screen holds edits it has not saved.
 bool edits_unsaved(const Device& d);
+// What the programs on the screen have the title say now (under the lock
+// it takes): a held quit key, else the last notice while it shows; and
+// when that notice ends (0: no notice shows). "" when there is nothing.
+struct ProgramNotice {
+    std::string text;
+    bool held = false;  // a quit key is held
+    uint64_t until_ns = 0;
+};
+ProgramNotice program_notice(Device& d);
+// The innermost program's name, "* " before it while edits are unsaved.
+std::string marked_program(const Device& d);
+// The title as the programs have it: the marked name, and after " - "
+// their notice, if any (the harness's `title`; the window adds its own);
+// "" once no program is on the screen.
+std::string screen_title(Device& d);
 // Whether a program still on the screen waits at a text prompt; the window
 // turns its input method on for it (input_method_on) and off again after.
 bool reads_line(const Device& d);

@@ -36,6 +36,11 @@ struct Loaded {
 // program has changed the file since.
 Loaded load_file(const std::string& name);
 
+// Reads a file that is no program's data (the window's settings, the
+// desktop's own files) as load_file reads one, only when it is a regular
+// file, with none of the care for saves broken off.
+Loaded read_regular_file(const std::string& path);
+
 // --- Saving -------------------------------------------------------------------
 
 // What a save came to: true when made; else the old file is whole and
@@ -58,7 +63,12 @@ std::string not_a_file(const std::string& name);
 // "NAME~", which standard error tells; the save then goes on (the last
 // save wins, as it always did). A failure is told on standard error too,
 // "PROGRAM: " and the failure, since on the screen the programs only beep.
+// Each save is told in the window's title too (notices.h): "saved NAME",
+// the kept copy, or why it failed.
 bool save_file(const std::string& name, std::string_view contents);
+// The "NAME~" in which the last save_file or save_files kept another
+// program's version, "" when it kept none: for a program's own message.
+const std::string& last_kept();
 
 // save_file of files that belong together: all are written beside their
 // old ones before any is put in place, and when one cannot be put in place
@@ -88,10 +98,10 @@ inline constexpr std::string_view pair_mark = ".pair.";
 // Holds the folder of `name` locked against other holders until it is
 // destroyed, so a read, merge and save of files shared by several running
 // programs is done by one of them at a time. Without a lock to be had (a
-// folder that cannot be opened) it holds nothing and the save goes on. One
-// that has to wait for another holder says so on standard error first. A
-// process takes it once: a second lock of the same folder would wait for
-// the first for ever.
+// folder that cannot be opened, or one another process keeps locked for
+// two seconds) it holds nothing and the save goes on. One that has to wait
+// for another holder says so on standard error first. A process takes it
+// once: a second lock of the same folder would wait out the two seconds.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& name);

@@ -10,13 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "close_request.h"
 #include "edits.h"
 #include "key_sleep.h"
+#include "notices.h"
 #include "poll_pace.h"
 #include "process.h"
 
@@ -48,6 +51,10 @@ struct ProgramScreen {
     KeySleep sleep;                  // the sleep of its key waits
     std::string typed_ahead;         // the rest of a line a formatted read left
     std::set<std::string> unsaved;   // the files whose edits are not saved (edits.h)
+    std::deque<Input> fed;           // in-process tests: given one at a time, each when the program waits
+    int closed_status = 0;           // the program's status when its window is closed
+    bool quit_held = false;          // a quit key is held (edits.h)
+    bool quit_follows = false;       // the key just taken came while a quit key was held
     std::function<void()> at_pause;  // a test's look at every pause (at_each_pause)
 };
 
@@ -73,6 +80,7 @@ void leave_screen() {
     {
         DeviceLock l(d);
         if (d.program_depth > 0 && d.program_pids[d.program_depth - 1] == getpid()) --d.program_depth;
+        if (d.mouse_pid == getpid()) d.mouse_pid = 0;
     }
     if (ps.creator) {
         creator_ended(d);
@@ -157,7 +165,7 @@ void start_viewer(Device& d, const std::string& screen_path) {
 // Ends the program when its window has gone; called with the device locked.
 [[noreturn]] void window_closed(Device& d) {
     unlock_device(d);  // the exit handlers lock it again
-    std::exit(0);
+    std::exit(state().closed_status);
 }
 
 // The window program or the harness died without closing (a display gone,
@@ -176,7 +184,26 @@ void begin_waiting(Device& d) {
     give(d.state_cv);
 }
 
+// The title's words changed: the window wakes for them as for a drawing.
+void told(Device& d) {
+    d.told_seq.fetch_add(1, std::memory_order_release);
+    changed(d);
+}
+
+// What the program takes from the user (a key; a click, where a program
+// reads the mouse) lets a held quit key go: only the very next input may
+// confirm it. Called with the device locked.
+void input_taken(Device& d) {
+    ProgramScreen& ps = state();
+    ps.quit_follows = std::exchange(ps.quit_held, false);
+    if (ps.quit_follows && d.quit_held_pid == getpid()) {
+        d.quit_held_pid = 0;
+        told(d);  // the title says it no more
+    }
+}
+
 Key pop_key(Device& d) {
+    input_taken(d);
     Key k = d.keys[d.key_head % key_capacity];
     ++d.key_head;
     d.waiting = 0;
@@ -200,7 +227,17 @@ void sleep_for_key(Device& d, uint64_t deadline_ns) {
 
 // Blocks (under the lock) until a key, idle time or the window's end.
 void block_for_input(Device& d) {
-    if (state().mode == Mode::test) throw OutOfKeys{};
+    if (ProgramScreen& ps = state(); ps.mode == Mode::test) {
+        if (ps.fed.empty()) throw OutOfKeys{};
+        const Input in = ps.fed.front();
+        ps.fed.pop_front();
+        if (!in.is_mouse) d.keys[d.key_tail++ % key_capacity] = in.key;
+        else if (wants_mouse(d) && d.mouse_tail - d.mouse_head < static_cast<uint32_t>(mouse_capacity)) {
+            d.mice[d.mouse_tail % mouse_capacity] = in.mouse;
+            d.mouse_after[d.mouse_tail++ % mouse_capacity] = d.key_tail;
+        }
+        return;
+    }
     if (no_one_types(d)) no_keyboard(d);
     d.blocked = 1;
     give(d.state_cv);
@@ -249,7 +286,7 @@ void child_ended(Device& d) {
         DeviceLock l(d);
         for (uint32_t i = 0; i < d.program_depth; ++i)
             if (d.program_pids[i] == getpid()) d.program_depth = i + 1;
-        d.waiting = d.blocked = 0;  // a child killed while it waited left its state
+        d.waiting = d.blocked = d.mouse_waiting = 0;  // a child killed while it waited left its state
         d.sleeper_pid = 0;
     }
     changed(d);  // the window's title names this program again
@@ -275,6 +312,11 @@ OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
 OffScreen::~OffScreen() { state() = ProgramScreen{}; }
 
 std::string& typed_ahead() { return state().typed_ahead; }
+
+void feed(const std::vector<Input>& inputs) {
+    ProgramScreen& ps = state();
+    ps.fed.insert(ps.fed.end(), inputs.begin(), inputs.end());
+}
 
 // --- keys -----------------------------------------------------------------
 
@@ -336,11 +378,13 @@ bool key_hit(Device& d) {
     return true;
 }
 
-Key read_key(Device& d) {
-    if (!key_queued_now(d)) rested(d);  // a read that waits ends a reaction; one with a key there does not
-    DeviceLock l(d);
+namespace {
+
+// Waits (under the lock) until a key is queued, or a mouse event too when
+// `mouse` is set.
+void wait_for_input(Device& d, bool mouse) {
     bool waited = false;
-    while (!key_queued(d)) {
+    while (!key_queued(d) && !(mouse && mouse_queued(d))) {
         if (d.closed.load()) window_closed(d);
         begin_waiting(d);
         if (d.virtual_time && d.idle_ms > 0) {  // time passes while it waits
@@ -351,12 +395,72 @@ Key read_key(Device& d) {
         waited = true;
     }
     if (waited) resumed(d);
+}
+
+}  // namespace
+
+Key read_key(Device& d) {
+    if (!key_queued_now(d)) rested(d);  // a read that waits ends a reaction; one with a key there does not
+    DeviceLock l(d);
+    wait_for_input(d, false);
     return pop_key(d);
+}
+
+void read_mouse(Device& d) {
+    DeviceLock l(d);
+    d.mouse_pid = getpid();
+    d.mouse_head = d.mouse_tail;  // what came for another program is not this one's
+}
+
+Input read_input(Device& d) {
+    if (!key_queued_now(d) && !mouse_queued(d)) rested(d);
+    DeviceLock l(d);
+    d.mouse_waiting = 1;
+    wait_for_input(d, true);
+    d.mouse_waiting = 0;
+    // The mouse event first when every key queued before it has been taken.
+    const uint32_t i = d.mouse_head % mouse_capacity;
+    if (mouse_queued(d) && static_cast<int32_t>(d.mouse_after[i] - d.key_head) <= 0) {
+        ++d.mouse_head;
+        d.waiting = 0;
+        give(d.state_cv);
+        return {true, {}, d.mice[i]};
+    }
+    return {false, pop_key(d), {}};
 }
 
 void flush_keys(Device& d) {
     DeviceLock l(d);
     d.key_head = d.key_tail;
+    // Clicks and wheel turns go where waiting keys go; of a drag under way
+    // its latest place and its release stay, so what it paints still
+    // reaches where the pointer went.
+    Mouse kept[2];
+    int n = 0;
+    for (uint32_t i = d.mouse_head; i != d.mouse_tail; ++i) {
+        const Mouse& m = d.mice[i % mouse_capacity];
+        if (m.act == MouseAct::drag) {
+            kept[0] = m;
+            n = 1;
+        } else if (m.act == MouseAct::release && n > 0) {
+            kept[1] = m;
+            n = 2;
+        }
+    }
+    d.mouse_head = d.mouse_tail;
+    for (int k = 0; k < n; ++k) {
+        d.mice[d.mouse_tail % mouse_capacity] = kept[k];
+        d.mouse_after[d.mouse_tail++ % mouse_capacity] = d.key_tail;
+    }
+}
+
+void end_after_key(Device& d, int status) {
+    ProgramScreen& ps = state();
+    if (ps.mode == Mode::program && no_one_types(d)) std::exit(status);
+    ps.closed_status = status;
+    flush_keys(d);  // keys typed before the message was shown do not take it away
+    read_key(d);
+    std::exit(status);
 }
 
 // --- time and events ---------------------------------------------------------
@@ -398,10 +502,58 @@ void pause_ms(Device& d, int ms) {
     resumed(d);
 }
 
-// --- unsaved edits (edits.h) -------------------------------------------------
+// --- unsaved edits and the title's notices (edits.h, notices.h) -------------
 
 namespace {
-void publish_unsaved() { screen().unsaved_pid.store(state().unsaved.empty() ? 0 : getpid()); }
+
+// The title's words reach a window only from a program on a screen; a
+// tool drawing off-screen has none to tell.
+Device* told_screen() {
+    const ProgramScreen& ps = state();
+    return ps.dev && ps.mode != Mode::offscreen ? ps.dev : nullptr;
+}
+
+void publish_unsaved() {
+    Device* d = told_screen();
+    if (!d) return;
+    const int32_t now = state().unsaved.empty() ? 0 : getpid();
+    if (d->unsaved_pid.exchange(now) != now) told(*d);
+}
+
+void let_quit_go(Device& d) {
+    ProgramScreen& ps = state();
+    if (!ps.quit_held) return;
+    ps.quit_held = false;
+    DeviceLock l(d);
+    if (d.quit_held_pid == getpid()) d.quit_held_pid = 0;
+    told(d);
+}
+
+// How long a notice shows: notice_ns, or for tests whose check of a real
+// window must outlast a slow machine, VK_NOTICE_MS.
+uint64_t notice_length() {
+    static const uint64_t ns = [] {
+        const char* ms = std::getenv("VK_NOTICE_MS");
+        return ms && *ms ? std::strtoull(ms, nullptr, 10) * 1'000'000 : notice_ns;
+    }();
+    return ns;
+}
+
+void tell(NoticeRank rank, const std::string& text) {
+    Device* d = told_screen();
+    if (!d) return;
+    const uint64_t now = device_now_ns(*d);
+    {
+        DeviceLock l(*d);
+        const bool showing = d->notice_rank != 0 && now < d->notice_until_ns;
+        if (showing && d->notice_rank > static_cast<uint32_t>(rank)) return;
+        d->notice_rank = static_cast<uint32_t>(rank);
+        d->notice_until_ns = now + notice_length();
+        std::snprintf(d->notice, sizeof d->notice, "%s", text.c_str());
+        told(*d);
+    }
+}
+
 }  // namespace
 
 void edits_unsaved(const char* file) {
@@ -412,6 +564,36 @@ void edits_unsaved(const char* file) {
 void edits_saved(const char* file) {
     state().unsaved.erase(file);
     publish_unsaved();
+    if (state().unsaved.empty())
+        if (Device* d = told_screen()) let_quit_go(*d);
+}
+
+bool quit_key(const char* name) {
+    ProgramScreen& ps = state();
+    Device* d = told_screen();
+    if (ps.unsaved.empty() || ps.quit_follows || !d) return true;
+    ps.quit_held = true;
+    {
+        DeviceLock l(*d);
+        d->quit_held_pid = getpid();
+        std::snprintf(d->quit_key, sizeof d->quit_key, "%s", name);
+        told(*d);
+    }
+    return false;
+}
+
+void notice_saved(std::string_view names) { tell(NoticeRank::saved, "saved " + std::string(names)); }
+
+void notice_not_saved(std::string_view name, std::string_view reason) {
+    tell(NoticeRank::failure, std::string(name) + " not saved: " + std::string(reason));
+}
+
+void notice_kept(std::string_view name, std::string_view kept) {
+    tell(NoticeRank::kept, std::string(name) + " changed elsewhere: that version kept as " + std::string(kept));
+}
+
+void notice_cannot_read(std::string_view name, std::string_view reason) {
+    tell(NoticeRank::failure, "cannot read " + std::string(name) + ": " + std::string(reason));
 }
 
 }  // namespace vk

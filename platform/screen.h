@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "device.h"
 
@@ -28,6 +29,11 @@ void child_ended(Device& d);
 // finds the queue empty then throws OutOfKeys instead of waiting.
 struct OutOfKeys {};
 void use_screen(Device& d);
+// For in-process tests: keys and mouse events given to the program one at
+// a time, each when it waits for one with the queue empty, as a person (or
+// the harness) gives them; so a read that first throws waiting keys away
+// still gets them.
+void feed(const std::vector<Input>& inputs);
 // For in-process tests: `look` is called at every pause on that screen,
 // with what was drawn before the pause on it, so a test reads each step of
 // an animation in turn without racing its clock.
@@ -57,7 +63,17 @@ std::string& typed_ahead();
 // the harness's idle time, blocking when there is none) and answers false.
 bool key_hit(Device& d);
 Key read_key(Device& d);  // waits for a key and takes it
+// Throws away the waiting keys and mouse events.
 void flush_keys(Device& d);
+// From now on this program reads the mouse: the driver queues it while the
+// program is the innermost on the screen.
+void read_mouse(Device& d);
+// Waits for a key or a mouse event and takes it, the two in the order they came.
+Input read_input(Device& d);
+// For a program that cannot go on, once its screen says why: waits for a
+// new key or the window's close, then ends the program with `status`. With
+// no one to type (no window could open) it ends at once.
+[[noreturn]] void end_after_key(Device& d, int status);
 // Pauses to an absolute deadline; under virtual time it only advances the
 // clock. The pause is owed, and waited out by what the program does next.
 void pause_ms(Device& d, int ms);

@@ -23,12 +23,26 @@ void off(int ms) {
 
 }  // namespace
 
+namespace {
+
+int16_t folded(int code) {
+    if (code == vk::key_up.code || code == vk::key_down.code) return static_cast<int16_t>(code);
+    return static_cast<int16_t>(code & 0xFF);
+}
+
+}  // namespace
+
 int16_t c_key(int16_t nani) {
     vk::pc98key(3);
     if (nani != 0) return 0;
-    const int code = vk::pc98key(0);
-    if (code == vk::key_up.code || code == vk::key_down.code) return static_cast<int16_t>(code);
-    return static_cast<int16_t>(code & 0xFF);
+    return folded(vk::pc98key(0));
+}
+
+CInput c_input() {
+    vk::pc98key(3);
+    const vk::Input in = vk::input();
+    if (in.is_mouse) return {true, 0, in.mouse};
+    return {false, folded(in.key.code), {}};
 }
 
 void oto(int16_t ban) {

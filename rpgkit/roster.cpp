@@ -1,5 +1,6 @@
 // The roster loader.
 #include "rpgkit/roster.h"
+#include "platform/language.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ void chr_pload(int16_t nani, int16_t i) {
         if (line == Line::bad) {
             // The old behaviour: the message, then the end, screens left as they are.
             vk::gotoxy(18, 25);
-            vk::printf("%sのコードエラー！", d.name);
+            vk::printf(_("%sのコードエラー！"), d.name);
             std::fprintf(stderr, "%s: line %d (%s) was changed outside the programs: its check number does not fit\n",
                          roster_file, in.line(), vk::sjis::to_utf8(d.name).c_str());
             std::exit(1);

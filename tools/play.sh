@@ -7,8 +7,9 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
 # The files of the data set that play/ lacks (its rpg/ too), each whole or
-# not at all, by the programs' own rule for their data folder.
-"$top/build/bin/vkdatagen" --lay-out "$top/build/data" "$top/play"
+# not at all, by the programs' own rule for their data folder (the English
+# set when the language is English).
+"$top/build/bin/vkdatagen" --lay-out "$top/play"
 
 folder="$top/play" program=vk_menu target=play
 if [ "${1:-}" = rpg ]; then

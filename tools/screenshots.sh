@@ -7,6 +7,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$top/build/bin"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# The Japanese pictures whatever the desktop's language; docs/en/ in English.
+unset LANGUAGE LC_ALL LC_MESSAGES LANG
+mkdir -p "$top/docs/en"
 
 # shot PICTURE DATA SEED "PROGRAM [ARGS]" COMMAND...: runs PROGRAM in a fresh copy of
 # build/DATA with the seed SEED, gives it vkrun's COMMANDs, waits, and writes
@@ -28,4 +31,17 @@ shot vk_chp.png data 1 vk_chp 'keys 6622 ' 'keys p66' 'idle 1'
 shot c_chip.png  data/rpg 1 'rpgkit_probe sheet' 'idle 1'
 shot itemtab.png data/rpg 1 itemtab 'keys {Down}222' 'keys 666'
 shot chartab.png data/rpg 1 chartab 'keys 2'
-shot mapedit.png data/rpg 1 mapedit 'keys 6666666666666666' 'keys 2222222222222222'
+shot mapedit.png data/rpg 1 mapedit 'keys #' 'keys 6666666666666666' 'keys 2222222222222222'
+shot mapedit_whole.png data/rpg 1 mapedit 'keys 66666666666666662222222222222222' 'keys m'
+
+# The same screens in English, over the English default data.
+LANGUAGE=en shot en/vk_menu.png     data-en 1 vk_menu
+LANGUAGE=en shot en/vesk.png        data-en 5 vesk    'keys 6666'
+LANGUAGE=en shot en/vesk_scores.png data-en 5 vesk    'keys 25' 'keys c' 'keys Ann{Enter}'
+LANGUAGE=en shot en/vk_chp.png      data-en 1 vk_chp  'keys 6622 ' 'keys 7' 'idle 1'
+LANGUAGE=en shot en/vk_chp_palette.png data-en 1 vk_chp 'keys 6622 ' 'keys p66' 'idle 1'
+LANGUAGE=en shot en/itemtab.png     data-en/rpg 1 itemtab 'keys {Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}'
+LANGUAGE=en shot en/chartab.png     data-en/rpg 1 chartab 'keys 2'
+LANGUAGE=en shot en/mapedit.png     data-en/rpg 1 mapedit 'keys 6666666666666666' 'keys 2222222222222222' 'keys c'
+LANGUAGE=en shot en/mapedit_sheet.png data-en/rpg 1 mapedit 'keys k'
+LANGUAGE=en shot en/mapedit_lists.png data-en/rpg 1 mapedit 'keys t'

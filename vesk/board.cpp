@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cannot_start.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/language.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -48,11 +50,12 @@ void p_load(int bak) { vk::read_palette("palett.plt", bak == 1, setrgbpalette); 
 
 namespace {
 
-// The old game's answer to a bank it cannot read: two rings and status 1.
+// The old game's answer to a bank it cannot read: two rings and status 1;
+// its screen now says why before the end.
 [[noreturn]] void no_chips(const std::string& why) {
     printf("\a\a");
     std::fprintf(stderr, "vesk: cannot read veskchip.c16: %s\n", why.c_str());
-    std::exit(1);
+    vk::cannot_start("vesk", "veskchip.c16", 1);
 }
 
 }  // namespace
@@ -86,17 +89,17 @@ void vesk_haiti(int syu) {
                 if (y == 0 || y == 20 || x == 20) vesk[x][y] = 0;
             }
         gotoxy(2, 4);
-        printf("残りの駒 =380");
+        printf(_("残りの駒 =380"));
         gotoxy(2, 5);
-        printf("5 or Space = 駒消し");
+        printf(_("5 or Space = 駒消し"));
         gotoxy(2, 6);
-        printf("7 or 9     = 駒変え");
+        printf(_("7 or 9     = 駒変え"));
         gotoxy(2, 8);
-        printf("得点 =%5d ", tokuten);
+        printf(_("得点 =%5d "), tokuten);
         gotoxy(2, 14);
-        printf("  C  = 違う面");
+        printf(_("  C  = 違う面"));
         gotoxy(2, 15);
-        printf("  E  = 終了する");
+        printf(_("  E  = 終了する"));
         return;
     }
     for (int x = 0; x < 20; ++x)

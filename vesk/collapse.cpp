@@ -1,6 +1,7 @@
 // Collapse: pieces fall into the holes, empty columns close to the left, a
 // cleared board earns its bonus and a new deal; and the count of pieces
 // that can still be removed, which ends the game at 0.
+#include "platform/language.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -26,14 +27,14 @@ void otiru() {
         for (int tate = 0; tate < 20; ++tate)
             if (vesk[yoko][tate] != 0) ++n_vesk;
     gotoxy(2, 4);
-    printf("残りの駒 =%3d", n_vesk);
+    printf(_("残りの駒 =%3d"), n_vesk);
 
     if (n_vesk == 0) {
         vesk_put();
         gotoxy(36, 10);
-        printf("クリア！！");
+        printf(_("クリア！！"));
         gotoxy(31, 12);
-        printf("ボーナス　１００００");
+        printf(_("ボーナス　１００００"));
         tokuten += 10000;
         getch();
         clrscr();
@@ -54,10 +55,10 @@ void chk_vesk() {
             if (toreru) ++t_k;
         }
     gotoxy(2, 10);
-    printf("取れる駒　%3d", t_k);
+    printf(_("取れる駒　%3d"), t_k);
     if (t_k == 0) {
         gotoxy(32, 6);
-        printf("ゲームオーバー");
+        printf(_("ゲームオーバー"));
         getch();
         top_ten(tokuten);
     }

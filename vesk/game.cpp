@@ -1,5 +1,6 @@
 // Start-up, the main loop with its blinking cursor and keys, and the
 // orderly end.
+#include "platform/language.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -56,7 +57,7 @@ int main() {
             mati = 0;
             c_pint = vesk[x][y];
             gotoxy(2, 8);
-            printf("得点 =%5d ", tokuten);
+            printf(_("得点 =%5d "), tokuten);
 
             delay(30);
             // Keys typed during a key's pass, animations and tones included, are lost.

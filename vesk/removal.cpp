@@ -1,5 +1,6 @@
 // Group removal: the search that clears and animates a group of touching
 // pieces of one kind, and the count-up of the score under one tone.
+#include "platform/language.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -33,7 +34,7 @@ void koma_kesi(int x, int y) {
             sound(2 * c_vesk);
             delay(35);
             gotoxy(2, 8);
-            printf("得点 =%5d ", tokuten);
+            printf(_("得点 =%5d "), tokuten);
         }
         nosound();
         otiru();

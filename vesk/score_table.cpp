@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/language.h"
 #include "platform/sjis.h"
 #include "vesk/vesk.h"
 
@@ -106,13 +107,13 @@ void top_ten(int32_t tensuu) {
 
     cleardevice();
     clrscr();
-    hyouzi("      名前                得点", ten, name);
+    hyouzi(_("      名前                得点"), ten, name);
 
     // Only a score above the tenth enters, so a name is asked only when it will be kept.
     const bool enters = tensuu > ten[9];
     if (enters) {
         gotoxy(25, 22);
-        printf("名前入力 =");
+        printf(_("名前入力 ="));
         scanf("%s", name[10]);
     }
     {
@@ -128,13 +129,13 @@ void top_ten(int32_t tensuu) {
                     std::swap(ten[i], ten[i - 1]);
                     std::swap(name[i], name[i - 1]);
                 }
-            hyouzi("      名前               得点", ten, name);
+            hyouzi(_("      名前               得点"), ten, name);
         }
         if (!tokuten_save(ten, name)) printf("\a");
     }
 
     gotoxy(25, 22);
-    printf("もう一度プレイしますか　ｙ／ｎ");
+    printf(_("もう一度プレイしますか　ｙ／ｎ"));
     int k;
     do k = getch();
     while (k != 'y' && k != 'Y' && k != 'n' && k != 'N');

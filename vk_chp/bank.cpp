@@ -6,6 +6,7 @@
 
 #include "platform/edits.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -114,13 +115,13 @@ void marker(const char* mark) {
 
 }  // namespace
 
-void show_marker() { marker("ﾛ"); }
+void show_marker() { marker(_("ﾛ")); }
 
 // Text that is no number leaves the current chip as it was.
 void c_set() {
     marker(" ");
     gotoxy(2, 21);
-    printf("変便番号＝");
+    printf(_("変便番号＝"));
     scanf("%d", &c_b);
     if (c_b < 0 || c_b > 99) c_b = 0;
     c_hyouzi(c_b);

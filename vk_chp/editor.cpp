@@ -1,6 +1,7 @@
 // The editor's start, key loop and end. The text screen is never cleared:
 // the program writes over what it finds, and its texts stay after it ends.
 #include "platform/edits.h"
+#include "platform/language.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -28,8 +29,9 @@ bool edits_chips(int key) {
 }
 
 constexpr const char* hints[] = {
-    "a=終了",    "s=save",    "l=load",  "/=塗潰し", "*=ﾁｪｯｶ",   "-=ﾍﾟｲﾝﾄ",  "7or9=色変",     "0or5=色消",
-    "p=ﾊﾟﾚｯﾄ変", "h=ﾊﾟﾀｰﾝ変", "b=c_box", "c=copy",   "r=色入替", "n=白抜き", "ｶｰｿﾙ=上下左右",
+    N_("a=終了"),  "s=save",        "l=load",        N_("/=塗潰し"),  N_("*=ﾁｪｯｶ"),
+    N_("-=ﾍﾟｲﾝﾄ"), N_("7or9=色変"), N_("0or5=色消"), N_("p=ﾊﾟﾚｯﾄ変"), N_("h=ﾊﾟﾀｰﾝ変"),
+    "b=c_box",     "c=copy",        N_("r=色入替"),  N_("n=白抜き"),  N_("ｶｰｿﾙ=上下左右"),
 };
 
 void swatches() {
@@ -50,7 +52,7 @@ void texts() {
     int row = 4;
     for (const char* hint : hints) {
         gotoxy(37, row++);
-        printf("%s", hint);
+        printf("%s", _(hint));
     }
     gotoxy(2, 22);
     printf("red  :");
@@ -142,7 +144,8 @@ void do_key(int key) {
 }
 // clang-format on
 
-// The marks are printed on every pass, key or not.
+// The marks are printed on every pass, key or not. With unsaved edits the
+// first 'a' is held: only a second one straight after it ends the editor.
 void key_loop() {
     int key = 0;
     do {
@@ -150,8 +153,9 @@ void key_loop() {
             marks("  ", "  ");
             key = getch();
             do_key(key);
+            if (key == 'a' && !vk::quit_key("key a")) key = 0;
         }
-        marks("□", "▲");
+        marks(_("□"), _("▲"));
     } while (key != 'a');
 }
 

@@ -6,6 +6,7 @@
 #include "platform/edits.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/language.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -57,7 +58,7 @@ void p_chng(int p) {
     for (int i = 0; i <= 2; ++i) {
         for (int k = 13; k <= bar_end(rgb[p][i]); ++k) {
             gotoxy(k, 22 + i);
-            printf("ﾛ                ");
+            printf(_("ﾛ                "));
         }
         gotoxy(10, 22 + i);
         printf("%2d", rgb[p][i]);
@@ -95,9 +96,9 @@ void p_chng(int p) {
             setrgbpalette(p, rgb[p][0], rgb[p][1], rgb[p][2]);
         }
         gotoxy(8, 22 + sel);
-        printf("》%2d", rgb[p][sel]);
+        printf(_("》%2d"), rgb[p][sel]);
         gotoxy(bar_end(rgb[p][sel]), 22 + sel);
-        printf("ﾛ   ");
+        printf(_("ﾛ   "));
     } while (key != 'e');
     gotoxy(2, 21);
     printf("                                    ");

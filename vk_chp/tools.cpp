@@ -1,5 +1,6 @@
 // The drawing tools. Each reads the working copy from the preview and
 // changes it only through nuri, so grid and preview always agree.
+#include "platform/language.h"
 #include "vk_chp/vk_chp.h"
 
 namespace vk_chp {
@@ -77,10 +78,10 @@ void tateyoko(int k) {
 void p_irekae() {
     moto = ato = 16;
     gotoxy(2, 21);
-    printf("元の色番号＝");
+    printf(_("元の色番号＝"));
     scanf("%d", &moto);
     gotoxy(19, 21);
-    printf("変更番号＝");
+    printf(_("変更番号＝"));
     scanf("%d", &ato);
     if (moto < 16 && ato < 16)
         for (int r = 0; r <= 15; ++r)
@@ -95,7 +96,7 @@ void p_irekae() {
 void c_copy() {
     int16_t t = -1;
     gotoxy(2, 21);
-    printf("コピー番号＝");
+    printf(_("コピー番号＝"));
     scanf("%d", &t);
     if (t < 0 || t > 99) t = c_b;
     getimage(301, 21, 316, 36, entry(t).data());

@@ -1,4 +1,5 @@
 #include "menu.h"
+#include "platform/language.h"
 
 namespace vk_menu {
 
@@ -8,11 +9,11 @@ namespace {
 
 void show_menu() {
     gotoxy(30, 12);
-    printf("１． ＧＡＭＥ開始");
+    printf(_("１． ＧＡＭＥ開始"));
     gotoxy(30, 14);
-    printf("２． 駒作成");
+    printf(_("２． 駒作成"));
     gotoxy(30, 16);
-    printf("３． 終了");
+    printf(_("３． 終了"));
 }
 
 }  // namespace

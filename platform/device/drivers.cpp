@@ -21,7 +21,7 @@ void grant_idle(Device& d, int ms) {
 
 bool program_waits(Device& d) {
     DeviceLock l(d);
-    if (key_queued(d) || !d.waiting) return false;
+    if (key_queued(d) || (mouse_queued(d) && d.mouse_waiting) || !d.waiting) return false;
     return !d.virtual_time || (d.blocked && d.idle_ms == 0);
 }
 
@@ -68,6 +68,29 @@ bool on_screen(const Device& d, int32_t pid) {
 }  // namespace
 
 bool edits_unsaved(const Device& d) { return on_screen(d, d.unsaved_pid.load()); }
+
+ProgramNotice program_notice(Device& d) {
+    const uint64_t now = device_now_ns(d);
+    DeviceLock l(d);
+    ProgramNotice n;
+    if (on_screen(d, d.quit_held_pid)) {
+        n.held = true;
+        n.text = "unsaved edits: " + std::string(d.quit_key, strnlen(d.quit_key, sizeof d.quit_key)) +
+                 " again quits without saving";
+    } else if (d.notice_rank != 0 && now < d.notice_until_ns) {
+        n.text.assign(d.notice, strnlen(d.notice, sizeof d.notice));
+        n.until_ns = d.notice_until_ns;
+    }
+    return n;
+}
+
+std::string marked_program(const Device& d) { return (edits_unsaved(d) ? "* " : "") + innermost_program(d); }
+
+std::string screen_title(Device& d) {
+    if (innermost_program(d).empty()) return "";
+    const ProgramNotice n = program_notice(d);
+    return marked_program(d) + (n.text.empty() ? "" : " - " + n.text);
+}
 
 // A program that died at its prompt left its number behind: it is no longer on the screen.
 bool reads_line(const Device& d) {

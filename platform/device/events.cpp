@@ -1,4 +1,4 @@
-// Keys to the program, and the sound events to the window's audio.
+// Keys and the mouse to the program, and the sound events to the window's audio.
 #include <signal.h>
 
 #include "platform/device/parts.h"
@@ -9,6 +9,21 @@ bool push_keys(Device& d, const Key* keys, std::size_t n) {
     DeviceLock l(d);
     if (d.key_tail - d.key_head + n > static_cast<std::size_t>(key_capacity)) return false;
     for (std::size_t i = 0; i < n; ++i) d.keys[d.key_tail++ % key_capacity] = keys[i];
+    wake_sleeper(d);
+    return true;
+}
+
+bool wants_mouse(const Device& d) {
+    // In-process tests read the mouse without joining the screen.
+    return d.mouse_pid != 0 && (d.program_depth == 0 || d.program_pids[d.program_depth - 1] == d.mouse_pid);
+}
+
+bool push_mouse(Device& d, const Mouse& m) {
+    DeviceLock l(d);
+    if (!wants_mouse(d) || d.mouse_tail - d.mouse_head >= static_cast<uint32_t>(mouse_capacity)) return false;
+    d.mice[d.mouse_tail % mouse_capacity] = m;
+    d.mouse_after[d.mouse_tail % mouse_capacity] = d.key_tail;
+    ++d.mouse_tail;
     wake_sleeper(d);
     return true;
 }

@@ -48,30 +48,67 @@ bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns) {
     return !(r != 0 && errno == ETIMEDOUT);
 }
 
+namespace {
+
+// Whether `pid` is one of the screen's own processes, which may keep the
+// lock as long as their work takes.
+bool own_process(const Device& d, uint32_t pid) {
+    const auto is = [pid](int32_t p) { return p > 0 && static_cast<uint32_t>(p) == pid; };
+    if (is(d.creator_pid) || is(d.driver_pid)) return true;
+    const uint32_t depth = std::min(d.program_depth, static_cast<uint32_t>(max_programs));
+    for (uint32_t i = 0; i < depth; ++i)
+        if (is(d.program_pids[i])) return true;
+    return false;
+}
+
+}  // namespace
+
 // A holder that is gone, or a word that names no running process, is taken
 // over: it is looked at whenever the lock stayed held for a while, so a
-// taker never waits on it for longer than that.
-bool take_lock(SharedLock& lock, uint64_t deadline_ns) {
+// taker never waits on it for longer than that. A running stranger is
+// taken over once it has kept the lock for stranger_hold_ns.
+bool take_lock(Device& d, uint64_t deadline_ns) {
+    SharedLock& lock = d.lock;
     const uint32_t me = own_pid();
     uint32_t v = 0;
     if (lock.word.compare_exchange_strong(v, me, std::memory_order_acquire)) return true;
     bool look = false;  // whether to look that the holder still runs
+    uint32_t holder_seen = 0;
+    uint64_t seen_since = monotonic_ns();  // since when holder_seen has kept it, as far as this taker knows
+    bool stranger = false;                 // holder_seen runs and is none of the screen's own
     for (;;) {
         const uint32_t holder = v & ~lock_waiters;
-        if (holder == 0 || (look && !running(static_cast<int>(holder)))) {
+        uint64_t now = monotonic_ns();
+        if (holder != holder_seen) {
+            holder_seen = holder;
+            seen_since = now;
+            stranger = false;
+        }
+        bool take = holder == 0;
+        if (!take && look) {
+            const bool runs = running(static_cast<int>(holder));
+            stranger = runs && !own_process(d, holder);
+            take = !runs || (stranger && now - seen_since >= stranger_hold_ns);
+        }
+        if (take) {
             // Having waited, it takes the lock with the waiters' bit: others may wait too.
             if (lock.word.compare_exchange_strong(v, me | lock_waiters, std::memory_order_acquire)) return true;
             look = false;
             continue;
         }
         if (!(v & lock_waiters) && !lock.word.compare_exchange_strong(v, v | lock_waiters)) continue;
-        const uint64_t now = monotonic_ns();
-        if (deadline_ns && now >= deadline_ns) {
+        // A stranger is waited out to its bound, past the caller's deadline if need be.
+        const uint64_t stranger_end = seen_since + stranger_hold_ns;
+        const uint64_t deadline = deadline_ns && stranger ? std::max(deadline_ns, stranger_end) : deadline_ns;
+        now = monotonic_ns();
+        if (deadline && now >= deadline) {
             if (look) return false;
             look = true;  // one last look at the holder
             continue;
         }
-        const uint64_t until = deadline_ns ? std::min(now + holder_check_ns, deadline_ns) : now + holder_check_ns;
+        uint64_t until = now + holder_check_ns;
+        if (stranger) until = std::min(until, stranger_end);
+        if (deadline) until = std::min(until, deadline);
         look = !futex_wait(lock.word, v | lock_waiters, until);
         v = lock.word.load(std::memory_order_relaxed);
     }
@@ -81,7 +118,7 @@ bool take_lock(SharedLock& lock, uint64_t deadline_ns) {
 
 using device_parts::take_lock;
 
-DeviceLock::DeviceLock(Device& d) : d_(d) { take_lock(d_.lock, 0); }
+DeviceLock::DeviceLock(Device& d) : d_(d) { take_lock(d_, 0); }
 
 DeviceLock::~DeviceLock() { unlock_device(d_); }
 
@@ -90,13 +127,13 @@ void unlock_device(Device& d) {
         device_parts::futex_wake(d.lock.word);
 }
 
-void lock_device(Device& d) { take_lock(d.lock, 0); }
+void lock_device(Device& d) { take_lock(d, 0); }
 
 bool wait_locked(Device& d, Signal& signal, uint64_t deadline_ns) {
     const uint32_t seen = signal.count.load(std::memory_order_acquire);
     unlock_device(d);
     const bool given = device_parts::futex_wait(signal.count, seen, deadline_ns);
-    take_lock(d.lock, 0);
+    take_lock(d, 0);
     return given;
 }
 

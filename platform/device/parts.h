@@ -14,9 +14,16 @@ namespace vk::device_parts {
 // below 2^22).
 constexpr uint32_t lock_waiters = 1u << 31;
 
-// Takes the lock by the monotonic `deadline_ns` (0: however long it takes);
-// false when a running holder keeps it past then.
-bool take_lock(SharedLock& lock, uint64_t deadline_ns);
+// How long a running process that is none of the screen's own (its
+// creator, its driver, a program on it) may keep the lock: the pid of a
+// stranger in the word (a damaged file, a pid reused) is then taken over.
+constexpr uint64_t stranger_hold_ns = 2'000'000'000;
+
+// Takes the device's lock by the monotonic `deadline_ns` (0: however long
+// the screen's own processes keep it); false when one of them keeps it
+// past then. A holder that is gone is taken over at once, a stranger after
+// stranger_hold_ns.
+bool take_lock(Device& d, uint64_t deadline_ns);
 // Sleeps while `w` holds `seen`, up to the monotonic `deadline_ns` (0: no
 // deadline); false once the deadline has passed. futex_wake wakes them all.
 bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns);

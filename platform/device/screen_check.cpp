@@ -37,6 +37,8 @@ const char* damage(const Device& d) {
         for (const uint8_t v : rgb)
             if (v > 15) return "a colour's intensity is out of range";
     if (d.key_tail - d.key_head > static_cast<uint32_t>(key_capacity)) return "its key queue holds more than it can";
+    if (d.mouse_tail - d.mouse_head > static_cast<uint32_t>(mouse_capacity))
+        return "its mouse queue holds more than it can";
     if (d.program_depth > static_cast<uint32_t>(max_programs)) return "it counts more programs than it holds";
     if (d.driver != Driver::viewer && d.driver != Driver::harness) return "it has no driver a program can use";
     if (d.viewer_state.load() > static_cast<uint32_t>(ViewerState::failed)) return "its window's state is unknown";

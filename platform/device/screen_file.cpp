@@ -139,10 +139,11 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
 ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
     void* p = MAP_FAILED;
     {
-        const UniqueFd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        // Without blocking: a FIFO or a device in its place is no screen.
+        const UniqueFd fd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd) throw std::runtime_error("cannot open the screen " + path + ": " + std::strerror(errno));
         struct stat st;
-        if (fstat(fd.get(), &st) != 0 || st.st_size != static_cast<off_t>(sizeof(Device)))
+        if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(sizeof(Device)))
             throw std::runtime_error("the screen " + path + " is not a screen of this version");
         p = mmap(nullptr, sizeof(Device), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     }
@@ -159,7 +160,7 @@ ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
     // A lock that a running program keeps would block this one at its first
     // key; one whose holder is gone is taken over here.
     const uint64_t lock_wait_ns = static_cast<uint64_t>(std::max(lock_wait_ms, 0)) * 1'000'000;
-    if (!take_lock(d->lock, monotonic_ns() + lock_wait_ns)) {
+    if (!take_lock(*d, monotonic_ns() + lock_wait_ns)) {
         const uint32_t holder = d->lock.word.load() & ~lock_waiters;
         munmap(p, sizeof(Device));
         throw std::runtime_error("the screen " + path + " cannot be used: its lock is held by process " +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/parts.h"
+#include "platform/notices.h"
 #include "platform/process.h"
 
 namespace vk {
@@ -151,6 +152,12 @@ bool settle(const std::string& folder, const std::vector<Member>& members) {
     return true;
 }
 
+// The "NAME~" the last save kept another program's version in (last_kept).
+std::string& kept_by_last_save() {
+    static std::string kept;
+    return kept;
+}
+
 }  // namespace
 
 void settle_sets(const std::string& folder, const std::string& base) {
@@ -174,6 +181,7 @@ void settle_sets(const std::string& folder, const std::string& base) {
 
 bool save_files(std::initializer_list<Contents> files) {
     using namespace file_parts;
+    kept_by_last_save().clear();
     struct Job {
         const Contents& file;
         std::string target;
@@ -184,7 +192,7 @@ bool save_files(std::initializer_list<Contents> files) {
     for (const Contents& f : files) {
         const std::optional<std::string> target = link_target(f.name);
         if (!target) {
-            tell_not_saved("cannot save " + f.name + ": " + std::strerror(errno));
+            tell_not_saved(f.name, "cannot save " + f.name + ": " + std::strerror(errno));
             return false;
         }
         jobs.push_back({f, *target, read_regular(*target), nullptr});
@@ -192,7 +200,7 @@ bool save_files(std::initializer_list<Contents> files) {
     for (Job& j : jobs) {
         j.replacement = std::make_unique<Replacement>(j.file.name, j.target);
         if (!j.replacement->prepare(j.file.bytes)) {
-            tell_not_saved(j.replacement->failure());
+            tell_not_saved(j.file.name, j.replacement->failure());
             return false;
         }
     }
@@ -203,13 +211,15 @@ bool save_files(std::initializer_list<Contents> files) {
         if (!changed_since_seen(j.target, j.before)) continue;
         const std::string aside = j.target + "~";
         if (const Saved s = replace_file(aside, j.before.bytes); !s) {
-            tell_not_saved(s.failure);
+            tell_not_saved(aside, s.failure);
             return false;
         }
         std::fprintf(stderr,
                      "%s: %s was changed by another program since this one read or saved it; that version is kept "
                      "as %s\n",
                      program_name().c_str(), j.file.name.c_str(), aside.c_str());
+        notice_kept(j.file.name, aside);
+        kept_by_last_save() = aside;
     }
     // Files of one folder only: the record names them by their names there.
     std::string record;
@@ -221,12 +231,13 @@ bool save_files(std::initializer_list<Contents> files) {
             return path.empty() ? path : path.substr(folder.size());
         };
         std::vector<Member> members;
+        members.reserve(jobs.size());
         for (const Job& j : jobs)
             members.push_back({in_folder(j.target), in_folder(j.replacement->waiting()), j.before.found, j.before.bytes,
                                j.file.bytes.size(), hex(content_hash(j.file.bytes))});
         record = jobs[0].target + std::string(pair_mark) + writer_tag();
         if (!write_whole(jobs[0].target, record, set_record(members), 0600)) {
-            tell_not_saved("cannot save " + jobs[0].file.name + ": " + std::strerror(errno));
+            tell_not_saved(jobs[0].file.name, "cannot save " + jobs[0].file.name + ": " + std::strerror(errno));
             return false;
         }
     }
@@ -241,12 +252,19 @@ bool save_files(std::initializer_list<Contents> files) {
             else if (unlink(jobs[k].target.c_str()) == 0) back = sync_folder(folder_of(jobs[k].target)) && back;
         }
         if (back && !record.empty() && unlink(record.c_str()) == 0) sync_folder(folder_of(record));
-        tell_not_saved(jobs[i].replacement->failure());
+        tell_not_saved(jobs[i].file.name, jobs[i].replacement->failure());
         return false;
     }
     if (!record.empty() && unlink(record.c_str()) == 0) sync_folder(folder_of(record));
-    for (const Job& j : jobs) remember(j.target, true, j.file.bytes);
+    std::string names;
+    for (const Job& j : jobs) {
+        remember(j.target, true, j.file.bytes);
+        names += (names.empty() ? "" : " and ") + j.file.name;
+    }
+    notice_saved(names);
     return true;
 }
+
+const std::string& last_kept() { return file_parts::kept_by_last_save(); }
 
 }  // namespace vk

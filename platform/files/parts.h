@@ -108,7 +108,9 @@ private:
 };
 Saved replace_target(const std::string& name, const std::string& target, std::string_view contents,
                      bool tidy_first = true);
-void tell_not_saved(const std::string& failure);
+// The failure of the save of `name` on standard error ("PROGRAM: " and
+// it) and in the window's title, since on the screen the programs only beep.
+void tell_not_saved(const std::string& name, const std::string& failure);
 
 // --- pair.cpp ---
 // Completes or rolls back a set whose gone writer's record names `base`.

@@ -105,6 +105,8 @@ mode_t new_file_mode() {
 
 }  // namespace file_parts
 
+Loaded read_regular_file(const std::string& path) { return file_parts::read_regular(path); }
+
 std::string not_a_file(const std::string& name) {
     struct stat st;
     if (stat(name.c_str(), &st) != 0) return "";  // nothing there: the save makes it, or says why it cannot

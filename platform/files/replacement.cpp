@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files/parts.h"
+#include "platform/notices.h"
 #include "platform/process.h"
 
 namespace vk::file_parts {
@@ -115,8 +116,13 @@ Saved replace_target(const std::string& name, const std::string& target, std::st
     return {r.failure()};
 }
 
-void tell_not_saved(const std::string& failure) {
+void tell_not_saved(const std::string& name, const std::string& failure) {
     std::fprintf(stderr, "%s: %s\n", program_name().c_str(), failure.c_str());
+    // The title's words: "NAME not saved: REASON", the reason as the saver
+    // gave it after "cannot save NAME" (or "cannot save NAME safely").
+    const std::string said = "cannot save " + name;
+    const std::size_t colon = failure.starts_with(said) ? failure.find(": ", said.size()) : std::string::npos;
+    notice_not_saved(name, colon == std::string::npos ? failure : failure.substr(colon + 2));
 }
 
 }  // namespace vk::file_parts

@@ -138,6 +138,35 @@ void Harness::burst(std::string_view text) {
     if (!push_keys(device(), keys.data(), keys.size())) throw HarnessError("burst: the key queue is full");
 }
 
+void Harness::mouse(MouseAct act, uint8_t buttons, int x, int y, int notches, bool shift) {
+    wait();
+    if (exit_status()) throw HarnessError("the mouse: the program has ended");
+    mouse_x_ = x;
+    mouse_y_ = y;
+    const Mouse m{act,
+                  buttons,
+                  static_cast<uint8_t>(shift),
+                  0,
+                  static_cast<int16_t>(x),
+                  static_cast<int16_t>(y),
+                  static_cast<int16_t>(notches)};
+    push_mouse(device(), m);  // refused when the program does not read the mouse, as a window's
+}
+
+void Harness::click(int x, int y, bool right) {
+    const uint8_t button = right ? mouse_right : mouse_left;
+    mouse(MouseAct::press, button, x, y);
+    mouse(MouseAct::release, button, x, y);
+}
+
+void Harness::drag(int x1, int y1, int x2, int y2) {
+    mouse(MouseAct::press, mouse_left, x1, y1);
+    mouse(MouseAct::drag, mouse_left, x2, y2);
+    mouse(MouseAct::release, mouse_left, x2, y2);
+}
+
+void Harness::wheel(int notches, bool shift) { mouse(MouseAct::wheel, 0, mouse_x_, mouse_y_, notches, shift); }
+
 void Harness::idle(int ms) {
     if (exit_status()) throw HarnessError("idle: the program has ended");
     if (options_.real_time && ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
@@ -163,6 +192,12 @@ TestScreen::TestScreen() : file_(ScreenFile::create(Driver::harness, true)) { us
 void TestScreen::type(std::string_view text) {
     const std::vector<Key> keys = parse_keys(text);
     if (!push_keys(device(), keys.data(), keys.size())) throw HarnessError("type: the key queue is full");
+}
+
+void TestScreen::feed(std::string_view text) {
+    std::vector<Input> inputs;
+    for (const Key& k : parse_keys(text)) inputs.push_back({false, k, {}});
+    vk::feed(inputs);
 }
 
 }  // namespace vk

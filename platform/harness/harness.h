@@ -64,6 +64,13 @@ public:
     void burst(std::string_view text);
     void wait();  // throws HarnessError on time-out
     void idle(int ms);
+    // The mouse, each event when the program waits (as a person's hand):
+    // press and release; press, a move with the button held, release; the
+    // wheel where the pointer was last. A program that does not read the
+    // mouse never sees them.
+    void click(int x, int y, bool right = false);
+    void drag(int x1, int y1, int x2, int y2);
+    void wheel(int notches, bool shift = false);
     std::string text() const { return text_rows_utf8(device()); }
     std::string row(int n) const { return text_row_utf8(device(), n); }
     std::string pixels() const { return pixel_dump(device()); }
@@ -71,7 +78,8 @@ public:
     std::string cursor() const { return cursor_state(device()); }
     std::string trace() { return trace_.read(device()); }
     void png(const std::string& file) const;
-    std::string status();              // "running", "waiting" or "exited N"
+    std::string status();  // "running", "waiting" or "exited N"
+    std::string title() const { return screen_title(device()); }
     std::optional<int> exit_status();  // once the program has ended
     void end();                        // ends a program still running
 
@@ -79,7 +87,9 @@ public:
 
 private:
     void type_one(Key key);
+    void mouse(MouseAct act, uint8_t buttons, int x, int y, int notches = 0, bool shift = false);
     ScreenFile file_;
+    int mouse_x_ = 0, mouse_y_ = 0;
     pid_t pid_ = -1;
     std::optional<int> exit_;
     RunOptions options_;
@@ -93,6 +103,7 @@ public:
     TestScreen();
     Device& device() const { return file_.device(); }
     void type(std::string_view text);  // queues keys, vkrun notation
+    void feed(std::string_view text);  // keys given one at a time as the program waits (vk::feed)
     std::string text() const { return text_rows_utf8(device()); }
     std::string row(int n) const { return text_row_utf8(device(), n); }
     std::string trace() { return trace_.read(device()); }

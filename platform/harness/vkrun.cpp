@@ -37,6 +37,17 @@ standard input, one a line:
                tones and pauses since the last trace
   png FILE     writes the screen as the window shows it
   status       prints running, waiting or exited N
+  click X Y    a click of the left button at pixel X Y of the 640x400
+               screen; click X Y right, of the right button
+  drag X1 Y1 X2 Y2
+               the left button pressed at X1 Y1, moved to X2 Y2, released
+  wheel N      the wheel turned N notches (positive away from you) where
+               the mouse was last; wheel N shift, with Shift held
+               (the mouse reaches only a program that reads it: mapedit)
+  title        prints what a window's title would say: the program's name
+               ("* " before it while it holds unsaved edits), and after " - "
+               a held quit key or the last save's notice while it shows;
+               an empty line once the program has ended
 
   --seed N            the programs' random seed
   --real-time         pauses take their real time (else time is virtual)
@@ -81,6 +92,10 @@ void run(vk::Harness& h, const vk::Command& c) {
         case vk::Verb::trace: std::cout << h.trace(); break;
         case vk::Verb::png: h.png(c.text); break;
         case vk::Verb::status: std::cout << h.status() << "\n"; break;
+        case vk::Verb::click: h.click(c.at[0], c.at[1], c.other); break;
+        case vk::Verb::drag: h.drag(c.at[0], c.at[1], c.at[2], c.at[3]); break;
+        case vk::Verb::wheel: h.wheel(c.number, c.other); break;
+        case vk::Verb::title: std::cout << h.title() << "\n"; break;
     }
     std::cout.flush();
 }

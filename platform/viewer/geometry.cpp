@@ -62,6 +62,21 @@ Rect text_cell_in_window(const Rect& picture, int canvas_w, int window_w, int co
     return {x, y, across(col * cell_w) - x, down(row * cell_h) - y};
 }
 
+bool screen_point(const Rect& picture, int canvas_w, int window_w, int wx, int wy, bool clamp, int& x, int& y) {
+    if (canvas_w <= 0 || window_w <= 0 || picture.w <= 0 || picture.h <= 0) return false;
+    // The canvas's pixels (more than the window's on a high-density
+    // screen), then the picture's, floored so each pixel owns its span.
+    const long cx = static_cast<long>(wx) * canvas_w / window_w - picture.x,
+               cy = static_cast<long>(wy) * canvas_w / window_w - picture.y;
+    auto floor_div = [](long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const long px = floor_div(cx * screen_width, picture.w), py = floor_div(cy * screen_height, picture.h);
+    const bool inside = px >= 0 && px < screen_width && py >= 0 && py < screen_height;
+    if (!inside && !clamp) return false;
+    x = static_cast<int>(std::clamp(px, 0L, static_cast<long>(screen_width - 1)));
+    y = static_cast<int>(std::clamp(py, 0L, static_cast<long>(screen_height - 1)));
+    return true;
+}
+
 bool place_visible(const Rect& window, const std::vector<Rect>& screens) {
     const int top_h = std::min(window.h, 32), want_w = std::min(window.w, 96);
     for (const Rect& s : screens) {

@@ -41,6 +41,11 @@ Rect picture_in(int w, int h, Proportions p, bool whole);
 // screen): the place the input method's candidate list goes below.
 Rect text_cell_in_window(const Rect& picture, int canvas_w, int window_w, int col, int row);
 
+// The pixel of the 640x400 screen under the point (`wx`, `wy`) of the
+// window's own coordinates, for a picture as above: false off the picture,
+// unless `clamp` (a drag that leaves it), which takes the nearest edge.
+bool screen_point(const Rect& picture, int canvas_w, int window_w, int wx, int wy, bool clamp, int& x, int& y);
+
 // Whether a window at `window` (its inner area, where the title bar sits
 // just above) can be seen and taken with the mouse: a good piece of its top
 // lies on one of the `screens`.

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/files.h"
@@ -95,12 +94,10 @@ std::string settings_path() {
 }
 
 WindowSettings load_settings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string text(64 * 1024, '\0');  // a settings file is a few lines: more is no settings file
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return read_settings(text);
+    // Opened only when it is a regular file: a FIFO in its place never holds the window up.
+    const Loaded file = read_regular_file(path);
+    if (!file.found) return {};
+    return read_settings(std::string_view(file.bytes).substr(0, 64 * 1024));  // a few lines: more is no settings file
 }
 
 bool save_settings(const std::string& path, const WindowSettings& s) {

@@ -30,7 +30,8 @@ std::string settings_text(const WindowSettings& s);
 // $XDG_CONFIG_HOME/vesk/window.conf, or ~/.config/vesk/window.conf; "" when
 // there is no home to keep it in.
 std::string settings_path();
-// The settings in `path`; the defaults when it is missing or unreadable.
+// The settings in `path`; the defaults when it is missing, unreadable or
+// no regular file.
 WindowSettings load_settings(const std::string& path);
 // Writes the settings (making the folder), through the safe replacement of
 // a file, so a failed write keeps the old ones; false when it failed.

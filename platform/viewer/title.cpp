@@ -9,11 +9,30 @@ void Title::notice(const std::string& what, uint64_t now) {
     until_ = now + notice_ns;
 }
 
-std::string Title::text(const std::string& program, bool held, uint64_t now) const {
-    // Plain ASCII: SDL sets no title that the C library's locale cannot spell.
+// Plain ASCII but for a file's name: SDL sets no title that the C
+// library's locale cannot spell.
+std::string Title::text(Device& d, bool held, uint64_t now) const {
+    const std::string program = marked_program(d);
+    if (held) return program + " - unsaved edits: close again quits without saving";
+    if (const ProgramNotice& n = theirs(d); n.held || n.until_ns > now) return program + " - " + n.text;
     if (now < until_) return program + " - " + notice_;
-    if (held) return program + " - unsaved edits: close again to quit without saving";
     return program;
+}
+
+uint64_t Title::next_change(Device& d, uint64_t now) const {
+    const uint64_t until = theirs(d).until_ns, program = until > now ? until : 0, mine = until_ > now ? until_ : 0;
+    return program && (!mine || program < mine) ? program : mine;
+}
+
+const ProgramNotice& Title::theirs(Device& d) const {
+    const uint32_t seq = d.told_seq.load(std::memory_order_acquire);
+    if (!read_ || seq != told_seen_ || d.program_depth != depth_seen_) {
+        theirs_ = program_notice(d);
+        told_seen_ = seq;
+        depth_seen_ = d.program_depth;
+        read_ = true;
+    }
+    return theirs_;
 }
 
 bool CloseHold::request(By by, bool unsaved, uint64_t now) {

@@ -1,27 +1,34 @@
-// The window's title: the running program's name; for two seconds after
-// F9 or F12 what the key did; while a close is held, what a second close
-// does.
+// The window's title, by the title's one rule, weightiest first: a held
+// close, what the programs have it say (a held quit key, a failure, a kept
+// copy, a save), for two seconds after F9 or F12 what the key did, then the
+// running program's name, marked "* " while it holds unsaved edits.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace vk::viewer {
+#include "platform/device.h"
 
-constexpr uint64_t notice_ns = 2'000'000'000;
+namespace vk::viewer {
 
 class Title {
 public:
     // Shows `what` beside the name from `now` for notice_ns.
     void notice(const std::string& what, uint64_t now);
-    // With `held`, a close is held.
-    std::string text(const std::string& program, bool held, uint64_t now) const;
+    // With `held`, a close is held. `now` on the screen's clock.
+    std::string text(Device& d, bool held, uint64_t now) const;
     // When the title next changes by itself (a notice ends); 0 for never.
-    uint64_t next_change(uint64_t now) const { return until_ > now ? until_ : 0; }
+    uint64_t next_change(Device& d, uint64_t now) const;
 
 private:
+    // What the programs have it say, read again only once they told it
+    // more or one of them ended.
+    const ProgramNotice& theirs(Device& d) const;
     std::string notice_;
     uint64_t until_ = 0;
+    mutable ProgramNotice theirs_;
+    mutable uint32_t told_seen_ = 0, depth_seen_ = 0;
+    mutable bool read_ = false;
 };
 
 // A close request (the close button, a logout, SIGTERM) while an editor

@@ -108,7 +108,7 @@ void Viewer::run() {
 void Viewer::wait_for_events(const FrameSchedule::Plan& plan, uint32_t rested, uint64_t now) {
     int64_t wait_ns = plan.until ? static_cast<int64_t>(plan.until) - static_cast<int64_t>(now) : -1;
     if (finish_by_ && (wait_ns < 0 || wait_ns > finishing_sleep_ns)) wait_ns = finishing_sleep_ns;
-    if (const uint64_t c = title_.next_change(now)) {
+    if (const uint64_t c = title_.next_change(d_, now)) {
         const auto to_title = static_cast<int64_t>(c - now);
         if (wait_ns < 0 || wait_ns > to_title) wait_ns = to_title;
     }
@@ -190,7 +190,7 @@ void Viewer::close_requested(CloseHold::By by) {
 // screen keeps its program's name.
 void Viewer::show_title(uint64_t now) {
     const std::string program = innermost_program(d_);
-    if (!finish_by_ && !program.empty()) window_->set_title(title_.text(program, hold_.held(), now));
+    if (!finish_by_ && !program.empty()) window_->set_title(title_.text(d_, hold_.held(), now));
 }
 
 // F9, F11 or Alt+Enter, F12.
@@ -246,6 +246,7 @@ void Viewer::handle(const SDL_Event& e) {
         // by the loop): no one reads keys any more, and a key takes the
         // last screen away.
         if (e.type == SDL_KEYDOWN) dismissed_ |= last_screen_.key_down(e.key.repeat != 0, true);
+    } else if (mouse_.event(d_, e, *window_)) {  // passed on to a program that reads the mouse
     } else if (e.type == SDL_KEYDOWN) {
         last_screen_.key_down(e.key.repeat != 0, false);
         if (const WindowKey k = window_key(e.key.keysym); k != WindowKey::none) {
@@ -270,7 +271,7 @@ void Viewer::handle(const SDL_Event& e) {
 void Viewer::draw(uint64_t now, uint32_t seq) {
     const bool written = seq != drawn_seq_;
     drawn_seq_ = seq;
-    if (!finish_by_) window_->set_title(title_of(d_));  // the last screen keeps its program's name
+    show_title(now);
     // Only what changed is composed and sent; a write that changed
     // nothing visible is not drawn again.
     const bool cursor_on = schedule_.cursor_on();

@@ -16,6 +16,7 @@
 #include "composition.h"
 #include "frame_schedule.h"
 #include "keymap.h"
+#include "mouse.h"
 #include "platform/device.h"
 #include "shown_screen.h"
 #include "text_input.h"
@@ -59,6 +60,7 @@ private:
     KeyMap keymap_;
     TextInput text_input_;
     Composition composition_;
+    MouseRelay mouse_;
     ShownScreen shown_;
     FrameSchedule schedule_;
     std::vector<uint32_t> frame_;

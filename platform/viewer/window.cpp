@@ -143,6 +143,12 @@ Rect Window::text_cell(int col, int row) const {
     return text_cell_in_window(picture_, canvas_w_, w, col, row);
 }
 
+bool Window::screen_pixel(int wx, int wy, bool clamp, int& x, int& y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return screen_point(picture_, canvas_w_, w, wx, wy, clamp, x, y);
+}
+
 WindowSettings Window::settings() const {
     WindowSettings s = settings_;
     const Uint32 flags = SDL_GetWindowFlags(window_.get());

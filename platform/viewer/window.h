@@ -41,6 +41,9 @@ public:
     // Where the text cell (`col`, `row`) lies in the window's coordinates,
     // as the picture was last presented.
     Rect text_cell(int col, int row) const;
+    // The screen's pixel under a point of the window's coordinates (see
+    // screen_point in geometry.h).
+    bool screen_pixel(int wx, int wy, bool clamp, int& x, int& y) const;
     // The display's frame period, for drawing at most once a frame.
     uint64_t frame_ns() const { return frame_ns_; }
     int event_fd() const { return canvas_->event_fd(); }

@@ -170,12 +170,28 @@ TEST_F(Installed, EachMenuEntryStartsItsProgramInTheUsersDataFolderLaidOutWithou
     }
 }
 
+// In English the first start lays out the English set, and the installed
+// catalogue turns the screens into English.
+TEST_F(Installed, InEnglishTheDataFolderIsLaidOutFromTheEnglishSetAndTheScreensSpeakEnglish) {
+    const vk_test::ScratchDir home, elsewhere;
+    elsewhere.write("script", "wait\nkeys x\nwait\nrow 1\nrow 2\nrow 23\n");  // the hints come with a key
+    const Ran r = sh(env(home.path()) + "LANGUAGE=en vkrun itemtab --data <script", elsewhere.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"  No.    Name               Ch    Rg    Pw    Pr    Kd    Th",
+                                                      "  [  0] Copper-coin         60     1     0     1  Gold    90",
+                                                      " a=quit / s=save / l=load / q=by price"}));
+    const std::map<std::string, std::string> english = tree(usr() / "share/vesk/data-en");
+    ASSERT_TRUE(english.contains("rpg/chrpara.dat"));
+    EXPECT_EQ(tree(home.path() / ".local/share/vesk"), english);
+    EXPECT_NE(english.at("rpg/chrpara.dat"), tree(defaults()).at("rpg/chrpara.dat"));
+}
+
 TEST_F(Installed, FromAShellWithoutOptionsAProgramWorksInTheCurrentFolder) {
     const vk_test::ScratchDir home, here;
-    here.write("script", "wait\nstatus\n");
-    // No chip file here: the game rings twice and ends, as it always did.
+    here.write("script", "wait\nstatus\nkeys x\nwait\nstatus\n");
+    // No chip file here: the game rings twice, says so and ends on a key, as it always ended.
     const Ran r = sh(env(home.path()) + "vkrun vesk <script", here.path());
-    EXPECT_EQ(r.out, "exited 1\n") << r.err;
+    EXPECT_EQ(r.out, "waiting\nexited 1\n") << r.err;
     EXPECT_FALSE(fs::exists(home.path() / ".local"));
 }
 

@@ -77,10 +77,17 @@ protected:
     }
     ~Editor() override { rpgkit::image_free(); }
 
-    // Types the keys and runs the key loop until its a.
+    // Types the keys and runs the key loop until its a, and a second a when
+    // unsaved edits held the first.
     void run(const std::string& keys) {
         screen.type(keys + "a");
-        itemtab::key_loop();
+        try {
+            itemtab::key_loop();
+        } catch (const vk::OutOfKeys&) {
+            if (screen.device().quit_held_pid == 0) throw;
+            screen.type("a");
+            itemtab::key_loop();
+        }
     }
 };
 

@@ -89,8 +89,10 @@ TEST(ItemRun, AMissingItemFileAtStartEndsWithStatus1AndSaysWhich) {
             StderrTo err("stderr.txt");
             vk::Harness h(VK_BIN_DIR "/itemtab");
             h.wait();
-            EXPECT_EQ(h.status(), "exited 1");
             EXPECT_EQ(h.device().graphics_on, 0u) << "the graphics screen is closed first";
+            h.keys("x");  // the message on the screen read
+            h.wait();
+            EXPECT_EQ(h.status(), "exited 1");
         }
         EXPECT_NE(read_file("stderr.txt").find(c.told), std::string::npos) << read_file("stderr.txt");
     }

@@ -15,14 +15,15 @@ TEST_F(MapEditor, ANewMapIsPlainCellsWithTheCursorAndTheStatusUnderIt) {
     for (int gx : {0, 17, 39})
         for (int gy : {0, 11, 22}) EXPECT_EQ(chip(gx, gy), me::plain_cell) << gx << ", " << gy;
     EXPECT_EQ(row(1).substr(0, 3), utf8(u8"□"));
-    EXPECT_EQ(row(24).substr(0, 35), "map   0  x  0 y  0 cell  10 pen  12");
+    EXPECT_EQ(row(24).substr(0, 38), "map   0  x  0 y  0 cell  10    pen  12");
+    EXPECT_EQ(chip(14, 23), 10) << "the cell's picture";
     EXPECT_EQ(chip(19, 23), 12) << "the pen's picture";
     EXPECT_EQ(row(25), utf8(u8"map0.dat がないので新しいマップです"));
     press("6662");
     EXPECT_EQ(row(1), "");
     EXPECT_EQ(row(2), utf8(u8"      □"));
-    EXPECT_EQ(row(24).substr(0, 35), "map   0  x  3 y  1 cell  10 pen  12");
-    EXPECT_TRUE(row(25).starts_with(utf8(u8"SPC塗る"))) << "the hints are back";
+    EXPECT_EQ(row(24).substr(0, 38), "map   0  x  3 y  1 cell  10    pen  12");
+    EXPECT_TRUE(row(25).starts_with(utf8(u8"SPC塗 "))) << "the hints are back";
 }
 
 TEST_F(MapEditor, TheViewFollowsTheCursorAndTheCursorKeysTurnAScreen) {
@@ -109,7 +110,7 @@ TEST_F(MapEditor, UndoGoesBackManyStepsToWhereEachWasMadeAndRedoComesOn) {
         EXPECT_EQ(chip(0, 0), s.at_0) << "drawn";
         EXPECT_EQ(cues(screen.trace()), s.cue);
         if (s.says) EXPECT_EQ(row(25), utf8(s.says));
-        else EXPECT_TRUE(row(25).starts_with(utf8(u8"SPC塗る"))) << row(25);
+        else EXPECT_TRUE(row(25).starts_with(utf8(u8"SPC塗 "))) << row(25);
     }
     press("66 ");  // a new edit: what was undone cannot come back
     screen.trace();
@@ -150,7 +151,7 @@ TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
     start();
     EXPECT_EQ(chip(30, 5), 151);
     press("6662");
-    screen.type("7{Enter}0{Enter}");
+    screen.feed("7{Enter}{Enter}");  // slot 7, the roster's first line
     press("c");
     const kit::data& d = kit::ch[7];
     EXPECT_EQ(vk::sjis::to_utf8(d.name), utf8(u8"勇者"));
@@ -161,19 +162,26 @@ TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
     EXPECT_EQ(row(24).substr(41), utf8(u8"[ 7]勇者"));
     EXPECT_EQ(row(25), utf8(u8"[7]勇者 を置きました"));
 
-    screen.type("9{Enter}1{Enter}");
-    press("6c");  // a one-cell character: its chip alone on its cell
+    // A slot in use is refused, naming who is there and the free slot.
+    screen.trace();
+    screen.feed("9{Enter}");
+    press("6c");
+    EXPECT_EQ(row(25), utf8(u8"スロット 9 には old (30,5) がいます: 空きは 5"));
+    EXPECT_EQ(cues(screen.trace()), error_cue);
+    EXPECT_EQ(chip(30, 5), 151) << "the one slot 9 holds stays";
+    EXPECT_EQ(kit::ch[9].get[3], 7);
+    EXPECT_EQ(row(24).substr(0, 8), "map   0*") << "only the first placing changed the map";
+
+    screen.feed("{Enter}2{Enter}");  // the free slot offered, the roster's second line
+    press("c");                      // a one-cell character: its chip alone on its cell
+    EXPECT_EQ(vk::sjis::to_utf8(kit::ch[5].name), utf8(u8"スライム"));
     EXPECT_EQ(chip(4, 1), 33);
     EXPECT_EQ(chip(4, 0), 10);
-    EXPECT_EQ(chip(30, 5), 10) << "the one slot 9 held is gone";
-    EXPECT_EQ(chip(30, 4), 10);
-    EXPECT_EQ(kit::ch[9].get[3], 0) << "nothing of it stays in the slot";
     screen.trace();
-    screen.type("5{Enter}1{Enter}");
     press("c");
-    EXPECT_EQ(row(25), utf8(u8"ここには [9]スライム がいます"));
+    EXPECT_EQ(row(25), utf8(u8"ここには [5]スライム がいます"));
     EXPECT_EQ(cues(screen.trace()), error_cue);
-    EXPECT_FALSE(me::placed(kit::ch[5]));
+    EXPECT_FALSE(me::placed(kit::ch[6]));
 
     press("4x");
     EXPECT_FALSE(me::placed(kit::ch[7]));
@@ -183,6 +191,30 @@ TEST_F(MapEditor, PlacesARosterLineAtTheCursorAndRemovesItAgain) {
     press("u");
     EXPECT_EQ(chip(3, 0), 100);
     EXPECT_TRUE(me::placed(kit::ch[7]));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mapedit_test;
+namespace me = mapedit;
+namespace kit = rpgkit;
+
+TEST_F(Editor, TheStatusLineShowsTheCellsChipAndWhereAWarpLeads) {
+    me::put(me::empty_map());
+    kit::map[4][2] = 77;
+    const uint16_t leads[5] = {4, 2, 1, 24, 65535};
+    std::copy(leads, leads + 5, kit::warp[3]);
+    kit::m_save(0);
+    start();
+    press("666622");
+    EXPECT_EQ(row(24).substr(0, 27), "map   0  x  4 y  2 cell  77");
+    EXPECT_EQ(chip(14, 23), 77) << "the cell's chip as a picture beside its number";
+    EXPECT_NE(row(24).find(utf8(u8"ワープ3→1 24 -1")), std::string::npos) << row(24);
+    press("6");
+    EXPECT_EQ(chip(14, 23), 10);
+    EXPECT_EQ(row(24).find(utf8(u8"ワープ")), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include "platform/files.h"
 #include "platform/files/parts.h"
+#include "platform/harness/harness.h"
+#include "platform/stderr_to.h"
 #include "tests/support/files.h"
 #include "tests/support/save_faults.h"
 #include "tests/support/sync_calls.h"
@@ -103,6 +105,32 @@ TEST_F(ReplaceFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
                                                           " is a folder, not a file\n"),
               std::string::npos);
     EXPECT_TRUE(fs::is_directory(busy / "inside"));
+}
+
+// The title says "NAME not saved: REASON", the reason as the saver gave it.
+TEST(SaveFailureTitle, TheReasonIsTheSaversOwnWords) {
+    const struct {
+        const char* failure;
+        const char* title;
+    } cases[] = {
+        {"cannot save a.dat: No space left on device", "probe - a.dat not saved: No space left on device"},
+        {"cannot save a.dat safely: its folder cannot be written",
+         "probe - a.dat not saved: its folder cannot be written"},
+        {"cannot save a.dat: a.dat is a FIFO, not a file", "probe - a.dat not saved: a.dat is a FIFO, not a file"},
+        {"a failure worded otherwise", "probe - a.dat not saved: a failure worded otherwise"},
+    };
+    for (const auto& c : cases) {
+        vk::TestScreen screen;
+        vk::Device& d = screen.device();
+        d.program_pids[0] = getpid();
+        std::snprintf(d.program_names[0], sizeof d.program_names[0], "probe");
+        d.program_depth = 1;
+        {
+            const vk::StderrTo quiet("/dev/null");
+            vk::file_parts::tell_not_saved("a.dat", c.failure);
+        }
+        EXPECT_EQ(vk::screen_title(d), c.title) << c.failure;
+    }
 }
 
 TEST_F(ReplaceFile, AWriteProtectedFileIsNeverReplaced) {
@@ -244,6 +272,36 @@ TEST_F(ReplaceFile, AFolderLockHoldsOffOtherProcessesUntilItEnds) {
         EXPECT_TRUE(vk::replace_file(dir / "tokuten.dat", "saved under the lock"));
     }
     EXPECT_TRUE(other_may_lock());
+}
+
+// A process that keeps the folder locked (another's flock, not a program
+// of the suite) is waited for two seconds, not for ever: the save goes on.
+TEST_F(ReplaceFile, AFolderLockKeptByAnotherProcessIsNotWaitedForForEver) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t keeper = fork();
+    ASSERT_GE(keeper, 0);
+    if (keeper == 0) {
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        (void)!flock(fd, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    const fs::path told = dir / "told.txt";
+    {
+        const vk::StderrTo err(told.string());
+        vk::FolderLock lock((dir / "tokuten.dat").string());
+        EXPECT_TRUE(vk::replace_file(dir / "tokuten.dat", "saved without the lock"));
+    }
+    EXPECT_NE(vk_test::read_file(told).find("stays locked by another process"), std::string::npos)
+        << vk_test::read_file(told);
+    kill(keeper, SIGKILL);
+    waitpid(keeper, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(ReplaceFile, TemporaryFilesOfAGoneWriterAreRemovedByTheNextSaveOfTheSameFile) {

@@ -87,10 +87,11 @@ TEST_F(ScreenFiles, AProgramOnAHeaderOnlyScreenEndsWithTheReason) {
 }
 
 // A lock word naming a process that is gone (killed while it held the
-// lock), or no process at all, used to block the attaching program for
-// ever. It is taken over, and the program runs; a lock that a running
-// process keeps is refused with the reason.
-TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
+// lock), no process at all, or a running stranger to the screen used to
+// block the attaching program for ever. It is taken over (a stranger after
+// two seconds), and the program runs; a lock that one of the screen's own
+// running processes keeps is refused with the reason.
+TEST_F(ScreenFiles, AStaleOrStrangeLockIsTakenOverAndOneTheScreensOwnProcessKeepsIsRefused) {
     const pid_t keeper = fork();
     ASSERT_GE(keeper, 0);
     if (keeper == 0) {
@@ -101,19 +102,26 @@ TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
     struct Case {
         const char* what;
         uint32_t word;
-        int status;  // the probe's: 3 when it ran to its "quit"
+        bool keeper_on_screen;  // the keeper is a program on the screen
+        int status;             // the probe's: 3 when it ran to its "quit"
     } cases[] = {
-        {"a holder that is gone", gone, 3},
-        {"a holder that is gone, with waiters", gone | 0x80000000u, 3},
-        {"waiters and no holder", 0x80000000u, 3},
-        {"no such process", 0x7FFFFFFFu, 3},
-        {"a running holder that keeps it", static_cast<uint32_t>(keeper), 1},
+        {"a holder that is gone", gone, false, 3},
+        {"a holder that is gone, with waiters", gone | 0x80000000u, false, 3},
+        {"waiters and no holder", 0x80000000u, false, 3},
+        {"no such process", 0x7FFFFFFFu, false, 3},
+        {"a running process not on the screen (init)", 1, false, 3},
+        {"a running process not on the screen, with waiters", static_cast<uint32_t>(keeper) | 0x80000000u, false, 3},
+        {"a program on the screen that keeps it", static_cast<uint32_t>(keeper), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vk::ScreenFile made = vk::ScreenFile::create(vk::Driver::harness, true);
         vk::Device& d = made.device();
         vk::set_driver_pid(d, getpid());
+        if (c.keeper_on_screen) {
+            d.program_pids[0] = keeper;
+            d.program_depth = 1;
+        }
         const std::vector<vk::Key> keys = vk::parse_keys("quit{Enter}");
         ASSERT_TRUE(vk::push_keys(d, keys.data(), keys.size()));
         d.lock.word.store(c.word);
@@ -131,6 +139,20 @@ TEST_F(ScreenFiles, AStaleLockIsTakenOverAndOneARunningProcessKeepsIsRefused) {
     }
     kill(keeper, SIGKILL);
     waitpid(keeper, nullptr, 0);
+}
+
+// A stranger's pid written into the lock word while a program runs: the
+// driver and the program wait for it no longer than the two seconds, and
+// the program goes on to its end.
+TEST_F(ScreenFiles, AStrangerWrittenIntoTheLockWhileAProgramRunsIsTakenOver) {
+    vk::Harness h(VK_BIN_DIR "/platform_probe");
+    h.wait();
+    h.device().lock.word.store(1);  // init: running, and none of the screen's
+    const uint64_t start = vk::monotonic_ns();
+    h.keys("quit{Enter}");
+    h.wait();
+    EXPECT_EQ(h.status(), "exited 3");
+    EXPECT_GE(vk::monotonic_ns() - start, 2'000'000'000u) << "taken over before its two seconds";
 }
 
 // A program killed while it holds the lock, not yet waited for by its

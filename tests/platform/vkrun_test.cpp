@@ -109,7 +109,8 @@ TEST(Vkrun, KanjiTypedAtAProgramsKeyLoopIsNoCommand) {
     } cases[] = {
         {"itemtab",
          {rpg + "al_item1.dat", rpg + "al_item2.dat"},
-         utf8(u8"wait\nkeys {Space}EDIT{Enter}\nwait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
+         // The edit holds the first a.
+         utf8(u8"wait\nkeys {Space}EDIT{Enter}\nwait\nkeys Ｂヂ和\nwait\nstatus\nkeys aa\nwait\nstatus\n")},
         {"chartab", {rpg + "chrpara.dat"}, utf8(u8"wait\nkeys Ｂヂ和\nwait\nstatus\nkeys a\nwait\nstatus\n")},
         {"vesk", {VK_DATA_DIR "/veskchip.c16"}, utf8(u8"wait\nkeys テ影\nwait\nstatus\nkeys e\nwait\nstatus\n")},
     };

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-// The names the linker's --wrap gives the real calls and their stand-ins.
+// The names the linker's --wrap gives the calls and the C library's own.
 extern "C" int __real_fsync(int fd);                             // NOLINT(bugprone-reserved-identifier)
 extern "C" int __real_rename(const char* from, const char* to);  // NOLINT(bugprone-reserved-identifier)
 

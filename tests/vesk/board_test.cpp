@@ -222,7 +222,7 @@ TEST(VeskChipLoad, ADamagedRecordIsLeftBlankAndTheOthersLoad) {
 
 // A folder opens as a file but reads nothing: it counts as missing, and so
 // does a file the game may not read (only root reads one anyway).
-TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndStatusOne) {
+TEST(VeskChipLoad, AMissingFolderOrUnreadableBankRingsTwiceAndTheScreenSaysWhyBeforeTheEnd) {
     for (const char* how : {"missing", "folder", "fifo", "unreadable"}) {
         GameScreen g;
         const auto bank = g.dir.path() / "veskchip.c16";
@@ -237,15 +237,23 @@ TEST(VeskChipLoad, AMissingFolderOrUnreadableBankEndsTheProgramWithTwoRingsAndSt
             std::filesystem::permissions(bank, std::filesystem::perms::none);
         }
         g.screen.trace();
+        // Its screen says why, and it waits for a key: here the test's
+        // screen has none to give.
         EXPECT_EXIT(
             {
-                vesk::c_load();
+                try {
+                    vesk::c_load();
+                } catch (const vk::OutOfKeys&) {
+                    std::fprintf(stderr, "waits for a key");
+                    std::exit(3);
+                }
                 std::fprintf(stderr, "went on");
                 std::exit(0);
             },
-            testing::ExitedWithCode(1), "veskchip.c16")
+            testing::ExitedWithCode(3), "veskchip.c16")
             << how;
         EXPECT_EQ(g.screen.trace(), "beep\nbeep\n") << how << ": the child rang on the shared screen";
+        EXPECT_TRUE(g.screen.row(3).starts_with("  veskchip.c16 ")) << how << ": " << g.screen.row(3);
     }
 }
 

@@ -243,10 +243,13 @@ TEST(VeskGame, CGivesUpToTheTableYPlaysAgainAndNEnds) {
     }());
 }
 
-TEST(VeskGame, WithoutItsChipFileItRingsTwiceAndEndsWithStatus1) {
+TEST(VeskGame, WithoutItsChipFileItRingsTwiceSaysSoAndEndsOnAKeyWithStatus1) {
     Game g(5, false);
-    EXPECT_EQ(g.h->status(), "exited 1");
+    EXPECT_EQ(g.h->status(), "waiting");
     EXPECT_EQ(g.h->trace(), "beep\nbeep\n");
+    g.h->keys("x");
+    g.h->wait();
+    EXPECT_EQ(g.h->status(), "exited 1");
 }
 
 }  // namespace

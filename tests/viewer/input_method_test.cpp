@@ -277,9 +277,10 @@ public:
             << "ibus-daemon did not take the Anthy engine";
     }
 
-    // Ends the editor with its key a, which the input method, still on, must not take.
-    void quit() {
-        ASSERT_NO_FATAL_FAILURE(key("a"));
+    // Ends the editor with its key a, which the input method, still on, must
+    // not take; twice with `unsaved` edits, which hold the first.
+    void quit(bool unsaved = false) {
+        ASSERT_NO_FATAL_FAILURE(key(unsaved ? "a a" : "a"));
         EXPECT_EQ(program->wait(10000), 0) << "a at the key loop did not end itemtab";
     }
 
@@ -338,7 +339,7 @@ TEST_F(InputMethod, IBusWithAnthyMarksOnlyThePartBeingConverted) {
         << text_row_utf8(d(), 2) << "\", " << frame_difference(desk.xc, win, d());
     ASSERT_NO_FATAL_FAILURE(key("Return"));
     ASSERT_TRUE(eventually([&] { return !reads_line(d()) && program_waits(d()); })) << "the line did not end";
-    quit();
+    quit(true);  // the name is not saved
 }
 
 TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) {
@@ -402,7 +403,7 @@ TEST_F(InputMethod, Fcitx5WithMozcComposesAtTheCursorAndListsCandidatesBelowIt) 
     EXPECT_TRUE(list_at({268, 172})) << "at full screen the list is at " << desk.xc.position(list).first << ","
                                      << desk.xc.position(list).second;
     ASSERT_NO_FATAL_FAILURE(key("Return Return"));
-    quit();
+    quit(true);
 }
 
 }  // namespace

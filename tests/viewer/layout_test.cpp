@@ -95,6 +95,36 @@ TEST(WindowLayout, ATextCellLiesWhereThePictureShowsIt) {
             << c.what << ": " << text(text_cell_in_window(c.picture, c.canvas_w, c.window_w, c.col, c.row));
 }
 
+// The mouse's point in the window as a pixel of the screen: inside the
+// picture each pixel owns its span, on the black around it nothing, unless
+// a drag that left the picture holds to its edge.
+TEST(WindowLayout, AMousePointIsThePixelUnderIt) {
+    struct Case {
+        const char* what;
+        Rect picture;
+        int canvas_w, window_w, wx, wy;
+        bool clamp, found;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"scale 1: the same pixel", {0, 0, 640, 400}, 640, 640, 100, 50, false, true, 100, 50},
+        {"scale 2: each pixel two points", {0, 0, 1280, 800}, 1280, 1280, 1279, 799, false, true, 639, 399},
+        {"scale 2, its left point", {0, 0, 1280, 800}, 1280, 1280, 2, 3, false, true, 1, 1},
+        {"centred: the black left of it", {160, 0, 960, 600}, 1280, 1280, 159, 10, false, false, 0, 0},
+        {"centred: its first pixel", {160, 0, 960, 600}, 1280, 1280, 160, 0, false, true, 0, 0},
+        {"centred: past its right end", {160, 0, 960, 600}, 1280, 1280, 1120, 10, false, false, 0, 0},
+        {"a drag past its right end holds to it", {160, 0, 960, 600}, 1280, 1280, 1250, -40, true, true, 639, 0},
+        {"a high-density screen: two pixels a point", {0, 0, 1280, 800}, 1280, 640, 320, 200, false, true, 320, 200},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        EXPECT_EQ(screen_point(c.picture, c.canvas_w, c.window_w, c.wx, c.wy, c.clamp, x, y), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ((std::pair{x, y}), (std::pair{c.x, c.y})) << c.what;
+        }
+    }
+}
+
 TEST(WindowLayout, APlaceOffEveryScreenIsNotUsed) {
     const std::vector<Rect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     struct Case {

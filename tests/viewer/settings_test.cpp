@@ -2,12 +2,15 @@
 // file giving the defaults line by line, and where it is kept.
 #include "platform/viewer/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "tests/support/files.h"
@@ -122,6 +125,21 @@ TEST_F(SettingsFolder, SavingMakesTheFolderAndAFailedSaveKeepsTheOldFile) {
     // Where a file stands in place of the folder, nothing can be kept.
     dir.write("plain", "x");
     EXPECT_FALSE(save_settings((dir.path() / "plain/vesk/window.conf").string(), changed_settings()));
+}
+
+// A FIFO in the settings' place held the window up until its program gave
+// up. It is no settings file: the defaults, at once, and it stays a FIFO.
+TEST_F(SettingsFolder, AFifoInTheFilesPlaceIsNeverOpened) {
+    std::filesystem::create_directories(dir.path() / "config/vesk");
+    const std::string path = (dir.path() / "config/vesk/window.conf").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto loading = std::async(std::launch::async, [&] { return load_settings(path); });
+    const bool blocked = loading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+    if (blocked) close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the open blocked on it go
+    ASSERT_FALSE(blocked) << "the load waited on the FIFO";
+    EXPECT_EQ(loading.get(), WindowSettings{});
+    EXPECT_FALSE(save_settings(path, changed_settings())) << "nor is it replaced";
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 }  // namespace

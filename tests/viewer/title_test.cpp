@@ -3,22 +3,75 @@
 #include "platform/viewer/title.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/edits.h"
+#include "platform/harness/harness.h"
+#include "platform/notices.h"
 
 namespace vk::viewer {
 namespace {
 
 constexpr uint64_t s = 1'000'000'000;
 
+// A screen with this process on it as the program `name`, its clock at `at`.
+struct TitledScreen {
+    explicit TitledScreen(const char* name) {
+        Device& d = screen.device();
+        d.program_pids[0] = getpid();
+        std::snprintf(d.program_names[0], sizeof d.program_names[0], "%s", name);
+        d.program_depth = 1;
+    }
+    Device& at(uint64_t ns) {
+        screen.device().virtual_ns = ns;
+        return screen.device();
+    }
+    TestScreen screen;
+};
+
 TEST(WindowTitle, ANoticeShowsForTwoSecondsAndAHeldCloseAfterIt) {
-    Title t;
-    EXPECT_EQ(t.text("vk_chp", false, 10 * s), "vk_chp");
-    EXPECT_EQ(t.next_change(10 * s), 0u);
-    t.notice("saved vk_chp-1.png", 10 * s);
-    EXPECT_EQ(t.text("vk_chp", true, 11 * s), "vk_chp - saved vk_chp-1.png");
-    EXPECT_EQ(t.next_change(11 * s), 12 * s) << "the window wakes to take it away";
-    EXPECT_EQ(t.text("vk_chp", true, 12 * s), "vk_chp - unsaved edits: close again to quit without saving");
-    EXPECT_EQ(t.text("vk_chp", false, 12 * s), "vk_chp");
-    EXPECT_EQ(t.next_change(12 * s), 0u);
+    TitledScreen t("vk_chp");
+    Title title;
+    EXPECT_EQ(title.text(t.at(10 * s), false, 10 * s), "vk_chp");
+    EXPECT_EQ(title.next_change(t.at(10 * s), 10 * s), 0u);
+    title.notice("saved vk_chp-1.png", 10 * s);
+    EXPECT_EQ(title.text(t.at(11 * s), true, 11 * s), "vk_chp - unsaved edits: close again quits without saving");
+    EXPECT_EQ(title.text(t.at(11 * s), false, 11 * s), "vk_chp - saved vk_chp-1.png");
+    EXPECT_EQ(title.next_change(t.at(11 * s), 11 * s), 12 * s) << "the window wakes to take it away";
+    EXPECT_EQ(title.text(t.at(12 * s), false, 12 * s), "vk_chp");
+    EXPECT_EQ(title.next_change(t.at(12 * s), 12 * s), 0u);
+}
+
+// The title's one rule: a held quit or close, a failure, a kept copy, a
+// save, the window's own notice, the marked name; a notice stays two
+// seconds unless a weightier one replaces it.
+TEST(WindowTitle, TheWeightiestWordsShowAndALighterNoticeWaitsItsTurn) {
+    TitledScreen t("itemtab");
+    Title title;
+    auto says = [&](uint64_t at) { return title.text(t.at(at), false, at); };
+    edits_unsaved("al_item1.dat");
+    EXPECT_EQ(says(1 * s), "* itemtab") << "an editor with unsaved edits marks its title";
+    title.notice("sound off (F9)", 1 * s);
+    t.at(1 * s);
+    notice_saved("al_item1.dat");
+    EXPECT_EQ(says(1 * s), "* itemtab - saved al_item1.dat") << "a save outweighs F9";
+    notice_not_saved("al_item1.dat", "No space left on device");
+    t.at(2 * s);
+    notice_saved("al_item1.dat");
+    EXPECT_EQ(says(2 * s), "* itemtab - al_item1.dat not saved: No space left on device")
+        << "a save told while a failure shows does not replace it";
+    EXPECT_EQ(title.next_change(t.at(2 * s), 2 * s), 3 * s);
+    t.at(3 * s);
+    notice_kept("al_item1.dat", "al_item1.dat~");
+    EXPECT_EQ(says(3 * s), "* itemtab - al_item1.dat changed elsewhere: that version kept as al_item1.dat~")
+        << "once the failure has shown its two seconds";
+    ASSERT_FALSE(quit_key("key a"));
+    EXPECT_EQ(says(3 * s), "* itemtab - unsaved edits: key a again quits without saving");
+    EXPECT_EQ(title.text(t.at(3 * s), true, 3 * s), "* itemtab - unsaved edits: close again quits without saving");
+    edits_saved("al_item1.dat");
+    EXPECT_EQ(says(5 * s + 1), "itemtab") << "a save lets the held quit go";
 }
 
 TEST(WindowTitle, ACloseIsHeldOnceWhileEditsAreUnsaved) {

@@ -1,8 +1,10 @@
 // The real window's size under a window manager, as a person uses it: its
 // first size on a screen, any size after with the picture sharp and even,
-// full screen, found as it was left at the next start; and the close that
+// full screen, found as it was left at the next start (a FIFO for its
+// settings file not waited on); and the close that
 // is held while an editor has unsaved edits.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,21 @@ TEST_F(WindowSize, ARestartFindsTheSizePlaceAndMuteItLeft) {
     ASSERT_NO_FATAL_FAILURE(third.quit(desk));
 }
 
+// A FIFO in the settings file's place held the window up until its
+// program gave up: it is no settings file, and is left as it is.
+TEST_F(WindowSize, AFifoForTheSettingsFileNeitherHoldsTheWindowUpNorIsReplaced) {
+    Desktop desk(1920, 1080, true);
+    ASSERT_TRUE(desk.ready()) << "Openbox did not take the screen";
+    std::filesystem::create_directories(dir / "config/vesk");
+    const std::filesystem::path conf = dir / "config/vesk/window.conf";
+    ASSERT_EQ(mkfifo(conf.c_str(), 0600), 0);
+    ProbeRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start(desk, dir));
+    EXPECT_EQ(size_of(desk.xc, run.win), "1280x800") << "the first size, as without settings";
+    ASSERT_NO_FATAL_FAILURE(run.quit(desk));
+    EXPECT_TRUE(std::filesystem::is_fifo(conf));
+}
+
 // Windows of the suite left at the same place (two launchers, and a third)
 // open a step right of and below each other, not one over the other.
 TEST_F(WindowSize, ASecondWindowOpensBesideTheFirstAtItsPlace) {
@@ -226,7 +243,7 @@ TEST_F(WindowSize, ASecondWindowOpensBesideTheFirstAtItsPlace) {
 
 // --- the close held while edits are unsaved -------------------------------
 
-constexpr const char* held_title = "viewer_probe - unsaved edits: close again to quit without saving";
+constexpr const char* held_title = "* viewer_probe - unsaved edits: close again quits without saving";
 
 class CloseHold : public ::testing::Test {
 protected:

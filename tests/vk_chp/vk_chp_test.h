@@ -65,10 +65,17 @@ protected:
         vk_chp::start();
     }
 
-    // Types the keys and runs the key loop until its a.
+    // Types the keys and runs the key loop until its a, and a second a when
+    // unsaved edits held the first.
     void run(const std::string& keys) {
         screen.type(keys + "a");
-        vk_chp::key_loop();
+        try {
+            vk_chp::key_loop();
+        } catch (const vk::OutOfKeys&) {
+            if (screen.device().quit_held_pid == 0) throw;
+            screen.type("a");
+            vk_chp::key_loop();
+        }
     }
 
     int px(int x, int y) const { return screen.device().page[0][y][x]; }

@@ -141,8 +141,12 @@ TEST_F(MapPicture, TmxDrawnFromItsLayersAndTilesetIsThePicture) {
     const Picture tiles = read_png(at("map4-chips.png"));
     ASSERT_EQ(tiles.width, 256);
     const std::string background = attribute(tmx, "map", "backgroundcolor");
-    EXPECT_EQ(background, "#" + attribute(tmx, "image", "trans"));
     EXPECT_EQ(background, "#00ff00") << "colour 0 of the palette: 0, 15, 0";
+    // The cells' tileset is opaque; the characters' sees through colour 0.
+    const std::size_t figures = tmx.find("name=\"c_chip_figures\"");
+    ASSERT_NE(figures, std::string::npos);
+    EXPECT_EQ(tmx.substr(0, figures).find("trans="), std::string::npos) << "the cells' tileset";
+    EXPECT_EQ(background, "#" + attribute(tmx.substr(figures), "image", "trans"));
 
     const std::vector<int> layers[] = {layer(tmx, "map"), layer(tmx, "feet"), layer(tmx, "heads")};
     for (const auto& l : layers) ASSERT_EQ(l.size(), 2500u);
@@ -151,12 +155,13 @@ TEST_F(MapPicture, TmxDrawnFromItsLayersAndTilesetIsThePicture) {
         for (int a = 0; a < 50; ++a)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    int colour = 0;  // the background
+                    int colour = -1;  // the background, which no pixel may show
                     for (const auto& l : layers) {
                         const int gid = l[b * 50 + a];
                         if (gid == 0) continue;
-                        const int t = gid - 1, c = tiles.at(t % 16 * 16 + x, t / 16 * 16 + y);
-                        if (c != 0) colour = c;
+                        const bool see_through = gid >= 257;
+                        const int t = see_through ? gid - 257 : gid - 1, c = tiles.at(t % 16 * 16 + x, t / 16 * 16 + y);
+                        if (c != 0 || !see_through) colour = c;
                     }
                     ASSERT_EQ(colour, want.at(16 * a + x, 16 * b + y)) << "cell " << a << ", " << b;
                 }
@@ -166,6 +171,7 @@ TEST_F(MapPicture, TmxDrawnFromItsLayersAndTilesetIsThePicture) {
     EXPECT_NE(tmx.find("name=\"" + utf8(u8"スライム") + "\" type=\"character\" x=\"336\" y=\"320\""),
               std::string::npos);
     EXPECT_NE(tmx.find("name=\"warp 0\" type=\"warp\" x=\"240\" y=\"256\""), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"entry\" value=\"0\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<property name=\"numbers\" value=\"15 16 1 40000 0\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<property name=\"map_cr\" value=\"0 0 0 0 0 7\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<property name=\"mono\" value=\"-5 0 0 0, 0 0 0 0"), std::string::npos);
@@ -188,6 +194,7 @@ TEST_F(MapPicture, RefusesWithNothingWritten) {
         {"map", {"map4.dat", "c_chip.c16", "colours.plt", "c_chip.c16"}, 1, "is not a PNG file"},
         {"tmx", {"map4.dat", "c_chip.c16", "colours.plt", "map4.dat"}, 1, "is not a TMX map"},
         {"tmx", {"map4.dat", "c_chip.c16", "colours.plt"}, 2, "tmx takes 4 files"},
+        {"tmx", {"map4.dat", "out.dat"}, 1, "map4.dat: is no TMX map"},
     };
     const std::string bank = read_file(at("c_chip.c16")), map = read_file(at("map4.dat"));
     for (const auto& c : cases) {
@@ -196,7 +203,7 @@ TEST_F(MapPicture, RefusesWithNothingWritten) {
         EXPECT_EQ(vkchip(c.files), c.status);
         EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(at("out.png")) || fs::exists(at("out.tmx")) || fs::exists(at("out-chips.png")) ||
-                     fs::exists(at("map4-chips.png")));
+                     fs::exists(at("map4-chips.png")) || fs::exists(at("out.dat")));
         EXPECT_EQ(read_file(at("c_chip.c16")), bank);
         EXPECT_EQ(read_file(at("map4.dat")), map);
     }
@@ -232,3 +239,131 @@ TEST_F(MapPicture, AnOutputThatIsNoFileIsRefusedByWhatItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> file_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// The golden map with what no layer shows: cells outside the bank (300 and
+// -1), warp entry 3 off the map, slot 23 holding numbers with no one
+// placed, and in slot 24 a name with the characters XML escapes.
+std::string unusual_map() {
+    std::vector<std::string> l = file_lines(read_file(golden));
+    l[0].replace(0, 5, "300 -1");  // cells (0, 0) and (1, 0): "13 10" in the golden map
+    l[137] = std::string(1, '\0') + " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22";
+    l[139] = "A&B<C>\"' 40 2 1 3 4 0 1 1 2 3 1 4 9 1 2 3 4 5 -1 -1 0 0";
+    l[140] = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ";
+    l[150] = "60 70 1 2 3";
+    return joined(l);
+}
+
+class TmxBack : public MapPicture {
+protected:
+    // The map as vkchip tmx writes it.
+    std::string out(const std::string& map_text) {
+        write_file(at("in.dat"), map_text);
+        command = "tmx";
+        EXPECT_EQ(vkchip({"in.dat", "c_chip.c16", "colours.plt", "in.tmx"}), 0) << errors;
+        return read_file(at("in.tmx"));
+    }
+    // The TMX text read back into `target`.
+    int back(const std::string& tmx_text, const std::string& target = "back.dat") {
+        write_file(at("edited.tmx"), tmx_text);
+        command = "tmx";
+        return vkchip({"edited.tmx", target});
+    }
+};
+
+}  // namespace
+
+TEST_F(TmxBack, OurExportReadsBackToTheSameBytesAlsoAfterTiledWroteIt) {
+    for (const std::string& map : {read_file(golden), unusual_map()}) {
+        const std::string tmx = out(map);
+        ASSERT_EQ(back(tmx), 0) << errors;
+        EXPECT_TRUE(vk_test::same_bytes(read_file(at("back.dat")), map));
+
+        // Tiled's own command line reads it and writes it anew.
+        const std::string tiled = "cd '" + scratch.path().string() +
+                                  "' && QT_QPA_PLATFORM=offscreen tiled --export-map tmx edited.tmx tiled.tmx "
+                                  ">tiled.log 2>&1";
+        ASSERT_EQ(std::system(tiled.c_str()), 0) << "Tiled (make test installs it): " << read_file(at("tiled.log"));
+        const std::string by_tiled = read_file(at("tiled.tmx"));
+        EXPECT_NE(by_tiled.find("tiledversion="), std::string::npos) << "written by Tiled, not copied";
+        ASSERT_EQ(back(by_tiled, "tiled.dat"), 0) << errors;
+        EXPECT_TRUE(vk_test::same_bytes(read_file(at("tiled.dat")), map));
+    }
+}
+
+TEST_F(TmxBack, AMapPaintedInTiledComesBackWithItsChanges) {
+    std::string tmx = out(read_file(golden));
+    // Cell (0, 0) painted with chip 50 (tile 50 % 16 * 16 + 50 / 16 = 35,
+    // gid 36), the hero moved from (20, 20) to (22, 21) off the grid's
+    // snap, the warp point from (15, 16) to (3, 4).
+    const std::size_t cells = tmx.find("<data encoding=\"csv\">\n") + 22;
+    tmx.replace(cells, tmx.find(',', cells) - cells, "36");
+    const std::string hero = "type=\"character\" x=\"320\" y=\"320\"", warp = "type=\"warp\" x=\"240\" y=\"256\"";
+    ASSERT_NE(tmx.find(hero), std::string::npos);
+    ASSERT_NE(tmx.find(warp), std::string::npos);
+    tmx.replace(tmx.find(hero), hero.size(), "type=\"character\" x=\"352.4\" y=\"335\"");
+    tmx.replace(tmx.find(warp), warp.size(), "type=\"warp\" x=\"48\" y=\"64\"");
+    ASSERT_EQ(back(tmx), 0) << errors;
+
+    std::vector<std::string> want = file_lines(read_file(golden));
+    want[0].replace(0, 2, "50");
+    ASSERT_TRUE(want[105].find(" 100 2 1 20 20 ") != std::string::npos) << want[105];
+    want[105].replace(want[105].find(" 100 2 1 20 20 "), 15, " 100 2 1 22 21 ");
+    want[147] = "3 4 1 -25536 0";
+    EXPECT_TRUE(vk_test::same_bytes(read_file(at("back.dat")), joined(want)));
+}
+
+// What it cannot place is refused with its name and place, nothing written.
+TEST_F(TmxBack, RefusesWhatItCannotPlaceAndWritesNothing) {
+    const std::string tmx = out(read_file(golden));
+    auto changed = [&](const std::string& from, const std::string& to) {
+        std::string t = tmx;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    const std::size_t cells = tmx.find("<data encoding=\"csv\">\n") + 22;
+    std::string outside = tmx;
+    outside.replace(cells + tmx.substr(cells).find('\n') + 1 + 4 * 0, 3, "600");  // cell (0, 1)
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {changed("name=\"c_chip\"", "name=\"forest\""), "the tileset \"forest\""},
+        {outside, "the cell (0, 1) of the layer map holds tile 600"},
+        {changed("type=\"warp\"", "type=\"chest\""), "object \"warp 0\" of the layer warps at (15, 16) is no warp"},
+        {changed("</map>", "<imagelayer id=\"9\" name=\"sky\"/>\n</map>"), "the imagelayer \"sky\""},
+        {changed("width=\"50\" height=\"50\" tilewidth", "width=\"40\" height=\"50\" tilewidth"), "40 x 50 tiles"},
+        {changed("<property name=\"slot\" value=\"7\"/>", "<property name=\"slot\" value=\"5\"/>"),
+         "slot 5 holds another character"},
+        {"<?xml version=\"1.0\"?>\n<map ", "is no XML"},
+    };
+    write_file(at("kept.dat"), read_file(golden));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(back(c.text), 1);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_NE(errors.find("nothing written"), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(at("back.dat")));
+        EXPECT_EQ(back(c.text, "kept.dat"), 1);
+        EXPECT_EQ(read_file(at("kept.dat")), read_file(golden));
+    }
+    // A target that is some other file is not replaced by a map.
+    write_file(at("notes.txt"), "my notes\n");
+    EXPECT_EQ(back(tmx, "notes.txt"), 1);
+    EXPECT_NE(errors.find("is not a map file"), std::string::npos) << errors;
+    EXPECT_EQ(read_file(at("notes.txt")), "my notes\n");
+}

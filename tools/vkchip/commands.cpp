@@ -17,6 +17,7 @@
 #include "tools/vkchip/palette.h"
 #include "tools/vkchip/sheet_import.h"
 #include "tools/vkchip/sheet_png.h"
+#include "tools/vkchip/tmx_import.h"
 
 namespace vkchip {
 
@@ -31,6 +32,7 @@ SYNOPSIS
     vkchip icon BANK PALETTE CHIPS SIZE OUT.png [--see-through COLOURS] [--grid COLOUR]
     vkchip map MAP BANK PALETTE OUT.png
     vkchip tmx MAP BANK PALETTE OUT.tmx
+    vkchip tmx IN.tmx MAP
     vkchip --help | --version
 
 DESCRIPTION
@@ -91,15 +93,27 @@ DESCRIPTION
     tmx     writes the map for the Tiled map editor: OUT.tmx, and beside it
             its tileset OUT-chips.png, the chip sheet (chip n in column
             n / 16, row n mod 16, so chip n is tile (n mod 16) x 16 + n / 16).
-            The tile layers "map", "feet" (a character's lower chip, or a
-            one-cell character's chip) and "heads" (its upper chip, on the
-            cell above) hold the chips, with colour 0 see-through as the
-            editor draws them; the object layers "characters" (name, slot,
-            the 22 numbers of the record
-            and the 20 of get, in the map file's order) and "warps" (the
-            five numbers of each warp point marked on a cell) and the map's
-            properties "map_cr" and "mono" hold the rest. For a look and
-            for other tools: nothing reads a TMX back into a map.
+            The tile layer "map" holds the cells, opaque as the editor
+            draws them (the tileset c_chip); "feet" (a character's lower
+            chip, or a one-cell character's chip) and "heads" (its upper
+            chip, on the cell above) show the characters with colour 0
+            see-through (the tileset c_chip_figures, the same sheet). The
+            object layers "characters" (name, slot, the 22 numbers of the
+            record and the 20 of get, in the map file's order) and "warps"
+            (entry and five numbers of each warp point marked on a cell)
+            and the map's properties "map_cr", "mono" and, when there are
+            any, "cells_outside_bank", "warps_off_map" and
+            "slots_not_placed" hold the rest: the whole map file.
+
+            With a TMX map first, tmx reads it back and writes MAP through
+            the safe replacement: the cells of the layer "map", each
+            character where its object stands (its record from its
+            properties), each warp point where its object stands. feet and
+            heads are drawn from the characters and not read. Another
+            tileset, a tile outside the bank, a layer or object it does not
+            know, or a map that is not 50x50 cells of 16x16 is refused,
+            named with its place, and nothing is written. Our own export
+            reads back to the same bytes, also after Tiled has saved it.
 
 LAYOUTS
     rows    ten chips to a row in number order: chip n in column n mod 10,
@@ -128,6 +142,7 @@ EXAMPLES
     vkchip icon c_chip.c16 palett.plt 100/101 48 hero.png --see-through 0
     vkchip map map0.dat c_chip.c16 palett.plt map0.png
     vkchip tmx map0.dat c_chip.c16 palett.plt map0.tmx
+    vkchip tmx map0.tmx map0.dat
 )";
 
 namespace {
@@ -182,7 +197,11 @@ Command parse(const std::vector<std::string>& args) {
     if (c.name != "export" && c.name != "import" && c.name != "palette" && !map)
         throw UsageError(c.name.empty() ? "no command given" : "unknown command " + c.name);
     const std::size_t wanted = map ? 4 : c.name == "export" ? 3 : 2;
-    if (c.files.size() != wanted) throw UsageError(c.name + " takes " + std::to_string(wanted) + " files");
+    // tmx goes both ways: a TMX map and a map file back, or the four files out.
+    if (c.name == "tmx" && c.files.size() == 2) return c;
+    if (c.files.size() != wanted)
+        throw UsageError(c.name + " takes " + std::to_string(wanted) + " files" +
+                         (c.name == "tmx" ? ", or IN.tmx MAP to read a TMX map back" : ""));
     if (c.layout && (c.name == "palette" || map)) throw UsageError("--layout is for export and import");
     if (c.palette && c.name != "import") throw UsageError("--palette is for import");
     return c;
@@ -361,6 +380,14 @@ void convert_palette(const Command& c) {
     }
 }
 
+// The direction told by the first file's kind, as palette's by the names:
+// a TMX map in, a map file out.
+void tmx_back(const Command& c) {
+    if (!is_tmx(read_file(c.files[0])))
+        fail(c.files[0], "is no TMX map; to write one: vkchip tmx MAP BANK PALETTE OUT.tmx");
+    tmx_to_map(c.files[0], c.files[1]);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -377,6 +404,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (c.name == "export") export_bank(c);
         else if (c.name == "import") import_sheet(c, err);
+        else if (c.name == "tmx" && c.files.size() == 2) tmx_back(c);
         else if (c.name == "map" || c.name == "tmx") map_command(c.name, c.files);
         else convert_palette(c);
         return 0;

@@ -11,12 +11,16 @@
 #include <iterator>
 #include <system_error>
 
-#include "mapedit/mapedit.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
+#include "rpgkit/chips.h"
+#include "rpgkit/map_draw.h"
+#include "rpgkit/map_tables.h"
 #include "tools/vkchip/palette.h"
+#include "tools/vkchip/scratch.h"
 #include "tools/vkchip/sheet_png.h"
+#include "tools/vkchip/tmx_import.h"
 
 namespace vkchip {
 
@@ -46,30 +50,6 @@ void write(const std::string& name, std::string_view contents) {
     if (const vk::Saved saved = vk::replace_file(name, contents); !saved) throw Error(saved.failure);
 }
 
-bool is_tmx(std::string_view text) { return text.starts_with("<?xml") && text.find("<map ") != text.npos; }
-
-// A private folder that is the current one while it lives: the toolkit's
-// loaders read their files by fixed names in the current folder.
-class Scratch {
-public:
-    Scratch() : home_(fs::current_path()) {
-        std::string templ = (fs::temp_directory_path() / "vkchip.XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) throw Error(std::string("no scratch folder: ") + std::strerror(errno));
-        dir_ = templ;
-        fs::current_path(dir_);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::current_path(home_, ec);
-        fs::remove_all(dir_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-private:
-    fs::path home_, dir_;
-};
-
 // The bank onto the tool's chip sheet and the map into the toolkit's
 // tables, by the loaders the editor uses.
 void load(const std::string& map_file, std::string_view bank, const std::string& bank_file) {
@@ -87,12 +67,12 @@ void load(const std::string& map_file, std::string_view bank, const std::string&
         throw Error("cannot write to the scratch folder");
     kit::image_alloc();
     kit::c_load();
-    mapedit::put(mapedit::empty_map());
-    const mapedit::MapRead read = mapedit::load_map(0);
-    if (read.how == mapedit::Reading::damaged)
+    kit::put(kit::empty_map());
+    const kit::MapRead read = kit::load_map(0);
+    if (read.how == kit::Reading::damaged)
         throw Error(map_file + ": the map breaks off after " + std::to_string(read.first_unread) + " of its " +
-                    std::to_string(mapedit::map_items) + " items");
-    if (read.how != mapedit::Reading::whole) throw Error(map_file + ": is no map file");
+                    std::to_string(kit::map_items) + " items");
+    if (read.how != kit::Reading::whole) throw Error(map_file + ": is no map file");
 }
 
 // The toolkit's map drawn a quarter at a time (400 x 400 pixels fit the
@@ -103,7 +83,7 @@ Sheet draw() {
     for (int top = 0; top < map_cells; top += quarter)
         for (int left = 0; left < map_cells; left += quarter) {
             for (int b = top; b < top + quarter; ++b)
-                for (int a = left; a < left + quarter; ++a) mapedit::masu(a, b, a - left, b - top, false);
+                for (int a = left; a < left + quarter; ++a) kit::masu(a, b, a - left, b - top, false);
             for (int y = 0; y < quarter * chip_side; ++y)
                 for (int x = 0; x < quarter * chip_side; ++x)
                     sheet.pixels[static_cast<std::size_t>(top * chip_side + y) * map_side + left * chip_side + x] =
@@ -157,7 +137,15 @@ std::string tile_layer(int id, const char* name, Gid gid) {
     return s + "</data>\n </layer>\n";
 }
 
-int gid(int chip) { return chip >= 0 && chip < kit::chip_count ? tile_of(chip) + 1 : 0; }
+int gid(int chip) { return chip >= 0 && chip < kit::chip_count ? cells_gid + tile_of(chip) : 0; }
+int figure_gid(int chip) { return chip >= 0 && chip < kit::chip_count ? figures_gid + tile_of(chip) : 0; }
+
+// A record's 22 numbers, in the map file's order.
+std::string slot_fields(const kit::data& d) {
+    std::string fields;
+    for (const int16_t* f : kit::fields(d)) fields += (fields.empty() ? "" : " ") + std::to_string(*f);
+    return fields;
+}
 
 // The chip each character shows on the cell: the feet (or a one-cell
 // character whole) on its own cell, the head on the cell above. The later
@@ -165,9 +153,9 @@ int gid(int chip) { return chip >= 0 && chip < kit::chip_count ? tile_of(chip) +
 void figures(int (&feet)[map_cells][map_cells], int (&heads)[map_cells][map_cells]) {
     for (int s = kit::first_map_slot; s < kit::slot_count; ++s) {
         const kit::data& d = kit::ch[s];
-        if (!mapedit::placed(d) || !mapedit::on_map(d.x, d.y)) continue;
-        feet[d.x][d.y] = gid(d.saiz == 1 ? d.chr : d.chr + 1);
-        if (d.saiz != 1 && d.y > 0) heads[d.x][d.y - 1] = gid(d.chr);
+        if (!kit::placed(d) || !kit::on_map(d.x, d.y)) continue;
+        feet[d.x][d.y] = figure_gid(d.saiz == 1 ? d.chr : d.chr + 1);
+        if (d.saiz != 1 && d.y > 0) heads[d.x][d.y - 1] = figure_gid(d.chr);
     }
 }
 
@@ -179,22 +167,52 @@ std::string object(int id, const std::string& name, const char* type, int a, int
 
 }  // namespace
 
-Sheet map_sheet(const std::string& map_file, std::string_view bank) {
-    load(map_file, bank, "the bank");
-    return draw();
-}
-
 std::string tmx_text(const std::string& tileset, const std::string& background) {
     std::string mono;
     for (int e = 0; e < kit::mono_count; ++e) mono += (e ? ", " : "") + numbers(kit::mono[e], 4);
+    // What the layers and objects do not show: cells whose chip is outside
+    // the bank, warp entries in use that mark no cell, and slots whose
+    // character is not placed but whose numbers are not all 0.
+    std::string odd_cells, unmarked_warps, idle_slots;
+    for (int b = 0; b < map_cells; ++b)
+        for (int a = 0; a < map_cells; ++a)
+            if (gid(kit::map[a][b]) == 0)
+                odd_cells += (odd_cells.empty() ? "" : ", ") + std::to_string(a) + " " + std::to_string(b) + " " +
+                             std::to_string(kit::map[a][b]);
+    for (int e = 0; e < kit::warp_count; ++e) {
+        const uint16_t* w = kit::warp[e];
+        if (kit::marked(e) || (w[0] | w[1] | w[2] | w[3] | w[4]) == 0) continue;
+        std::string values = std::to_string(e);
+        for (int k = 0; k < 5; ++k) values += " " + std::to_string(w[k]);
+        unmarked_warps += (unmarked_warps.empty() ? "" : ", ") + values;
+    }
+    const kit::data none{};
+    for (int slot = kit::first_map_slot; slot < kit::slot_count; ++slot) {
+        const kit::data& d = kit::ch[slot];
+        if (kit::placed(d) || (slot_fields(d) == slot_fields(none) &&
+                               numbers(d.get, kit::get_count) == numbers(none.get, kit::get_count)))
+            continue;
+        idle_slots += (idle_slots.empty() ? "" : ", ") + std::to_string(slot) + " " + slot_fields(d) + " " +
+                      numbers(d.get, kit::get_count);
+    }
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"50\" height=\"50\" "
          "tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" backgroundcolor=\"#" +
          background + "\" nextlayerid=\"6\" nextobjectid=\"%NEXT%\">\n";
     s += " <properties>\n" + property("map_cr", numbers(kit::map_cr, kit::map_cr_count), "  ") +
-         property("mono", mono, "  ") + " </properties>\n";
-    s += " <tileset firstgid=\"1\" name=\"c_chip\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" "
-         "columns=\"16\">\n  <image source=\"" +
+         property("mono", mono, "  ");
+    if (!odd_cells.empty()) s += property("cells_outside_bank", odd_cells, "  ");
+    if (!unmarked_warps.empty()) s += property("warps_off_map", unmarked_warps, "  ");
+    if (!idle_slots.empty()) s += property("slots_not_placed", idle_slots, "  ");
+    s += " </properties>\n";
+    // The cells are drawn opaque, as the editor draws them; only the
+    // characters' chips see through colour 0.
+    s += " <tileset firstgid=\"" + std::to_string(cells_gid) +
+         "\" name=\"c_chip\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n  <image source=\"" +
+         xml(tileset) + "\" width=\"256\" height=\"256\"/>\n </tileset>\n";
+    s += " <tileset firstgid=\"" + std::to_string(figures_gid) +
+         "\" name=\"c_chip_figures\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n  <image "
+         "source=\"" +
          xml(tileset) + "\" trans=\"" + background + "\" width=\"256\" height=\"256\"/>\n </tileset>\n";
     s += tile_layer(1, "map", [](int a, int b) { return gid(kit::map[a][b]); });
     int feet[map_cells][map_cells] = {}, heads[map_cells][map_cells] = {};
@@ -206,20 +224,19 @@ std::string tmx_text(const std::string& tileset, const std::string& background) 
     s += " <objectgroup id=\"4\" name=\"characters\">\n";
     for (int slot = kit::first_map_slot; slot < kit::slot_count; ++slot) {
         kit::data& d = kit::ch[slot];
-        if (!mapedit::placed(d)) continue;
-        std::string fields;
-        for (const int16_t* f : kit::fields(d)) fields += (fields.empty() ? "" : " ") + std::to_string(*f);
+        if (!kit::placed(d)) continue;
         s += object(id++, vk::sjis::to_utf8(d.name), "character", d.x, d.y,
-                    property("slot", std::to_string(slot), "    ") + property("fields", fields, "    ") +
+                    property("slot", std::to_string(slot), "    ") + property("fields", slot_fields(d), "    ") +
                         property("get", numbers(d.get, kit::get_count), "    "));
     }
     s += " </objectgroup>\n <objectgroup id=\"5\" name=\"warps\">\n";
     for (int e = 0; e < kit::warp_count; ++e) {
         const uint16_t* w = kit::warp[e];
-        if (!mapedit::marked(e)) continue;
+        if (!kit::marked(e)) continue;
         std::string values;
         for (int k = 0; k < 5; ++k) values += (k ? " " : "") + std::to_string(w[k]);
-        s += object(id++, "warp " + std::to_string(e), "warp", w[0], w[1], property("numbers", values, "    "));
+        s += object(id++, "warp " + std::to_string(e), "warp", w[0], w[1],
+                    property("entry", std::to_string(e), "    ") + property("numbers", values, "    "));
     }
     s += " </objectgroup>\n</map>\n";
     s.replace(s.find("%NEXT%"), 6, std::to_string(id));

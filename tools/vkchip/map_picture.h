@@ -13,12 +13,6 @@ namespace vkchip {
 constexpr int map_cells = 50;                    // a map is 50 x 50 cells
 constexpr int map_side = map_cells * chip_side;  // 800 pixels
 
-// The map's cells and its characters as the map editor draws them (its
-// warp marks left out), in colour numbers: 800 x 800 pixels. `bank` is a
-// bank of 256 chips. Throws Error for a map file that breaks off or
-// cannot be read.
-Sheet map_sheet(const std::string& map_file, std::string_view bank);
-
 // `vkchip map MAP BANK PALETTE OUT.png` and `vkchip tmx MAP BANK PALETTE
 // OUT.tmx` (which also writes the tileset OUT-chips.png beside it): files
 // as given on the command line. Throws Error with nothing written.
@@ -28,6 +22,10 @@ void map_command(const std::string& name, const std::vector<std::string>& files)
 // `tileset` (the chip sheet, chip n in column n / 16 and row n mod 16),
 // colour 0 of `background` ("rrggbb") see-through as in the editor.
 std::string tmx_text(const std::string& tileset, const std::string& background);
+
+// The first tile numbers (gid) of the two tilesets, both the chip sheet:
+// the cells' opaque, the characters' with colour 0 see-through.
+constexpr int cells_gid = 1, figures_gid = 257;
 
 // Chip n's tile in the tileset: Tiled counts tiles along the rows of the
 // image, the chip sheet counts chips down its columns.

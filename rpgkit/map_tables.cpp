@@ -1,12 +1,14 @@
 // One map's tables as a value, compared item by item in the file's order,
-// and a map file read back through the toolkit's m_load.
+// and a map file read back through m_load.
+#include "rpgkit/map_tables.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "mapedit/mapedit.h"
 #include "platform/files.h"
+#include "platform/language.h"
 
-namespace mapedit {
+namespace rpgkit {
 
 namespace kit = rpgkit;
 
@@ -96,16 +98,16 @@ std::string item_name(int item) {
     constexpr int cells = map_size * map_size, things = kit::mono_count * 4,
                   slot_items = 1 + kit::field_count + kit::get_count, slots = map_slots * slot_items;
     if (item < cells) {
-        std::snprintf(text, sizeof text, "マス(%d,%d)", item % map_size, item / map_size);
+        std::snprintf(text, sizeof text, _("マス(%d,%d)"), item % map_size, item / map_size);
     } else if ((item -= cells) < things) {
-        std::snprintf(text, sizeof text, "物 %d", item / 4);
+        std::snprintf(text, sizeof text, _("物 %d"), item / 4);
     } else if ((item -= things) < slots) {
-        std::snprintf(text, sizeof text, "人物 %d", first_map_slot + item / slot_items);
+        std::snprintf(text, sizeof text, _("人物 %d"), first_map_slot + item / slot_items);
     } else if ((item -= slots) < kit::map_cr_count) {
-        std::snprintf(text, sizeof text, "数 %d", item);
+        std::snprintf(text, sizeof text, _("数 %d"), item);
     } else {
         item -= kit::map_cr_count;
-        std::snprintf(text, sizeof text, "ワープ %d", item / 5);
+        std::snprintf(text, sizeof text, _("ワープ %d"), item / 5);
     }
     return text;
 }
@@ -137,4 +139,4 @@ MapRead load_map(int16_t number) {
     return {Reading::whole, map_items};
 }
 
-}  // namespace mapedit
+}  // namespace rpgkit

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "mapedit/mapedit.h"
+#include "rpgkit/map_tables.h"
 #include "tests/rpgkit/fuzz_support.h"
 
 namespace {
 
 using rpgkit_fuzz::check;
 namespace kit = rpgkit;
-namespace me = mapedit;
+namespace me = rpgkit;
 
 // Tables that are neither empty nor anything a file is likely to hold.
 me::chizu filled() {
