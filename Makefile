@@ -29,7 +29,12 @@ FORMAT_PACKAGES := clang-format
 CHECK_PACKAGES := clang-tidy
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format po
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format po web play-web
+
+# The page (make web): emscripten compiles the puzzle family into one
+# module; the page's tests and its bench run it in headless Chromium,
+# driven by puppeteer-core from npm (its own browser download skipped).
+WEB_PACKAGES := emscripten chromium nodejs $(if $(shell command -v npm),,npm)
 
 all: build
 
@@ -49,7 +54,7 @@ sanitize: setup
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 
-test: build
+test: build web web-test-tools
 	@$(MAKE) --no-print-directory setup PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset default -j $(JOBS)
 
@@ -78,8 +83,32 @@ chartab: setup
 screenshots: build
 	@tools/screenshots.sh
 
-bench: build
+bench: build web web-test-tools
 	cmake --build --preset default --target bench
+
+# build/web/: the page, its script, the module and the default data. The
+# generated sources (glyph and CP932 tables, default data, the English
+# catalogue) come from the desktop build.
+web:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(WEB_PACKAGES)"
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data catalogues
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on 127.0.0.1 and prints the address (PORT=8080).
+PORT ?= 8080
+play-web: web
+	node web/serve.js build/web $(PORT)
+
+# The page's test driver, from npm as the lock file pins it.
+.PHONY: web-test-tools
+web-test-tools: build/npm/node_modules/.installed
+build/npm/node_modules/.installed: web/tests/package.json web/tests/package-lock.json
+	@mkdir -p build/npm
+	cp web/tests/package.json web/tests/package-lock.json build/npm/
+	cd build/npm && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	touch $@
 
 # The item editor in play/rpg/, laid out from build/data/rpg/.
 .PHONY: itemtab

@@ -1,12 +1,9 @@
 #include "console.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +13,9 @@
 #include <vector>
 
 #include "item_reader.h"
-#include "process.h"
+#include "program_start.h"
 #include "screen.h"
 #include "sjis.h"
-
-extern char** environ;
 
 namespace vk {
 namespace {
@@ -404,48 +399,24 @@ void nosound() { post_event(screen(), EventKind::nosound, 0); }
 void delay(int milliseconds) { pause_ms(screen(), milliseconds); }
 
 int system(const char* command) {
-    Device& d = screen();  // made first, so the child inherits it
-    std::vector<std::string> words;
+    screen();  // made first, so the program started shares it
+    Command c{command, {}, {}};
     for (const char* p = command; *p;) {
         while (*p == ' ') ++p;
         const char* start = p;
         while (*p && *p != ' ') ++p;
-        if (p > start) words.emplace_back(start, p);
+        if (p > start) c.words.emplace_back(start, p);
     }
-    if (words.empty()) return 0;
-
-    std::string path = "/bin/sh";
-    std::vector<std::string> args = {"sh", "-c", command};
-    std::string& first = words[0];
-    if (first.size() > 4 && strcasecmp(first.c_str() + first.size() - 4, ".exe") == 0) {
-        path = program_dir() + "/" + first.substr(0, first.size() - 4);
-        args = words;
-        args[0] = path;
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // The child gets the signal that ends this program's key waits unblocked.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    sigdelset(&mask, wake_signal);
-    posix_spawnattr_setsigmask(&attr, &mask);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const bool started =
-        access(path.c_str(), X_OK) == 0 && posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ) == 0;
-    posix_spawnattr_destroy(&attr);
-    if (!started) {
+    if (c.words.empty()) return 0;
+    const std::string& first = c.words[0];
+    if (first.size() > 4 && strcasecmp(first.c_str() + first.size() - 4, ".exe") == 0)
+        c.exe = first.substr(0, first.size() - 4);
+    const std::optional<int> status = start_program(c);
+    if (!status) {
         printf("Bad command or file name\n");  // what the old command interpreter said
         return -1;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    child_ended(d);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return *status;
 }
 
 unsigned time_seed() {

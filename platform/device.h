@@ -309,8 +309,7 @@ inline void viewer_woke(Device& d) { d.viewer_asleep.store(0); }
 inline bool key_queued(const Device& d) { return d.key_head != d.key_tail; }
 // The same look without the lock: true may come a moment late, never wrongly.
 inline bool key_queued_now(Device& d) {
-    return std::atomic_ref<uint32_t>(d.key_head).load(std::memory_order_acquire) !=
-           std::atomic_ref<uint32_t>(d.key_tail).load(std::memory_order_acquire);
+    return __atomic_load_n(&d.key_head, __ATOMIC_ACQUIRE) != __atomic_load_n(&d.key_tail, __ATOMIC_ACQUIRE);
 }
 // Puts keys at the end of the queue (drivers), all at once or, when they
 // do not all fit, none; false then. A sleeping program is woken.

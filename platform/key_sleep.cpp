@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "device.h"
@@ -31,6 +32,11 @@ sigset_t block_wake_signal() {
     pthread_sigmask(SIG_BLOCK, &wake, &during);
     sigdelset(&during, wake_signal);
     return during;
+}
+
+void sleep_until(uint64_t deadline_ns) {
+    const timespec ts = timespec_of(deadline_ns);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 KeySleep::~KeySleep() {

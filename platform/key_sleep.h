@@ -19,6 +19,9 @@ namespace vk {
 // too. The mask to sleep with: the one before, the signal let through.
 sigset_t block_wake_signal();
 
+// Sleeps to `deadline_ns` on the monotonic clock, a pause no key ends.
+void sleep_until(uint64_t deadline_ns);
+
 class KeySleep {
 public:
     KeySleep() = default;

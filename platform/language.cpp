@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "process.h"
@@ -50,9 +48,16 @@ bool names_english(const char* language, const char* lc_all, const char* lc_mess
 bool Catalogue::open(const std::string& path) {
     bytes_.clear();
     count_ = 0;
-    std::ifstream in(path, std::ios::binary);
+    // Read through the C library, not iostreams, which would weigh on the
+    // browser's module by a third.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) all.append(buf, n);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    if (!read) return false;
     auto word = [&](std::size_t at, bool swap) -> std::uint32_t {
         std::uint32_t w;
         std::memcpy(&w, all.data() + at, 4);

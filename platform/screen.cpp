@@ -38,6 +38,8 @@ enum class Mode {
     offscreen,  // a tool drawing off-screen: a key read is a mistake
 };
 
+}  // namespace
+
 // Everything this process knows of its screen, reset as a whole when a
 // test or a tool brings a screen of its own.
 struct ProgramScreen {
@@ -58,6 +60,8 @@ struct ProgramScreen {
     std::function<void()> at_pause;  // a test's look at every pause (at_each_pause)
 };
 
+namespace {
+
 ProgramScreen& state() {
     static ProgramScreen ps;
     return ps;
@@ -66,8 +70,7 @@ ProgramScreen& state() {
 // Waits out the pause the program owes, on its absolute deadline.
 void pay_pause(ProgramScreen& ps) {
     if (!ps.owed_until_ns) return;
-    const timespec ts = timespec_of(ps.owed_until_ns);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+    sleep_until(ps.owed_until_ns);
     ps.owed_until_ns = 0;
 }
 
@@ -290,6 +293,23 @@ void child_ended(Device& d) {
         d.sleeper_pid = 0;
     }
     changed(d);  // the window's title names this program again
+}
+
+namespace {
+void publish_unsaved();
+}  // namespace
+
+InnerProgram::InnerProgram() : outer_(std::make_unique<ProgramScreen>(std::move(state()))) {
+    state() = ProgramScreen{};
+}
+
+InnerProgram::~InnerProgram() {
+    leave_screen();
+    state() = std::move(*outer_);
+    if (!state().dev) return;
+    child_ended(*state().dev);
+    // The caller shares the inner program's id: its own edits are told again.
+    publish_unsaved();
 }
 
 void use_screen(Device& d) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,22 @@ Device& screen_owing_pause();
 // After a child program has ended, however it ended: this program is the
 // innermost on the screen again.
 void child_ended(Device& d);
+
+// A program run inside this process rather than in one of its own (the
+// browser's program start): from its construction it has a state of the
+// screen of its own, fresh, as a new process has; its destruction leaves
+// the screen as a process's exit does and gives the caller's state back.
+struct ProgramScreen;
+class InnerProgram {
+public:
+    InnerProgram();
+    ~InnerProgram();
+    InnerProgram(const InnerProgram&) = delete;
+    InnerProgram& operator=(const InnerProgram&) = delete;
+
+private:
+    std::unique_ptr<ProgramScreen> outer_;
+};
 
 // For in-process tests: makes `d` this process's screen. A key read that
 // finds the queue empty then throws OutOfKeys instead of waiting.

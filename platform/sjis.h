@@ -10,6 +10,11 @@ namespace vk::sjis {
 // First byte of a two-byte character.
 inline bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// The bytes of the character at `i` of `s`: 2 for a lead byte with a byte
+// after it, else 1.
+inline std::size_t char_len(std::string_view s, std::size_t i) {
+    return is_lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
 
 // Conversions through iconv (CP932); a byte that does not convert becomes
 // U+FFFD going out and is dropped coming in.

@@ -8,7 +8,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 pot="${1:-$(mktemp --suffix=.pot)}"
 git ls-files 'vesk/*.cpp' 'vk_menu/*.cpp' 'vk_chp/*.cpp' 'itemtab/*.cpp' 'chartab/*.cpp' 'rpgkit/*.cpp' \
-    'mapedit/*.cpp' | sort >"$pot.files"
+    'mapedit/*.cpp' 'platform/*.cpp' 'web/*.cpp' | sort >"$pot.files"
 xgettext --from-code=UTF-8 --language=C++ --keyword=_ --keyword=N_ --sort-by-file --add-location=file \
     --package-name=vesk --msgid-bugs-address=vesk@users.noreply.github.com \
     --files-from="$pot.files" --output="$pot"

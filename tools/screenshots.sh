@@ -12,15 +12,16 @@ unset LANGUAGE LC_ALL LC_MESSAGES LANG
 mkdir -p "$top/docs/en"
 
 # shot PICTURE DATA SEED "PROGRAM [ARGS]" COMMAND...: runs PROGRAM in a fresh copy of
-# build/DATA with the seed SEED, gives it vkrun's COMMANDs, waits, and writes
-# docs/PICTURE as the window would show the screen.
+# build/DATA (an empty folder when DATA is "") with the seed SEED, gives it
+# vkrun's COMMANDs, waits, and writes docs/PICTURE as the window would show
+# the screen.
 shot() {
     local picture=$1 data=$2 seed=$3 program
     read -ra program <<<"$4"
     shift 4
     local dir="$scratch/$picture"
     mkdir -p "$dir"
-    cp -R "$top/build/$data/." "$dir/"
+    [ -z "$data" ] || cp -R "$top/build/$data/." "$dir/"
     printf '%s\n' "$@" wait "png $top/docs/$picture" |
         (cd "$dir" && "$bin/vkrun" --seed "$seed" "$bin/${program[0]}" "${program[@]:1}")
     echo "docs/$picture"
@@ -45,3 +46,6 @@ LANGUAGE=en shot en/chartab.png     data-en/rpg 1 chartab 'keys 2'
 LANGUAGE=en shot en/mapedit.png     data-en/rpg 1 mapedit 'keys 6666666666666666' 'keys 2222222222222222' 'keys c'
 LANGUAGE=en shot en/mapedit_sheet.png data-en/rpg 1 mapedit 'keys k'
 LANGUAGE=en shot en/mapedit_lists.png data-en/rpg 1 mapedit 'keys t'
+LANGUAGE=en shot en/mapedit_chooser.png data-en/rpg 1 mapedit 'keys c' 'keys {Enter}'
+LANGUAGE=en shot en/mapedit_whole.png data-en/rpg 1 mapedit 'keys 66666666666666662222222222222222' 'keys m'
+LANGUAGE=en shot en/cannot_start.png "" 1 itemtab

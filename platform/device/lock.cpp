@@ -1,15 +1,11 @@
 // The device's lock, a word in the shared file, and the signals waiters
-// sleep on: futexes, so a lock whose holder died can be taken over (a
-// pthread mutex in shared memory cannot be checked or recovered from
-// garbage).
-#include <linux/futex.h>
+// sleep on (futex_wait, futex_wake), so a lock whose holder died can be
+// taken over (a pthread mutex in shared memory cannot be checked or
+// recovered from garbage).
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 
 #include "platform/device/parts.h"
 #include "platform/process.h"
@@ -20,8 +16,6 @@ namespace {
 
 // How long a taker waits before it looks whether the holder still runs.
 constexpr uint64_t holder_check_ns = 50'000'000;
-
-uint32_t* futex_word(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w); }
 
 // The process's id, asked of the kernel once (a poll loop takes the lock a
 // thousand times a second), and again in the child of a fork.
@@ -34,21 +28,6 @@ uint32_t own_pid() {
     cached_pid.store(pid, std::memory_order_relaxed);
     return pid;
 }
-
-}  // namespace
-
-void futex_wake(std::atomic<uint32_t>& w) {
-    syscall(SYS_futex, futex_word(w), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns) {
-    const timespec ts = timespec_of(deadline_ns);
-    const long r = syscall(SYS_futex, futex_word(w), FUTEX_WAIT_BITSET, seen, deadline_ns ? &ts : nullptr, nullptr,
-                           FUTEX_BITSET_MATCH_ANY);
-    return !(r != 0 && errno == ETIMEDOUT);
-}
-
-namespace {
 
 // Whether `pid` is one of the screen's own processes, which may keep the
 // lock as long as their work takes.

@@ -1,5 +1,5 @@
-// What the device's own files share and nothing else uses: its lock word
-// and the check of a mapped screen.
+// What the device's own files share and nothing else uses: its lock word,
+// the layout of a new screen and the check of a mapped screen.
 #pragma once
 
 #include <atomic>
@@ -29,6 +29,9 @@ bool take_lock(Device& d, uint64_t deadline_ns);
 bool futex_wait(std::atomic<uint32_t>& w, uint32_t seen, uint64_t deadline_ns);
 void futex_wake(std::atomic<uint32_t>& w);
 
+// Lays out a new, zeroed device: the magic, version and size, blank text,
+// the default palette, the clock and driver it is made for.
+void init_device(Device& d, Driver driver, bool virtual_time);
 // What makes a mapped screen unusable, or nullptr.
 const char* damage(const Device& d);
 // Removes the screens in `base` whose creator is gone.

@@ -21,26 +21,10 @@ namespace vk {
 namespace {
 
 using device_parts::damage;
+using device_parts::init_device;
 using device_parts::lock_waiters;
 using device_parts::remove_stale_screens;
 using device_parts::take_lock;
-
-void init_device(Device& d, Driver driver, bool virtual_time) {
-    d.magic = device_magic;
-    d.version = device_version;
-    d.size = sizeof(Device);
-
-    d.creator_pid = getpid();
-    std::memset(d.text, ' ', sizeof d.text);
-    d.cursor_col = 1;
-    d.cursor_row = 1;
-    d.shown_col = 1;
-    d.shown_row = 1;
-    d.cursor_shown = 1;
-    set_default_palette(d);
-    d.virtual_time = virtual_time ? 1 : 0;
-    d.driver = driver;
-}
 
 std::string runtime_base() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -90,18 +74,6 @@ void disown(const std::string& file) {
 }
 
 }  // namespace
-
-// The machine's colours at power-on: 0-7 the eight digital colours (blue,
-// red and green bits) at full intensity, 8 grey, 9-15 the same at half.
-void set_default_palette(Device& d) {
-    for (int i = 0; i < palette_size; ++i) {
-        const uint8_t level = i < 8 ? 15 : 7;
-        const int bits = i == 8 ? 7 : i & 7;
-        d.palette[i][0] = (bits & 2) ? level : 0;
-        d.palette[i][1] = (bits & 4) ? level : 0;
-        d.palette[i][2] = (bits & 1) ? level : 0;
-    }
-}
 
 void at_fatal_signal(void (*hook)()) { fatal_signal_hook = hook; }
 

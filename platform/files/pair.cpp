@@ -17,6 +17,7 @@
 #include "platform/files/parts.h"
 #include "platform/notices.h"
 #include "platform/process.h"
+#include "platform/storage.h"
 
 namespace vk {
 namespace file_parts {
@@ -188,6 +189,9 @@ bool save_files(std::initializer_list<Contents> files) {
         Loaded before;  // what was there, to put back
         std::unique_ptr<Replacement> replacement;
     };
+    std::vector<std::string> names;  // those to keep in storage: the files, and the versions kept aside
+    for (const Contents& f : files) names.push_back(f.name);
+    const StorageTurn turn(names);
     std::vector<Job> jobs;
     for (const Contents& f : files) {
         const std::optional<std::string> target = link_target(f.name);
@@ -214,6 +218,7 @@ bool save_files(std::initializer_list<Contents> files) {
             tell_not_saved(aside, s.failure);
             return false;
         }
+        names.push_back(aside);
         std::fprintf(stderr,
                      "%s: %s was changed by another program since this one read or saved it; that version is kept "
                      "as %s\n",
@@ -256,12 +261,16 @@ bool save_files(std::initializer_list<Contents> files) {
         return false;
     }
     if (!record.empty() && unlink(record.c_str()) == 0) sync_folder(folder_of(record));
-    std::string names;
+    if (!keep_saved(names)) {
+        tell_not_saved(jobs[0].file.name, "cannot save " + jobs[0].file.name + ": " + std::strerror(errno));
+        return false;
+    }
+    std::string saved;
     for (const Job& j : jobs) {
         remember(j.target, true, j.file.bytes);
-        names += (names.empty() ? "" : " and ") + j.file.name;
+        saved += (saved.empty() ? "" : " and ") + j.file.name;
     }
-    notice_saved(names);
+    notice_saved(saved);
     return true;
 }
 

@@ -4,13 +4,16 @@
 // and in every other language, where the screens and the files they leave
 // are those of no language at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@ struct Journey {
     const char* folder;                // the family's part of the data set
     std::vector<const char*> removed;  // files taken away first, for the messages of their lack
     std::vector<const char*> keys;     // a screen is read after each
+    void (*change)() = nullptr;        // what else is changed in the folder first
+    const char* ends = "exited 0";
 };
 
 // `n` pages of a table ten rows a page ({Down} the next), a screen each, then `then`.
@@ -34,6 +39,30 @@ std::vector<const char*> pages(int n, std::vector<const char*> then) {
     std::vector<const char*> keys(n, "{Down}");
     keys.insert(keys.end(), then.begin(), then.end());
     return keys;
+}
+
+// The roster edited since the sample map's characters were placed: the
+// hero's hit points one more (its check number made to fit), the
+// princess's line gone, the merchant's twice, the elder's check number
+// wrong. Lines of a name and 23 numbers, the last the check.
+void roster_edited() {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(vk_test::read_file("chrpara.dat"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    auto add = [](std::string& number, int n) { number = std::to_string(std::stoi(number) + n); };
+    add(lines[0][7], 1), add(lines[0].back(), 7);  // the hit points are the 7th number
+    add(lines[13].back(), 1);
+    lines.push_back(lines[12]);
+    lines.erase(lines.begin() + 11);
+    std::string out;
+    for (const auto& words : lines) {
+        for (std::size_t w = 0; w < words.size(); ++w) out += (w ? " " : "") + words[w];
+        out += '\n';
+    }
+    vk_test::write_file("chrpara.dat", out);
 }
 
 const std::vector<Journey>& journeys() {
@@ -87,9 +116,16 @@ const std::vector<Journey>& journeys() {
                                 "6666", "222",   "w", "{Enter}", "{Enter}", "{Enter}", "{Enter}",  "w", "{Esc}",
                                 "f",    " ",     "s", "{Esc}",   "s",       "{Enter}", "n",        "l", "7{Enter}",
                                 "y",    " ",     "n", "n",       "a",       "y"}},
-        // What it says of the files it lacks.
+        // A refresh from a roster edited since, its chooser, a refresh of a new map.
+        {"mapedit", "rpg", {}, {"f", " ", "c", "{Enter}", "{Down}", "{Esc}", "n", "y", "f", " ", "a"}, roster_edited},
+        // What it says of the files it lacks, and of a roster of no one.
         {"mapedit", "rpg", {"map0.dat"}, {"a"}},
         {"mapedit", "rpg", {"chrpara.dat", "c_chip.c16"}, {"c", "{Enter}", "a"}},
+        {"mapedit", "rpg", {}, {"c", "{Enter}", "a"}, [] { vk_test::write_file("chrpara.dat", ""); }},
+        // A program that cannot start without its file: missing, a folder, no regular file.
+        {"vesk", "", {"veskchip.c16"}, {"x"}, nullptr, "exited 1"},
+        {"vesk", "", {"veskchip.c16"}, {"x"}, [] { fs::create_directory("veskchip.c16"); }, "exited 1"},
+        {"itemtab", "rpg", {"al_item2.dat"}, {"x"}, [] { mkfifo("al_item2.dat", 0600); }, "exited 1"},
     };
     return all;
 }
@@ -114,6 +150,7 @@ Outcome run(const Journey& j, const std::string& data, const std::vector<std::st
     for (const char* f : j.removed) fs::remove(here / f);
     const fs::path old = fs::current_path();
     fs::current_path(here);
+    if (j.change) j.change();
     Outcome r;
     {
         vk::RunOptions options;
@@ -171,7 +208,7 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
     std::string all;
     for (const Journey& j : journeys()) {
         const Outcome r = run(j, VK_DATA_DIR "-en", {"LANGUAGE=en"});
-        EXPECT_EQ(r.status, "exited 0") << j.program << ", last screen:\n" << r.screens.back();
+        EXPECT_EQ(r.status, j.ends) << j.program << ", last screen:\n" << r.screens.back();
         for (std::size_t s = 0; s < r.screens.size(); ++s) {
             const std::string& screen = r.screens[s];
             EXPECT_TRUE(ascii(screen)) << j.program << ", screen " << s << " holds more than ASCII:\n" << screen;
@@ -207,23 +244,15 @@ TEST(EnglishRun, EveryScreenIsPlainAsciiAndShowsTheCataloguesTexts) {
         "Char %d",
         "Nr %d",
         "Warp %d",
-        // The roster's and the map's rarer states: a damaged roster line, a
-        // character whose name the roster lacks, has twice or on a line
-        // that does not read, a record refreshed with changes, no one
-        // placed, all twenty warp entries in use, a stamp that finds no
-        // room, a roster that lost a line between the list and the placing.
-        " (bad)",
-        "line %d: %s",
-        "%s: kept",
-        "not in roster",
-        "twice in roster",
-        "its line unreadable",
-        "No one is placed",
-        "chrpara.dat holds no one",
+        // The map's rarer states: all twenty warp entries in use, a stamp
+        // that finds no room, a roster that lost a line between the list
+        // and the placing.
         "(%d,%d) warp 0-19 (none free)=",
         "Slot %d holds %s (%d,%d): none is free",
         "Stamped (%d people, %d warps); %d left out: no free slot or cell",
         "chrpara.dat has no line %d (0-%d)",
+        // A regular file its user may not read (a run as root reads it all the same).
+        "Cannot read %s (%s).",
     };
     for (std::size_t i = 1; i < c.size(); ++i) {
         const std::string text = c.text(i);
@@ -241,7 +270,7 @@ class OtherLanguage : public ::testing::TestWithParam<std::vector<std::string>> 
 TEST_P(OtherLanguage, ShowsTheJapaneseScreensAndWritesTheSameFiles) {
     for (const Journey& j : journeys()) {
         const Outcome plain = run(j, VK_DATA_DIR, {}), other = run(j, VK_DATA_DIR, GetParam());
-        EXPECT_EQ(plain.status, "exited 0") << j.program;
+        EXPECT_EQ(plain.status, j.ends) << j.program;
         EXPECT_FALSE(ascii(plain.screens.front())) << j.program << " shows Japanese";
         ASSERT_EQ(other.screens.size(), plain.screens.size()) << j.program;
         for (std::size_t s = 0; s < plain.screens.size(); ++s)
