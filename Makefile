@@ -25,9 +25,11 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 # The code's style (.clang-format) is checked by `make check-format`.
 FORMAT_PACKAGES := clang-format
+# The bug-prone and slow forms of .clang-tidy are looked for by `make check`.
+CHECK_PACKAGES := clang-tidy
 FUZZ_SEED ?= 0
 
-.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check-format format po web play-web
+.PHONY: all setup build sanitize test test-sanitize play bench fuzz fuzz-ci fuzz-build screenshots clean install uninstall deb check check-format format po web play-web
 
 # The page (make web): emscripten compiles the puzzle family into one
 # module; the page's tests and its bench run it in headless Chromium,
@@ -157,6 +159,13 @@ fuzz-build:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# clang-tidy over every file the build compiles, as the build's
+# configuration lists them (no build needed), in parallel.
+check:
+	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(CHECK_PACKAGES)"
+	cmake --preset default >/dev/null
+	tools/clang_tidy.sh $(JOBS)
 
 # Every C++ file kept in the code's style; `make format` puts them back in it.
 check-format:

@@ -138,7 +138,9 @@ void save() {
         if (placed(rpgkit::ch[s])) rpgkit::ch[s].mapb = number;
     const chizu now = take();
     rpgkit::m_save(number);
-    const std::string kept_aside = vk::last_kept();  // another program's version, kept by the save
+    // Another program's version, kept by the save; a copy, since the read
+    // back below goes through the same files layer.
+    const std::string kept_aside = vk::last_kept();  // NOLINT(performance-unnecessary-copy-initialization)
     // What was written is read back: the map counts as saved only when the
     // file holds it whole.
     const MapRead back = load_map(number);

@@ -33,7 +33,7 @@ std::string say_what_is_wrong(const std::string& file) {
         return "it is not a regular file";
     }
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    const std::string why = fd < 0 ? std::strerror(errno) : "it cannot be read";
+    std::string why = fd < 0 ? std::strerror(errno) : "it cannot be read";
     if (fd >= 0) close(fd);
     vk::printf(_("%s を読めません (%s)。"), name, why.c_str());
     return why;

@@ -99,7 +99,8 @@ inline constexpr std::string_view pair_mark = ".pair.";
 // destroyed, so a read, merge and save of files shared by several running
 // programs is done by one of them at a time. Without a lock to be had (a
 // folder that cannot be opened, or one another process keeps locked for
-// two seconds) it holds nothing and the save goes on. A process takes it
+// two seconds) it holds nothing and the save goes on. One that has to wait
+// for another holder says so on standard error first. A process takes it
 // once: a second lock of the same folder would wait out the two seconds.
 class FolderLock {
 public:

@@ -47,13 +47,14 @@ bool english();
 // The text to show for a Japanese original: its English when the language
 // is English and the catalogue has it, else the original itself. Without a
 // readable catalogue the screens stay Japanese, and standard error says so
-// once.
-const char* tr(const char* original);
+// once. Its English keeps the original's conversions, so a compiler checks
+// a printf of it against the original, as with gettext.
+__attribute__((format_arg(1))) const char* tr(const char* original);
 
 }  // namespace vk
 
 // The gettext spellings, which xgettext finds in the sources: _() looks a
 // text up where it is shown, N_() marks one kept in a table and looked up
 // later with _().
-#define _(text) ::vk::tr(text)
+#define _(text) ::vk::tr(text)  // NOLINT(bugprone-reserved-identifier): the gettext spelling
 #define N_(text) text

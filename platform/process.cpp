@@ -32,7 +32,7 @@ std::string program_dir() {
 }
 
 std::string helper_path(const std::string& name) {
-    const std::string beside = program_dir() + "/" + name;
+    std::string beside = program_dir() + "/" + name;
     if (access(beside.c_str(), X_OK) == 0) return beside;
     return program_dir() + "/../libexec/vesk/" + name;
 }

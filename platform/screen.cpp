@@ -47,16 +47,17 @@ struct ProgramScreen {
     Device* dev = nullptr;
     bool creator = false;
     Mode mode = Mode::program;
-    uint64_t last_deadline_ns = 0;  // pace of pause_ms: the deadline of the last pause
-    uint64_t owed_until_ns = 0;     // a pause not yet waited out (see pause_ms); 0 when none
-    PollPace poll_pace;             // pace of empty key polls
-    KeySleep sleep;                 // the sleep of its key waits
-    std::string typed_ahead;        // the rest of a line a formatted read left
-    std::set<std::string> unsaved;  // the files whose edits are not saved (edits.h)
-    std::deque<Input> fed;          // in-process tests: given one at a time, each when the program waits
-    int closed_status = 0;          // the program's status when its window is closed
-    bool quit_held = false;         // a quit key is held (edits.h)
-    bool quit_follows = false;      // the key just taken came while a quit key was held
+    uint64_t last_deadline_ns = 0;   // pace of pause_ms: the deadline of the last pause
+    uint64_t owed_until_ns = 0;      // a pause not yet waited out (see pause_ms); 0 when none
+    PollPace poll_pace;              // pace of empty key polls
+    KeySleep sleep;                  // the sleep of its key waits
+    std::string typed_ahead;         // the rest of a line a formatted read left
+    std::set<std::string> unsaved;   // the files whose edits are not saved (edits.h)
+    std::deque<Input> fed;           // in-process tests: given one at a time, each when the program waits
+    int closed_status = 0;           // the program's status when its window is closed
+    bool quit_held = false;          // a quit key is held (edits.h)
+    bool quit_follows = false;       // the key just taken came while a quit key was held
+    std::function<void()> at_pause;  // a test's look at every pause (at_each_pause)
 };
 
 namespace {
@@ -319,6 +320,8 @@ void use_screen(Device& d) {
     resumed(d);
 }
 
+void at_each_pause(std::function<void()> look) { state().at_pause = std::move(look); }
+
 OffScreen::OffScreen() : file_(ScreenFile::create(Driver::none, true)) {
     ProgramScreen& ps = state();
     ps = ProgramScreen{};
@@ -493,6 +496,8 @@ void pause_ms(Device& d, int ms) {
     if (ms < 0) ms = 0;
     rested(d);
     post_event(d, EventKind::delay, static_cast<uint32_t>(ms));
+    ProgramScreen& ps = state();
+    if (ps.at_pause) ps.at_pause();
     const uint64_t len = static_cast<uint64_t>(ms) * 1'000'000;
     if (d.virtual_time) {
         d.virtual_ns.fetch_add(len);
@@ -502,7 +507,6 @@ void pause_ms(Device& d, int ms) {
     }
     // Absolute deadlines: a run of short pauses keeps its total length even
     // when one wake-up comes late. A pace lost by more than a step restarts.
-    ProgramScreen& ps = state();
     pay_pause(ps);
     const uint64_t now = monotonic_ns();
     uint64_t& deadline = ps.last_deadline_ns;

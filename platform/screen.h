@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ void use_screen(Device& d);
 // the harness) gives them; so a read that first throws waiting keys away
 // still gets them.
 void feed(const std::vector<Input>& inputs);
+// For in-process tests: `look` is called at every pause on that screen,
+// with what was drawn before the pause on it, so a test reads each step of
+// an animation in turn without racing its clock.
+void at_each_pause(std::function<void()> look);
 
 // A screen no one looks at, made this process's screen while it lives: for
 // tools that draw with the services and read the result back. A key read

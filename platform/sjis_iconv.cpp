@@ -13,6 +13,7 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open fails
         if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no Shift-JIS (CP932) conversion");
     }
     ~Converter() { iconv_close(cd_); }

@@ -15,7 +15,7 @@ namespace vk {
 class StorageTurn {
 public:
     explicit StorageTurn(const std::vector<std::string>& names);
-    ~StorageTurn();
+    ~StorageTurn();  // NOLINT(performance-trivially-destructible): the web side's ends the turn
     StorageTurn(const StorageTurn&) = delete;
     StorageTurn& operator=(const StorageTurn&) = delete;
 };

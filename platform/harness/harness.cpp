@@ -99,7 +99,8 @@ std::optional<int> Harness::exit_status() {
 void Harness::end() {
     if (pid_ <= 0 || exit_status()) return;
     kill(-pid_, SIGTERM);
-    for (int i = 0; i < 100 && !exit_status(); ++i) usleep(10000);
+    for (const uint64_t limit = monotonic_ns() + 1'000'000'000; !exit_status() && monotonic_ns() < limit;)
+        usleep(10000);
     if (!exit_status()) {
         kill(-pid_, SIGKILL);
         int status = 0;

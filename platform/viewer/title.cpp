@@ -12,7 +12,7 @@ void Title::notice(const std::string& what, uint64_t now) {
 // Plain ASCII but for a file's name: SDL sets no title that the C
 // library's locale cannot spell.
 std::string Title::text(Device& d, bool held, uint64_t now) const {
-    const std::string program = marked_program(d);
+    std::string program = marked_program(d);
     if (held) return program + " - unsaved edits: close again quits without saving";
     if (const ProgramNotice& n = theirs(d); n.held || n.until_ns > now) return program + " - " + n.text;
     if (now < until_) return program + " - " + notice_;

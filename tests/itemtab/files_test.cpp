@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/stderr_to.h"
 #include "tests/itemtab/itemtab_test.h"
 #include "tests/support/save_faults.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -276,37 +278,39 @@ TEST_F(ItemFiles, TheTwoFilesHoldTogetherUnderEveryFault) {
 
 // Both files are written and read under the folder's lock, so two editors
 // at once never see or leave one's first file beside the other's second:
-// while another holds it, a save or a load waits.
+// while another holds it, a save or a load says it waits, and waits.
 TEST_F(ItemFiles, BothFilesAreSavedAndLoadedUnderTheFolderLock) {
     default_files();
     for (const bool saving : {true, false}) {
         SCOPED_TRACE(saving ? "a save" : "a load");
         const std::string before = read_file("al_item1.dat");
-        int go[2], ready[2];
+        std::filesystem::remove("told.txt");
+        int go[2];
         ASSERT_EQ(pipe(go), 0);
-        ASSERT_EQ(pipe(ready), 0);
         // Made before the lock is taken, so it does not share the lock's file.
         const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
             char c;
             (void)!read(go[0], &c, 1);
             set(0, "子の品", 41, 2, 3, 4, 5, 6);
-            (void)!write(ready[1], "x", 1);
+            const vk::StderrTo told("told.txt");
             _exit(saving ? (itemtab::write_items() ? 0 : 1) : (itemtab::i_load() ? 0 : 1));
         }
         {
             const vk::FolderLock lock("al_item1.dat");
-            char c;
             ASSERT_EQ(write(go[1], "x", 1), 1);
-            ASSERT_EQ(read(ready[0], &c, 1), 1);
-            usleep(200 * 1000);  // time enough to finish, were it not held off
-            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it did not wait for the lock";
+            EXPECT_TRUE(vk_test::eventually([] {
+                return read_file("told.txt").find("al_item1.dat waits for another program") != std::string::npos;
+            })) << "it did not wait for the lock: "
+                << read_file("told.txt");
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it went on while the lock was held";
             EXPECT_EQ(read_file("al_item1.dat"), before);
         }
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+        for (int fd : {go[0], go[1]}) close(fd);
     }
     EXPECT_EQ(read_file("al_item1.dat").substr(0, 6), "子の品");
 }

@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/stderr_to.h"
 #include "tests/itemtab/itemtab_test.h"
 #include "tests/support/no_display.h"
 #include "tests/support/save_faults.h"
 #include "tests/support/utf8.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -161,6 +163,71 @@ TEST(ItemRun, TwoEditorsSavingInOneFolderKeepTheOthersWorkAside) {
                         "or saved it; that version is kept as al_item1.dat~"),
               std::string::npos)
         << read_file("told.txt");
+}
+
+// Another program holds the folder's lock: a save says it waits and
+// writes nothing, and once the lock is let go both files are saved whole.
+TEST(ItemRun, ASaveWhileTheFolderIsLockedWaitsThenSavesBothFiles) {
+    vk_test::WorkDir folder;
+    copy_defaults();
+    const std::string one = read_file("al_item1.dat"), two = read_file("al_item2.dat");
+    {
+        const StderrTo told("told.txt");
+        vk::Harness h(VK_BIN_DIR "/itemtab");
+        h.keys(" Held{Enter}");
+        h.wait();
+        {
+            const vk::FolderLock lock("al_item1.dat");
+            h.burst("s");
+            EXPECT_TRUE(vk_test::eventually([] {
+                return read_file("told.txt").find("itemtab: al_item1.dat waits for another program") !=
+                       std::string::npos;
+            })) << read_file("told.txt");
+            EXPECT_EQ(h.status(), "running");
+            EXPECT_EQ(read_file("al_item1.dat"), one);
+            EXPECT_EQ(read_file("al_item2.dat"), two);
+        }
+        h.wait();
+        EXPECT_EQ(beeps(h.trace()), 1) << "only c_load's beep: the save did not fail";
+    }
+    EXPECT_EQ(lines(read_file("al_item1.dat"))[0].substr(0, 5), "Held ");
+    EXPECT_EQ(lines(read_file("al_item1.dat")).size(), 100u);
+    EXPECT_EQ(read_file("al_item2.dat"), two);
+}
+
+// The driver holds the device's lock (as it does for a moment whenever it
+// queues a key): the editor, about to save, waits for it, marking the lock
+// as waited for, and never takes it from its live holder however long it
+// waits; let go, the save is whole and the editor goes on.
+TEST(ItemRun, AnEditorWaitsForTheDevicesLockHeldByALiveDriver) {
+    constexpr uint32_t waited_for = 1u << 31;  // the top bit of the lock's word
+    vk_test::WorkDir folder;
+    copy_defaults();
+    const std::string one = read_file("al_item1.dat");
+    vk::Harness h(VK_BIN_DIR "/itemtab");
+    h.keys(" Held{Enter}");
+    h.wait();
+    vk::Device& d = h.device();
+    const pid_t editor = d.program_pids[0];
+    ASSERT_GT(editor, 0);
+    h.burst("s");
+    {
+        const vk::DeviceLock lock(d);
+        ASSERT_TRUE(vk_test::eventually([&] { return (d.lock.word.load() & waited_for) != 0; }))
+            << "the editor did not wait for the lock";
+        // Its look whether the holder still runs comes every so often;
+        // after several, the lock is still the driver's.
+        const long slept = vk_test::sleeps_of(editor);
+        ASSERT_GE(slept, 0);
+        EXPECT_TRUE(vk_test::eventually([&] { return vk_test::sleeps_of(editor) >= slept + 3; }));
+        EXPECT_EQ(d.lock.word.load() & ~waited_for, static_cast<uint32_t>(getpid()));
+        const std::string now = read_file("al_item1.dat");
+        EXPECT_TRUE(now == one || lines(now)[0].starts_with("Held ")) << "a file half saved";
+    }
+    h.wait();
+    EXPECT_EQ(h.status(), "waiting");
+    EXPECT_EQ(lines(read_file("al_item1.dat"))[0].substr(0, 5), "Held ");
+    EXPECT_EQ(lines(read_file("al_item1.dat")).size(), 100u);
 }
 
 }  // namespace

@@ -49,9 +49,10 @@ TEST(Cp932Table, EveryCodeToUnicodeAsIconv) {
         bytes += static_cast<char>(code & 0xFF);
         const uint16_t c = static_cast<uint16_t>(code);
         if (vk::cp932::to_unicode(c) != vk::sjis::to_unicode(c) ||
-            vk::cp932::to_utf8(bytes) != vk::sjis::to_utf8(bytes))
-            ADD_FAILURE() << "code " << hex(bytes) << "converts otherwise" << (++differ > 20 ? "" : "");
-        if (differ > 20) return;
+            vk::cp932::to_utf8(bytes) != vk::sjis::to_utf8(bytes)) {
+            ADD_FAILURE() << "code " << hex(bytes) << "converts otherwise";
+            if (++differ > 20) return;
+        }
     }
 }
 

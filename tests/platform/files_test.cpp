@@ -280,6 +280,7 @@ TEST_F(ReplaceFile, AFolderLockKeptByAnotherProcessIsNotWaitedForForEver) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t keeper = fork();
+    ASSERT_GE(keeper, 0);
     if (keeper == 0) {
         const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         (void)!flock(fd, LOCK_EX);

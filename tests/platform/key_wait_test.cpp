@@ -16,13 +16,7 @@
 
 namespace {
 
-// The times the process went to sleep so far.
-long sleeps_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string l; std::getline(in, l);)
-        if (l.starts_with("voluntary_ctxt_switches:")) return std::stol(l.substr(24));
-    return -1;
-}
+using vk_test::sleeps_of;
 
 // The process's state letter (S asleep, R running, Z ended), or 'X' when it is gone.
 char state_of(pid_t pid) {
@@ -39,29 +33,36 @@ TEST(KeyWait, AWaitingProgramSleepsUntilItsDriverEndsAndThenEnds) {
     ASSERT_EQ(pipe(to_test), 0);
     // The driver: a harness of its own process, killed outright below.
     const pid_t driver = fork();
+    ASSERT_GE(driver, 0);
     if (driver == 0) {
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        vk::RunOptions real;
-        real.real_time = true;
-        vk::Harness h(VK_BIN_DIR "/platform_probe", {}, real);
-        h.wait();
-        const pid_t program = h.device().program_pids[0];
-        (void)!write(to_test[1], &program, sizeof program);
-        pause();
+        try {
+            setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+            vk::RunOptions real;
+            real.real_time = true;
+            vk::Harness h(VK_BIN_DIR "/platform_probe", {}, real);
+            h.wait();
+            const pid_t program = h.device().program_pids[0];
+            (void)!write(to_test[1], &program, sizeof program);
+            pause();
+        } catch (...) {
+            _exit(1);  // the test sees no program
+        }
         _exit(0);
     }
     close(to_test[1]);
-    pid_t program = 0;
-    ASSERT_EQ(read(to_test[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
-    close(to_test[0]);
     struct Cleanup {  // whatever happens, nothing of the test stays behind
-        pid_t driver, program;
+        pid_t driver, program = 0;
         ~Cleanup() {
-            kill(program, SIGKILL);
+            // An id of 0 or below would signal the whole test run's group.
+            if (program > 0) kill(program, SIGKILL);
             kill(driver, SIGKILL);
             waitpid(driver, nullptr, 0);
         }
-    } cleanup{driver, program};
+    } cleanup{driver};
+    pid_t& program = cleanup.program;
+    ASSERT_EQ(read(to_test[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+    close(to_test[0]);
+    ASSERT_GT(program, 0) << "the device names no program";
 
     // Once it has lain down (it waits from before its sleep), for longer
     // than a look every so often would leave it alone.

@@ -104,7 +104,7 @@ TEST(PollPace, AQuietLoopThatDoesSomethingInTimeIsPacedAgain) {
     const uint64_t start = g.now;
     for (int p = 0; p < 1000; ++p) g.poll();
     EXPECT_EQ(g.foretold, 1) << "the 300 polls to the doing it keeps, in one wait";
-    EXPECT_NEAR(g.waits, 1 + 700 / 20, 1) << "the rest of the second in blocks of 20 ms";
+    EXPECT_NEAR(g.waits, 1 + 700.0 / 20, 1) << "the rest of the second in blocks of 20 ms";
     EXPECT_EQ(g.now - start, 1000 * ms);
 }
 

@@ -93,6 +93,7 @@ TEST_F(ScreenFiles, AProgramOnAHeaderOnlyScreenEndsWithTheReason) {
 // running processes keeps is refused with the reason.
 TEST_F(ScreenFiles, AStaleOrStrangeLockIsTakenOverAndOneTheScreensOwnProcessKeepsIsRefused) {
     const pid_t keeper = fork();
+    ASSERT_GE(keeper, 0);
     if (keeper == 0) {
         pause();
         _exit(0);
@@ -162,6 +163,7 @@ TEST_F(ScreenFiles, ALockWhoseHolderIsKilledIsTakenOverByTheOneWaitingForIt) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
     if (holder == 0) {
         vk::DeviceLock l(d);
         (void)!write(ready[1], "x", 1);

@@ -101,7 +101,7 @@ TEST(VeskPieceSets, ChangingTheSetAndBackKeepsEveryValueAndEveryHole) {
     vesk::c_vesk = 20;
     vesk::vesk_haiti(20);
     EXPECT_TRUE(std::equal(&vesk::vesk[0][0], &vesk::vesk[0][0] + 21 * 21, &before[0][0]));
-    EXPECT_EQ(g.screen.text().find_first_not_of("\n"), std::string::npos);
+    EXPECT_EQ(g.screen.text().find_first_not_of('\n'), std::string::npos);
 }
 
 TEST(VeskPut, DrawsAllFourHundredCellsOneGridCellRightOfTenAndOneDown) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/harness/harness.h"
+#include "tests/support/wait.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -160,12 +161,14 @@ TEST(VeskGame, KeysTypedAtAnyPaceOnTheRealClockAreAllActedOn) {
         pace_ms = pace_ms < 250 ? 250 : pace_ms + 5;
     }
     h.wait();
-    // A blink pass redraws the cell before it lays the cursor: look again.
+    // A blink pass redraws the cell before it lays the cursor: look until it lies.
     std::pair<int, int> at{-1, -1};
-    for (int tries = 0; tries < 1000 && at.first < 0; ++tries)
+    EXPECT_TRUE(vk_test::eventually([&] {
         for (int x = 0; x < 20; ++x)
             for (int y = 0; y < 20; ++y)
                 if (cursor_at(h.device(), x + 10, y + 1)) at = {x, y};
+        return at.first >= 0;
+    }));
     EXPECT_EQ(at, std::make_pair(0, 19));
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <thread>
 
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
@@ -54,12 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The player sees the order in which the pieces vanish: depth first, up,
-// right, down, left, the start cell second. Watched on a real-time screen
-// while the search runs, one piece every c_vesk milliseconds.
+// right, down, left, the start cell second. Read at each of the search's
+// pauses on a virtual-time screen: the one cell that shows the first frame
+// then is the piece going.
 TEST(VeskSearchOrder, AnimatesUpRightDownLeftWithTheStartCellSecond) {
     vk_test::WorkDir dir;
     dir.write("veskchip.c16", vesk_test::chip_bank());
-    vk::ScreenFile file = vk::ScreenFile::create(vk::Driver::harness, false);
+    vk::ScreenFile file = vk::ScreenFile::create(vk::Driver::harness, true);
     vk::use_screen(file.device());
     int driver = vk::DETECT, mode = 0;
     vk::initgraph(&driver, &mode, "");
@@ -72,16 +72,18 @@ TEST(VeskSearchOrder, AnimatesUpRightDownLeftWithTheStartCellSecond) {
     vesk::c_pint = 50;
     vesk::p_cnt = 0;
 
-    std::vector<std::pair<int, int>> order;
-    std::thread search([] { vesk::vk_pint(1, 2); });
-    const uint64_t give_up = vk::monotonic_ns() + 5'000'000'000u;
-    while (order.size() < cells.size() && vk::monotonic_ns() < give_up)
+    std::vector<std::vector<std::pair<int, int>>> going;  // the first-frame cells at each pause
+    vk::at_each_pause([&] {
+        std::vector<std::pair<int, int>> now;
         for (const auto& c : cells)
-            if (std::find(order.begin(), order.end(), c) == order.end() &&
-                chip_at(file.device(), c.first + 10, c.second + 1) != 50)
-                order.push_back(c);
-    search.join();
-    EXPECT_EQ(order, cells);
+            if (chip_at(file.device(), c.first + 10, c.second + 1) == 55) now.push_back(c);
+        going.push_back(now);
+    });
+    vesk::vk_pint(1, 2);
+    vk::at_each_pause(nullptr);
+    std::vector<std::vector<std::pair<int, int>>> want;
+    for (const auto& c : cells) want.push_back({c});
+    EXPECT_EQ(going, want);
     EXPECT_EQ(vesk::p_cnt, 6);
     for (const auto& c : cells)
         EXPECT_EQ(chip_at(file.device(), c.first + 10, c.second + 1), 60) << "second frame stays";

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/harness/harness.h"
+#include "platform/stderr_to.h"
 
 #include "tests/support/save_faults.h"
 #include "tests/support/utf8.h"
+#include "tests/support/wait.h"
 #include "tests/vesk/test_chips.h"
 #include "vesk/vesk.h"
 
@@ -234,6 +237,36 @@ TEST(VeskTopTen, TwoGamesEndingAtOnceBothKeepTheirEntries) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "tokuten.dat~")) << "the merge read the other's table first";
     EXPECT_EQ(text_row(first->device(), 4).substr(24, 24), " 1. Second              ")
         << "the table shown is the one saved";
+}
+
+// Another program holds the folder's lock as the game ends: the table's
+// save says it waits and writes nothing; let go, the entry is saved whole
+// and the question comes.
+TEST(VeskTopTen, AGameEndingWhileTheFolderIsLockedWaitsThenSavesItsEntry) {
+    vk_test::WorkDir dir;
+    dir.write("veskchip.c16", vesk_test::chip_bank());
+    const std::string old = file_of(std::vector<Entry>(10, Entry{-5, "Old"}));
+    dir.write("tokuten.dat", old);
+    {
+        const vk::StderrTo told("told.txt");
+        vk::Harness h(std::string(VK_BIN_DIR) + "/vesk", {}, vk::RunOptions{.seed = 1});
+        h.keys("c");  // gives up: at the name prompt
+        h.wait();
+        {
+            const vk::FolderLock lock("tokuten.dat");
+            h.burst("Late{Enter}");
+            EXPECT_TRUE(vk_test::eventually([&] {
+                return dir.read("told.txt").find("vesk: tokuten.dat waits for another program") != std::string::npos;
+            })) << dir.read("told.txt");
+            EXPECT_EQ(h.status(), "running");
+            EXPECT_EQ(dir.read("tokuten.dat"), old);
+        }
+        h.wait();
+        EXPECT_EQ(text_row(h.device(), 22), std::string(24, ' ') + "もう一度プレイしますか　ｙ／ｎ");
+    }
+    std::vector<Entry> want(10, Entry{-5, "Old"});
+    want[0] = {0, "Late"};
+    EXPECT_EQ(dir.read("tokuten.dat"), file_of(want));
 }
 
 // One score file hard-linked into two play folders: a game in A is killed

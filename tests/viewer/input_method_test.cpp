@@ -128,7 +128,7 @@ public:
     // A command of the desktop's user: the first line it printed.
     std::string command(const std::vector<std::string>& argv) {
         xtest::Process p(as_user(argv), env, scratch.path().string());
-        const std::string said = p.line(10000);
+        std::string said = p.line(10000);
         p.wait(10000);
         return said;
     }

@@ -30,7 +30,7 @@ public:
     // Starts the probe on the X server and attaches to its screen once the window is up.
     void start(std::vector<std::string> env = {}) {
         xc.bind_keysym("U3042");  // the test's あ, before the window reads the keyboard map
-        run.start(desk, dir, env);
+        run.start(desk, dir, std::move(env));
     }
 
     window_test::Desktop desk;

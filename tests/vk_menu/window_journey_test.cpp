@@ -24,13 +24,17 @@ std::size_t lit_dots(vk::xtest::XClient& xc, unsigned long w) {
     return n;
 }
 
-// The count once the window has stopped changing for a fifth of a second.
+// The count once the window shows something, and has then stopped
+// changing for a fifth of a second on the monotonic clock (the window shows
+// a program only where it rests, so its first picture is whole; the pause
+// makes sure no other follows); 0 when nothing is shown in time.
 std::size_t settled_dots(vk::xtest::XClient& xc, unsigned long w) {
-    std::size_t last = lit_dots(xc, w);
-    for (int same = 0; same < 20;) {
+    std::size_t last = 0;
+    if (!eventually([&] { return (last = lit_dots(xc, w)) > 0; })) return 0;
+    for (int64_t since = vk_test::monotonic_ms(); vk_test::monotonic_ms() - since < 200;) {
         usleep(10'000);
         const std::size_t now = lit_dots(xc, w);
-        same = now == last ? same + 1 : 0;
+        if (now != last) since = vk_test::monotonic_ms();
         last = now;
     }
     return last;
@@ -38,7 +42,7 @@ std::size_t settled_dots(vk::xtest::XClient& xc, unsigned long w) {
 
 TEST(LauncherWindow, TheWholeJourneyWithRealKeys) {
     const vk_test::ScratchDir scratch;
-    const fs::path dir = scratch.path();
+    const fs::path& dir = scratch.path();
     for (auto& f : fs::directory_iterator(VK_DATA_DIR)) fs::copy(f.path(), dir / f.path().filename());
 
     vk::xtest::Xvfb x;

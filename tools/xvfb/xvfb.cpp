@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <initializer_list>
 #include <stdexcept>
@@ -47,6 +49,23 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
     return env;
 }
 
+// A limit on the monotonic clock: a wait ends by time, however seldom a
+// busy machine lets it look.
+class Deadline {
+public:
+    explicit Deadline(int ms) : end_ms_(now_ms() + ms) {}
+    bool passed() const { return now_ms() >= end_ms_; }
+    int left_ms() const { return static_cast<int>(std::max<int64_t>(end_ms_ - now_ms(), 0)); }
+
+private:
+    static int64_t now_ms() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1'000'000;
+    }
+    int64_t end_ms_;
+};
+
 }  // namespace
 
 // Starts a server on display :n; false when it did not come up (the number
@@ -67,7 +86,7 @@ bool Xvfb::start(int n, const std::string& size) {
     if (rc != 0) throw std::runtime_error("cannot start Xvfb (Debian package xvfb)");
     // The server is ready once a client gets in, and it is ours when the
     // display's lock file names it: two tests may race for one number.
-    for (int i = 0; i < 500; ++i) {
+    for (const Deadline limit(10'000); !limit.passed();) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
         if (Display* dpy = XOpenDisplay(display_.c_str())) {
             XCloseDisplay(dpy);
@@ -131,6 +150,7 @@ Process::~Process() {
 }
 
 std::string Process::line(int timeout_ms) {
+    const Deadline limit(timeout_ms);
     for (;;) {
         if (const auto nl = pending_.find('\n'); nl != std::string::npos) {
             std::string l = pending_.substr(0, nl);
@@ -139,7 +159,7 @@ std::string Process::line(int timeout_ms) {
         }
         pollfd p{out_, POLLIN, 0};
         char buf[512];
-        if (poll(&p, 1, timeout_ms) != 1) return "";
+        if (poll(&p, 1, limit.left_ms()) != 1) return "";
         const ssize_t n = read(out_, buf, sizeof buf);
         if (n <= 0) return "";
         pending_.append(buf, static_cast<std::size_t>(n));
@@ -150,7 +170,8 @@ std::string Process::error_text(int timeout_ms) {
     std::string s;
     char buf[512];
     pollfd p{err_, POLLIN, 0};
-    for (ssize_t n; poll(&p, 1, timeout_ms) == 1 && (n = read(err_, buf, sizeof buf)) > 0;)
+    const Deadline limit(timeout_ms);
+    for (ssize_t n; poll(&p, 1, limit.left_ms()) == 1 && (n = read(err_, buf, sizeof buf)) > 0;)
         s.append(buf, static_cast<std::size_t>(n));
     return s;
 }
@@ -158,8 +179,8 @@ std::string Process::error_text(int timeout_ms) {
 int Process::wait(int timeout_ms) {
     if (status_ >= 0) return status_;
     int st = 0;
-    for (int waited = 0; waitpid(pid_, &st, WNOHANG) == 0; waited += 10) {
-        if (waited >= timeout_ms) {
+    for (const Deadline limit(timeout_ms); waitpid(pid_, &st, WNOHANG) == 0;) {
+        if (limit.passed()) {
             kill(pid_, SIGKILL);
             waitpid(pid_, &st, 0);
             break;
@@ -263,10 +284,8 @@ bool XClient::window_manager() {
     XFlush(dpy);
     XEvent e;
     bool mapped = false;
-    for (int i = 0; i < 50 && !mapped; ++i) {
-        mapped = XCheckTypedWindowEvent(dpy, w, MapNotify, &e);
-        if (!mapped) usleep(10'000);
-    }
+    for (const Deadline limit(500); !(mapped = XCheckTypedWindowEvent(dpy, w, MapNotify, &e)) && !limit.passed();)
+        usleep(10'000);
     XDestroyWindow(dpy, w);
     XSync(dpy, False);
     return mapped;
@@ -392,7 +411,7 @@ void XClient::watch_mapping() {
 std::string XClient::next_mapped_title(int timeout_ms) {
     Display* dpy = static_cast<Display*>(dpy_);
     pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-    for (int waited = 0; waited < timeout_ms;) {
+    for (const Deadline limit(timeout_ms); !limit.passed();) {
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
@@ -400,8 +419,7 @@ std::string XClient::next_mapped_title(int timeout_ms) {
             std::string t = title(e.xmap.window);  // at once, before a later title replaces it
             if (!t.empty()) return t;
         }
-        poll(&p, 1, 10);
-        waited += 10;
+        poll(&p, 1, std::min(limit.left_ms(), 10));
     }
     return "";
 }

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     iconv_t in = iconv_open("UTF-32LE", "CP932"), out = iconv_open("CP932", "UTF-32LE");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open fails
     if (in == reinterpret_cast<iconv_t>(-1) || out == reinterpret_cast<iconv_t>(-1)) {
         std::fprintf(stderr, "cp932gen: iconv has no CP932\n");
         return 1;
