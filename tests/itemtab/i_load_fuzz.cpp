@@ -3,8 +3,9 @@
 // no control byte, no character split by the cut, the spare record 200
 // untouched), must not scroll the screen with the names it shows, and a
 // save of what it loaded must load back the same, with every check number
-// fitting. And the same bytes as the damage of one line of the golden
-// files: no record but that line's may change.
+// fitting, and the page's upload check must take what was saved. And the
+// same bytes as the damage of one line of the golden files: no record but
+// that line's may change, and the upload check refuses a line that is lost.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,8 @@ void damaged_line(const uint8_t* bytes, std::size_t size) {
     const vk_fuzz::DamagedFile d =
         vk_fuzz::damage_line(one, bytes, size, vk_fuzz::word | vk_fuzz::cut | vk_fuzz::extra);
     load(d.text, two);
+    // The page's upload check takes only what the loader takes whole.
+    if (d.costs && itemtab::first_unfit_item(d.text) == -1) fault("the upload check takes a line the loader refuses");
     itemtab::aitemu fresh;
     std::memcpy(&fresh, &item[itemtab::item_count], sizeof fresh);  // the spare keeps the defaults
     for (int n = 0; n < itemtab::item_count; ++n) {
@@ -137,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     itemtab::aitemu loaded[itemtab::item_count];
     std::memcpy(loaded, item, sizeof loaded);
     if (!itemtab::write_items()) fault("the loaded table cannot be saved");
+    const int unfit = itemtab::first_unfit_item(data);
+    if (unfit < -1 || unfit >= 100) fault("the upload check names no line of the file", unfit);
+    for (const char* f : {"al_item1.dat", "al_item2.dat"})
+        if (itemtab::first_unfit_item(vk::load_file(f).bytes) != -1) fault("the upload check refuses a saved file");
     itemtab::item_defaults();
     vk::clrscr();
     if (!itemtab::i_load()) fault("the saved files cannot be loaded");
