@@ -161,10 +161,10 @@ fuzz-build:
 	cmake --build --preset fuzz -j $(JOBS)
 
 # clang-tidy over every file the build compiles, as the build's
-# configuration lists them (no build needed), in parallel.
-check:
-	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(CHECK_PACKAGES)"
-	cmake --preset default >/dev/null
+# configuration lists them, in parallel; after the build, since some of
+# them (the glyph and code page tables) are made by it.
+check: build
+	@$(MAKE) --no-print-directory setup PACKAGES="$(CHECK_PACKAGES)"
 	tools/clang_tidy.sh $(JOBS)
 
 # Every C++ file kept in the code's style; `make format` puts them back in it.

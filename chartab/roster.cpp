@@ -83,8 +83,15 @@ void roster_read(vk::ItemReader& in) {
 void chr_save() {
     gotoxy(20, 24);
     printf(_("ｓａｖｅ中"));
-    // The old file stays when the new one cannot be written.
-    if (!vk::save_file(roster_file, roster_text())) printf("\a");
+    // The old file stays when the new one cannot be written. The folder's
+    // lock makes the look for another program's version and the save one
+    // step, so two editors saving at once never lose either's roster.
+    bool saved = false;
+    {
+        const vk::FolderLock lock(roster_file);
+        saved = vk::save_file(roster_file, roster_text());
+    }
+    if (!saved) printf("\a");
     else vk::edits_saved(roster_file);
     gotoxy(20, 24);
     printf("            ");

@@ -88,6 +88,9 @@ void m_save(int16_t ban) {
     for (int16_t v : map_cr) put_number(out, v, '\n');
     for (const auto& entry : warp)
         for (int k = 0; k < 5; ++k) put_number(out, static_cast<int16_t>(entry[k]), k < 4 ? ' ' : '\n');
+    // Under the folder's lock, as the roster's save: another program's
+    // version of the map is looked for and kept in the same step as the save.
+    const vk::FolderLock lock(map_name(ban));
     if (!vk::save_file(map_name(ban), out)) vk::printf("\a");
 }
 

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 
+#include "platform/files.h"
+#include "platform/stderr_to.h"
 #include "tests/chartab/chartab_test.h"
 #include "tests/support/no_display.h"
 #include "tests/support/save_faults.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -93,6 +96,34 @@ TEST(ChartabRun, StartsOnTheDefaultDataSetAndSavesItUnchanged) {
         }
     EXPECT_TRUE(drawn) << "the hero's picture is blank";
     EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), cast));
+}
+
+// Another program holds the folder's lock: the save waits, says so, and
+// writes nothing until the lock is let go; then the roster is saved whole.
+TEST(ChartabRun, ASaveWhileTheFolderIsLockedWaitsThenSavesTheRoster) {
+    vk_test::WorkDir folder;
+    write_file("c_chip.c16", numbered_bank());
+    write_file("palett.plt", palette);
+    {
+        const vk::StderrTo told("told.txt");
+        vk::Harness h(VK_BIN_DIR "/chartab");
+        h.keys(" Held{Enter}");
+        h.wait();
+        {
+            const vk::FolderLock lock("chrpara.dat");
+            h.burst("s");
+            EXPECT_TRUE(vk_test::eventually([] {
+                return read_file("told.txt").find("chartab: chrpara.dat waits for another program") !=
+                       std::string::npos;
+            })) << read_file("told.txt");
+            EXPECT_EQ(h.status(), "running");
+            EXPECT_FALSE(std::filesystem::exists("chrpara.dat"));
+        }
+        h.wait();
+    }
+    std::string want = default_line("Held");
+    for (int n = 1; n < 100; ++n) want += default_line();
+    EXPECT_TRUE(vk_test::same_bytes(read_file("chrpara.dat"), want));
 }
 
 TEST(ChartabRun, WithoutADisplayItEndsWithTheReasonAndAFailingStatus) {

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/files.h"
+#include "platform/stderr_to.h"
 #include "rpgkit/roster_check.h"
 #include "tests/mapedit/mapedit_test.h"
 #include "tests/support/no_display.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -231,6 +234,31 @@ TEST_F(Run, ASaveOverAMapChangedElsewhereSaysWhereThatVersionIsKept) {
     type(h, "6s0{Enter}");
     EXPECT_EQ(h.row(25), utf8(u8"map0.dat に保存しました")) << "its own version since";
     EXPECT_EQ(h.title(), "mapedit - saved map0.dat");
+}
+
+// Another program holds the folder's lock: the save waits, says so, and
+// writes nothing until the lock is let go; then the map is saved whole.
+TEST_F(Run, ASaveWhileTheFolderIsLockedWaitsThenSavesTheMap) {
+    write_file("map0.dat", read_file(fixtures + "map4.dat"));
+    const std::string before = read_file("map0.dat");
+    {
+        const vk::StderrTo told("told.txt");
+        vk::Harness h(VK_BIN_DIR "/mapedit");
+        type(h, " ");
+        {
+            const vk::FolderLock lock("map0.dat");
+            h.burst("s0{Enter}");
+            EXPECT_TRUE(vk_test::eventually([] {
+                return read_file("told.txt").find("mapedit: map0.dat waits for another program") != std::string::npos;
+            })) << read_file("told.txt");
+            EXPECT_EQ(h.status(), "running");
+            EXPECT_EQ(read_file("map0.dat"), before);
+        }
+        h.wait();
+        EXPECT_EQ(h.row(25), utf8(u8"map0.dat に保存しました"));
+    }
+    EXPECT_NE(read_file("map0.dat"), before) << "the painted cell is saved";
+    EXPECT_FALSE(fs::exists("map0.dat~")) << "its own version: nothing kept aside";
 }
 
 TEST_F(Run, TheChipSheetChoosesThePenAndIsNotDrawnOn) {
