@@ -252,8 +252,8 @@ std::vector<unsigned long> window_list(Display* dpy, const char* name) {
     unsigned long n = 0, left = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 4096, False, XA_WINDOW,
-                           &type, &format, &n, &left, &data) == Success &&
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &n, &left, &data) == Success &&
         data && type == XA_WINDOW && format == 32) {
         const auto* w = reinterpret_cast<const unsigned long*>(data);  // Xlib gives 32-bit items as longs
         out.assign(w, w + n);
