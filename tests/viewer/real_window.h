@@ -99,22 +99,25 @@ struct ProbeRun {
         ASSERT_TRUE(eventually([&] { return desk.xc.focus(win); })) << "the window never took the keyboard";
     }
 
-    // Types `keys` (xdotool's names, each a key the probe reads) and waits
-    // until the probe has read them.
+    // Gives the window the keyboard, types `keys` (xdotool's names, each a
+    // key the probe reads) and waits until the probe has read them.
     void type(Desktop& desk, const std::string& keys) {
+        ASSERT_TRUE(eventually([&] { return desk.xc.focus(win); })) << "the window does not take the keyboard";
         ASSERT_EQ(xtest::xdotool(desk.x.display(), "key --delay 30 " + keys), 0);
         for (std::size_t at = 0; at != std::string::npos; at = keys.find(' ', at + 1))
             ASSERT_TRUE(program->line(5000).starts_with("key ")) << "the probe did not read all of " << keys;
     }
 
     // Ends the probe with 'q' and waits until its window program has ended
-    // (a starved X server may drop the window seconds later: the next run
-    // tells its own window from it).
+    // and its window has left the desktop (a starved X server and window
+    // manager drop it seconds later): the next window is placed clear of the
+    // windows still up, and the keyboard goes on to another only then.
     void quit(Desktop& desk) {
         ASSERT_NO_FATAL_FAILURE(type(desk, "q"));
         ASSERT_EQ(program->wait(), 0);
         ASSERT_TRUE(eventually([&] { return !viewer_running_on(screen_path); }, 20000))
             << "the window outlived the probe";
+        ASSERT_TRUE(eventually([&] { return desk.xc.gone(win); }, 20000)) << "the window stays on the desktop";
     }
 };
 

@@ -245,6 +245,23 @@ Window titled(Display* dpy, Window under, const std::string& title, pid_t pid, i
     return found;
 }
 
+// The windows the root's property `name` lists (a window manager's), or none.
+std::vector<unsigned long> window_list(Display* dpy, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &n, &left, &data) == Success &&
+        data && type == XA_WINDOW && format == 32) {
+        const auto* w = reinterpret_cast<const unsigned long*>(data);  // Xlib gives 32-bit items as longs
+        out.assign(w, w + n);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
 }  // namespace
 
 unsigned long XClient::find_window(const std::string& title, pid_t pid) {
@@ -338,7 +355,21 @@ bool XClient::focus(unsigned long window) {
     Window focused = 0;
     int revert = 0;
     XGetInputFocus(dpy, &focused, &revert);
-    return focused == window;
+    if (focused != window) return false;
+    // A window manager still busy with an earlier window (its map, or the
+    // focus it passes on when one goes) may give the keyboard elsewhere
+    // afterwards: the focus holds once it too names this window active.
+    if (XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) == None) return true;
+    const std::vector<unsigned long> active = window_list(dpy, "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 && active[0] == window;
+}
+
+bool XClient::gone(unsigned long window) {
+    Display* dpy = static_cast<Display*>(dpy_);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(dpy, window, &a)) return false;
+    const std::vector<unsigned long> managed = window_list(dpy, "_NET_CLIENT_LIST");
+    return std::find(managed.begin(), managed.end(), window) == managed.end();
 }
 
 namespace {

@@ -81,8 +81,12 @@ public:
     // size of 0) while no image of it can be had.
     std::vector<uint32_t> pixels(unsigned long window, int& width, int& height);
     // Gives the window the keyboard; false while it cannot take it yet (not
-    // mapped), so a caller tries again rather than type into nowhere.
+    // mapped, or a window manager has not yet made it the active one), so
+    // a caller tries again rather than type into nowhere.
     bool focus(unsigned long window);
+    // Whether the server has dropped the window and no window manager still
+    // lists it: a program's end reaches a starved server seconds later.
+    bool gone(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
     // Asks for a new size or place of the window, as a person dragging its
