@@ -23,6 +23,9 @@ namespace vk::window_test {
 using vk_test::eventually;
 
 inline const std::string probe = std::string(VK_BIN_DIR) + "/viewer_probe";
+// How long a window may take to open in these tests, as the programs are
+// told through VK_WINDOW_OPEN_MS (tests/viewer/CMakeLists.txt).
+inline constexpr int window_open_ms = VK_WINDOW_OPEN_MS;
 
 inline bool viewer_running_on(const std::string& screen_path) {
     for (const auto& p : std::filesystem::directory_iterator("/proc")) {
@@ -87,7 +90,7 @@ struct ProbeRun {
         env.push_back("DISPLAY=" + desk.x.display());
         env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
         program = std::make_unique<xtest::Process>(std::vector<std::string>{probe}, env, dir.string());
-        const std::string first = program->line();
+        const std::string first = program->line(window_open_ms);
         ASSERT_TRUE(first.starts_with("screen ")) << "probe said \"" << first << "\": " << program->error_text();
         screen_path = first.substr(7);
         screen = std::make_unique<ScreenFile>(ScreenFile::attach(screen_path));

@@ -34,7 +34,7 @@ protected:
     }
     // Waits for the window to be titled `title`, and gives it the keyboard.
     ::testing::AssertionResult titled(const std::string& title) {
-        if (!eventually([&] { return (win = desk.xc.find_window(title)) != 0; }, 20000))
+        if (!eventually([&] { return (win = desk.xc.find_window(title)) != 0; }, window_open_ms))
             return ::testing::AssertionFailure() << "no window titled \"" << title << "\""
                                                  << (run->running() ? "" : "; it ended: " + run->error_text(100));
         if (!eventually([&] { return desk.xc.focus(win); })) return ::testing::AssertionFailure() << "no focus";

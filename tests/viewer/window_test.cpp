@@ -21,6 +21,7 @@ namespace {
 
 using window_test::probe;
 using window_test::viewer_running_on;
+using window_test::window_open_ms;
 
 using vk_test::eventually;
 using window_test::frame_difference;
@@ -134,7 +135,7 @@ std::vector<float> beep_and_end(RealWindow& t) {
                                                                   "SDL_DISKAUDIOFILE=" + sound.string(),
                                                                   "XDG_CONFIG_HOME=" + (t.dir / "config").string()},
                                          t.dir.string());
-    const std::string said = t.program->line();
+    const std::string said = t.program->line(window_open_ms);
     EXPECT_TRUE(said.starts_with("screen ")) << said;
     t.screen_path = said.substr(std::min<std::size_t>(7, said.size()));
     EXPECT_TRUE(eventually([&] { return (t.win = t.xc.find_window("viewer_probe")) != 0; }));
