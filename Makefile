@@ -86,13 +86,15 @@ screenshots: build
 bench: build web web-test-tools
 	cmake --build --preset default --target bench
 
-# build/web/: the page, its script, the module and the default data. The
+# build/web/: the page, its script, the modules and the default data. The
 # generated sources (glyph and CP932 tables, default data, the English
-# catalogue) come from the desktop build.
+# catalogue) come from the desktop build; the sources of the libraries the
+# page's vkchip links, from Debian's source packages (build/web-sources).
 web:
 	@$(MAKE) --no-print-directory setup PACKAGES="$(PACKAGES) $(WEB_PACKAGES)"
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target glyphs cp932_table default_data default_data_en item_data chartab_cast map_data catalogues
+	tools/web_sources.sh build/web-sources
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 

@@ -41,8 +41,6 @@ void enter_data_folder(const About& a) {
 
 }  // namespace
 
-std::string version_line(const std::string& name) { return name + " (Vesk) " VK_VERSION; }
-
 int program_main(int argc, char** argv, const About& about, int (*program)()) {
     bool help = false, version = false, data = false;
     for (int i = 1; i < argc; ++i) {

@@ -116,7 +116,8 @@ std::vector<uint8_t> icon_pixels(const Sheet& sheet, Layout layout, int chips, c
             for (int y = 0; y < chip_side; ++y)
                 for (int x = 0; x < chip_side; ++x) {
                     const int colour = sheet.at(cell.x + x, cell.y + y);
-                    if (std::ranges::find(plan.see_through, colour) != plan.see_through.end()) continue;
+                    if (std::find(plan.see_through.begin(), plan.see_through.end(), colour) != plan.see_through.end())
+                        continue;
                     const int px = (left + static_cast<int>(c) * chip_side + x) * k;
                     const int py = (top + static_cast<int>(r) * chip_side + y) * k;
                     for (int dy = 0; dy < k; ++dy)

@@ -264,12 +264,17 @@ void read_tmx(std::string_view text) {
     if (std::string(map.attribute("orientation").value()) != "orthogonal" ||
         map.attribute("width").as_int() != map_cells || map.attribute("height").as_int() != map_cells ||
         map.attribute("tilewidth").as_int() != chip_side || map.attribute("tileheight").as_int() != chip_side ||
-        map.attribute("infinite").as_int() != 0)
-        throw Error(std::string("is a map of ") + map.attribute("width").value() + " x " +
-                    map.attribute("height").value() + " tiles of " + map.attribute("tilewidth").value() + " x " +
-                    map.attribute("tileheight").value() +
+        map.attribute("infinite").as_int() != 0) {
+        // A size the map does not give shows as "?".
+        const auto given = [&map](const char* name) {
+            const pugi::xml_attribute a = map.attribute(name);
+            return std::string(a ? a.value() : "?");
+        };
+        throw Error("is a map of " + given("width") + " x " + given("height") + " tiles of " + given("tilewidth") +
+                    " x " + given("tileheight") +
                     " pixels; a map of the family is 50 x 50 of 16 x 16, "
                     "orthogonal and not infinite");
+    }
     check_tilesets(map);
     const Properties props = properties(map);
 

@@ -28,7 +28,7 @@
   const families = {
     puzzle: { module: 'puzzle.js', factory: 'Puzzle', programs: ['vk_menu', 'vesk', 'vk_chp'] },
     rpg: { module: 'rpg.js', factory: 'Rpg', programs: ['chooser', 'itemtab', 'chartab', 'mapedit'], english: 'data/rpg/en',
-      pairs: [['al_item1.dat', 'al_item2.dat']] },
+      pairs: [['al_item1.dat', 'al_item2.dat']], maps: true },
   };
   if (!link.program) link.program = 'chooser';
   const family = Object.keys(families).find((f) => families[f].programs.includes(link.program)) || 'puzzle';
@@ -498,14 +498,62 @@
     a.textContent = name;
     return a;
   }
+  function download(a) {
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
   async function listFiles() {
     const files = await store.all();
     document.getElementById('file-list').replaceChildren(...files.map(([name, bytes]) => {
       const li = document.createElement('li');
       li.append(offer(name, bytes), ` (${bytes.length} bytes)`);
+      if (families[family].maps && mapName.test(name)) {
+        for (const [kind, label] of [['map', 'picture (PNG)'], ['tmx', 'for Tiled (TMX)']]) {
+          const b = document.createElement('button');
+          b.textContent = label;
+          b.dataset.map = name;
+          b.dataset.kind = kind;
+          b.addEventListener('click', () => exportMap(name, kind));
+          li.append(' ', b);
+        }
+      }
       return li;
     }));
     return files;
+  }
+
+  // --- the maps as pictures and as maps of Tiled: vkchip, as on the desktop ---
+  // Its module is fetched when first asked for; each command runs in an
+  // instance of its own, as a new process would, on copies of the files.
+  const mapName = /^map\d+\.dat$/;
+  let vkchipLoaded = null;
+  async function vkchip(args, files) {
+    vkchipLoaded ||= script('vkchip.js');
+    await vkchipLoaded;
+    const said = [];
+    const V = await window.Vkchip({ print: () => {}, printErr: (line) => said.push(line), locateFile: (f) => f });
+    V.FS.mkdir('/work');
+    V.FS.chdir('/work');
+    for (const [name, bytes] of files) V.FS.writeFile(name, bytes);
+    const status = V.callMain(args);
+    return { status, said: said.map((line) => line.replace(/^vkchip: /, '')), out: (name) => V.FS.readFile('/work/' + name) };
+  }
+  // The map as last saved, drawn with the stored chips and colours: a PNG,
+  // or a zip of the TMX and its tileset beside it.
+  async function exportMap(name, kind) {
+    const stem = name.slice(0, -4), out = `${stem}.${kind === 'map' ? 'png' : 'tmx'}`;
+    message.textContent = `Making ${out}…`;
+    const files = new Map(await store.all());
+    const inputs = [name, 'c_chip.c16', 'palett.plt'].filter((n) => files.has(n)).map((n) => [n, files.get(n)]);
+    const r = await vkchip([kind, name, 'c_chip.c16', 'palett.plt', out], inputs);
+    if (r.status !== 0) {
+      message.textContent = `${out} was not made: ${r.said.join(' ')}`;
+      return;
+    }
+    const a = kind === 'map' ? offer(out, r.out(out))
+      : offer(`${stem}-tiled.zip`, zip([[out, r.out(out)], [`${stem}-chips.png`, r.out(`${stem}-chips.png`)]]));
+    download(a);
+    message.textContent = `Made ${a.download}.`;
   }
   panel.addEventListener('toggle', () => { if (panel.open) listFiles(); });
   // The two settings of the picture, kept for every visit.
@@ -519,9 +567,7 @@
     });
   }
   document.getElementById('download-all').addEventListener('click', async () => {
-    const a = offer(`vesk-${family}-files.zip`, zip(await store.all()));
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+    download(offer(`vesk-${family}-files.zip`, zip(await store.all())));
   });
 
   // Uploads: every file is read by the family's own loader first; one it
@@ -537,17 +583,32 @@
         refused.push(`${f.name}: not one of the files this family keeps`);
         continue;
       }
-      const bytes = new Uint8Array(await f.arrayBuffer());
+      let name = f.name, bytes = new Uint8Array(await f.arrayBuffer());
+      // A map of Tiled comes in as the map it names, read as vkchip reads it.
+      if (families[family].maps && /^map\d+\.tmx$/.test(f.name)) {
+        name = f.name.replace(/tmx$/, 'dat');
+        const r = await vkchip(['tmx', f.name, name], [[f.name, bytes]]);
+        if (r.status !== 0) {
+          const said = r.said.join('; ');
+          refused.push(said.startsWith(f.name + ':') ? said : `${f.name}: ${said}`);  // vkchip names the file itself
+          continue;
+        }
+        bytes = r.out(name);
+      }
+      if (files.some(([n]) => n === name)) {
+        refused.push(`${f.name}: another of the files gives ${name} too; upload one of them`);
+        continue;
+      }
       const dir = '/check-' + files.length;
       if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
-      M.FS.writeFile(dir + '/' + f.name, bytes);
+      M.FS.writeFile(dir + '/' + name, bytes);
       checkErrors = [];
-      const why = M.UTF8ToString(call(M._vk_web_check, f.name, dir));
+      const why = M.UTF8ToString(call(M._vk_web_check, name, dir));
       const said = checkErrors;
       checkErrors = null;
-      M.FS.unlink(dir + '/' + f.name);
+      M.FS.unlink(dir + '/' + name);
       if (why) refused.push(`${f.name}: ${[why, ...said].join('; ')}`);
-      else files.push([f.name, bytes]);
+      else files.push([name, bytes]);
     }
     // Files saved together are uploaded together, and stored in one transaction.
     for (const pair of families[family].pairs || []) {
@@ -564,18 +625,21 @@
   });
 
   // --- start ---------------------------------------------------------------------
+  function script(src) {
+    return new Promise((loaded, failed) => {
+      const tag = document.createElement('script');
+      tag.src = src;
+      tag.onload = loaded;
+      tag.onerror = () => failed(new Error(`${src} did not load`));
+      document.head.append(tag);
+    });
+  }
   async function start() {
     // The folder's files and the family's module's script, both at once.
     // A family whose defaults hold names has a set in English too, laid out
     // on a first visit in English as the desktop lays out its data folder.
     const defaults = (link.lang === 'en' && families[family].english) || `data/${family}`;
-    const [files] = await Promise.all([store.layOut(defaults), new Promise((loaded, failed) => {
-      const script = document.createElement('script');
-      script.src = families[family].module;
-      script.onload = loaded;
-      script.onerror = () => failed(new Error(`${families[family].module} did not load`));
-      document.head.append(script);
-    })]);
+    const [files] = await Promise.all([store.layOut(defaults), script(families[family].module)]);
     M = await window[families[family].factory]({
       vkSleep,
       vkStorageTurn: (names) => store.turn(names, M, folder, tabWaits),

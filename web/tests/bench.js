@@ -1,5 +1,5 @@
 // make bench, the page's part: its size and the first screen after
-// navigation for each family,
+// navigation for each family, the map editor's first export,
 // the main thread's busy time while the menu and the game's board wait, and
 // key to changed canvas. Measured in headless Chromium on 127.0.0.1.
 'use strict';
@@ -36,6 +36,36 @@ function pageSize(family, data) {
   return `${(bytes / 1e3).toFixed(0)} kB, ${(gz / 1e3).toFixed(0)} kB gzipped (targets 1000 kB, 450 kB)`;
 }
 
+// The module a page fetches only when a map is first exported or a TMX uploaded.
+function vkchipSize() {
+  const [bytes, gz] = ['vkchip.js', 'vkchip.wasm'].map((f) => fs.readFileSync(path.join(s.webDir, f)))
+    .reduce(([n, g], b) => [n + b.length, g + zlib.gzipSync(b, { level: 9 }).length], [0, 0]);
+  return `${(bytes / 1e3).toFixed(0)} kB, ${(gz / 1e3).toFixed(0)} kB gzipped`;
+}
+
+// The median time from a click on the map's "picture (PNG)" to the picture
+// made, each the first in its visit (vkchip's module fetched and compiled).
+async function firstExport(b, url) {
+  const times = [];
+  for (let i = 0; i < 7; i++) {
+    const context = await b.browser.createIncognitoBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${url}index.html?program=mapedit&lang=ja`);
+    await s.until(page, () => window.vesk && window.vesk.waits, 'the map editor');
+    await page.click('#files summary');
+    await s.until(page, () => document.querySelector('#file-list button[data-kind="map"]'), 'the export offered');
+    times.push(await page.evaluate(() => new Promise((done) => {
+      const m = document.getElementById('file-message');
+      const t0 = performance.now();
+      new MutationObserver(() => { if (m.textContent.startsWith('Made')) done(performance.now() - t0); })
+        .observe(m, { childList: true, characterData: true, subtree: true });
+      document.querySelector('#file-list button[data-kind="map"]').click();
+    })));
+    await context.close();
+  }
+  return `median ${median(times).toFixed(0)} ms of ${times.length}`;
+}
+
 // The median time from navigation to the first drawn screen of `program`, each a first visit.
 async function firstScreen(b, url, program) {
   const firsts = [];
@@ -53,6 +83,7 @@ async function firstScreen(b, url, program) {
 async function main() {
   console.log(`web page size: ${pageSize('puzzle', s.puzzleData)}`);
   console.log(`web page size, the RPG family: ${pageSize('rpg', s.rpgData)}`);
+  console.log(`web vkchip module, fetched at a map's first export or TMX upload: ${vkchipSize()}`);
 
   const { server, url } = await s.serve(s.webDir);
   const b = await launch();
@@ -61,6 +92,7 @@ async function main() {
     for (const program of ['itemtab', 'chartab', 'mapedit']) {
       console.log(`web first screen after navigation, ${program}: ${await firstScreen(b, url, program)}`);
     }
+    console.log(`web a map's first picture, click to made: ${await firstExport(b, url)}`);
 
     const page = await b.browser.newPage();
     await page.goto(`${url}index.html?program=vk_menu&seed=7&lang=ja`);

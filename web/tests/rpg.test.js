@@ -7,6 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { launch } = require('./browser.js');
 const s = require('./support.js');
 
@@ -330,5 +331,87 @@ test('uploads are read by the family\'s loaders first: the item files only as a 
   } finally {
     await context.close();
     for (const d of [dir, desk.dir, map.dir]) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
+
+// vkchip of the desktop, in `dir`: its status and what it said.
+function vkchip(dir, ...args) {
+  try {
+    execFileSync(path.join(s.build, 'bin', 'vkchip'), args, { cwd: dir, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return { status: 0, said: '' };
+  } catch (e) {
+    return { status: e.status, said: e.stderr };
+  }
+}
+
+// Waits until every name is a whole download in `dir`.
+async function downloaded(dir, names) {
+  const end = performance.now() + 20000;
+  while (!names.every((n) => fs.existsSync(path.join(dir, n)))) {
+    assert.ok(performance.now() < end, `downloads in ${dir}: ${fs.readdirSync(dir)}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+test('a map goes out as vkchip draws it and writes it for Tiled, and a map of Tiled comes back as vkchip reads it', async () => {
+  const desk = s.vkrunPng('mapedit', 1, '9 6 6 2c{Enter}{Enter}s{Enter}');  // painted, a character placed, saved
+  const got = fs.mkdtempSync(path.join(require('os').tmpdir(), 'vesk-rpg-maps-'));
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const { page, errors } = await open(context, 'mapedit', '9 6 6 2c{Enter}{Enter}s{Enter}');
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: got, browserContextId: context.id });
+    await page.click('#files summary');
+    await s.until(page, () => document.querySelectorAll('#file-list button[data-map="map0.dat"]').length === 2, 'the map\'s two exports offered');
+    const message = () => page.$eval('#file-message', (m) => m.textContent);
+    for (const kind of ['map', 'tmx']) {
+      await page.click(`#file-list button[data-map="map0.dat"][data-kind="${kind}"]`);
+      await s.until(page, () => document.getElementById('file-message').textContent.startsWith('Made'), `the ${kind} export made`);
+    }
+    await downloaded(got, ['map0.png', 'map0-tiled.zip']);
+    // The desktop's vkchip over the same saved files writes the same bytes.
+    assert.strictEqual(vkchip(desk.dir, 'map', 'map0.dat', 'c_chip.c16', 'palett.plt', 'map0.png').status, 0);
+    assert.strictEqual(vkchip(desk.dir, 'tmx', 'map0.dat', 'c_chip.c16', 'palett.plt', 'map0.tmx').status, 0);
+    assert.deepStrictEqual(fs.readFileSync(path.join(got, 'map0.png')), fs.readFileSync(path.join(desk.dir, 'map0.png')), 'map0.png');
+    const zipped = JSON.parse(execFileSync('python3', ['-c',
+      'import json,sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); z.testzip(); print(json.dumps({n: list(z.read(n)) for n in z.namelist()}))',
+      path.join(got, 'map0-tiled.zip')], { encoding: 'utf8' }));
+    assert.deepStrictEqual(Object.keys(zipped).sort(), ['map0-chips.png', 'map0.tmx']);
+    for (const n of ['map0.tmx', 'map0-chips.png']) assert.deepStrictEqual(Buffer.from(zipped[n]), fs.readFileSync(path.join(desk.dir, n)), n);
+
+    // Back: a TMX changed as Tiled would change it (a cell painted) becomes
+    // the map the desktop's vkchip reads from it; a broken one replaces nothing.
+    const tmx = fs.readFileSync(path.join(desk.dir, 'map0.tmx'), 'utf8');
+    const changed = tmx.replace(/(<data encoding="csv">\n)(\d+)/, (m, head, first) => head + (Number(first) === 1 ? 2 : 1));
+    assert.notStrictEqual(changed, tmx);
+    fs.writeFileSync(path.join(got, 'map7.tmx'), changed);
+    fs.writeFileSync(path.join(got, 'map8.tmx'), changed.replace('width="50" height="50" tilewidth', 'width="40" height="50" tilewidth'));
+    assert.strictEqual(vkchip(got, 'tmx', 'map7.tmx', 'map7.dat').status, 0);
+    const refusal = vkchip(got, 'tmx', 'map8.tmx', 'map8.dat');
+    assert.notStrictEqual(refusal.status, 0);
+    const input = await page.$('#upload');
+    await page.evaluate(() => { document.getElementById('file-message').textContent = ''; });
+    await input.uploadFile(path.join(got, 'map8.tmx'), path.join(got, 'map7.tmx'));
+    await s.until(page, () => document.getElementById('file-message').textContent.startsWith('Nothing'), 'the broken map refused');
+    const said = await message();
+    const words = refusal.said.trim().replace(/^vkchip: /, '');
+    assert.match(words, /^map8\.tmx: is a map of 40 x 50 tiles/);
+    assert.ok(said.includes(` ${words}`), `${said} / ${refusal.said}`);
+    assert.strictEqual(await s.stored(page, 'map7.dat'), null);
+    await page.evaluate(() => { document.getElementById('file-message').textContent = ''; });
+    await input.uploadFile(path.join(got, 'map7.tmx'));
+    await s.until(page, () => document.getElementById('file-message').textContent.startsWith('Replaced'), 'the map taken');
+    assert.strictEqual(await message(), 'Replaced: map7.dat.');
+    assert.deepStrictEqual(await s.stored(page, 'map7.dat'), fs.readFileSync(path.join(got, 'map7.dat')));
+    // A map and a TMX of the same number together: one of them, not both.
+    fs.copyFileSync(path.join(desk.dir, 'map0.dat'), path.join(got, 'map7.dat'));
+    await page.evaluate(() => { document.getElementById('file-message').textContent = ''; });
+    await input.uploadFile(path.join(got, 'map7.dat'), path.join(got, 'map7.tmx'));
+    await s.until(page, () => document.getElementById('file-message').textContent.startsWith('Nothing'), 'the two of one map refused');
+    assert.match(await message(), /map7\.tmx: another of the files gives map7\.dat too/);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+    for (const d of [got, desk.dir]) fs.rmSync(d, { recursive: true, force: true });
   }
 });
