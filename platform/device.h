@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "keycodes.h"
 #include "mouse.h"
@@ -213,8 +215,15 @@ public:
     // stranger holds after two seconds).
     static ScreenFile attach(const std::string& path, int lock_wait_ms = 2000);
 
-    ScreenFile(ScreenFile&& other) noexcept;
-    ScreenFile& operator=(ScreenFile&& other) noexcept;
+    ScreenFile(ScreenFile&& o) noexcept
+        : dev_(std::exchange(o.dev_, nullptr)), path_(std::move(o.path_)), owner_(std::exchange(o.owner_, false)) {}
+    ScreenFile& operator=(ScreenFile&& o) noexcept {
+        if (this != &o) {
+            this->~ScreenFile();
+            new (this) ScreenFile(std::move(o));
+        }
+        return *this;
+    }
     ScreenFile(const ScreenFile&) = delete;
     ScreenFile& operator=(const ScreenFile&) = delete;
     ~ScreenFile();

@@ -142,19 +142,6 @@ ScreenFile ScreenFile::attach(const std::string& path, int lock_wait_ms) {
     return ScreenFile(d, path, false);
 }
 
-ScreenFile::ScreenFile(ScreenFile&& o) noexcept : dev_(o.dev_), path_(std::move(o.path_)), owner_(o.owner_) {
-    o.dev_ = nullptr;
-    o.owner_ = false;
-}
-
-ScreenFile& ScreenFile::operator=(ScreenFile&& o) noexcept {
-    if (this != &o) {
-        this->~ScreenFile();
-        new (this) ScreenFile(std::move(o));
-    }
-    return *this;
-}
-
 ScreenFile::~ScreenFile() {
     if (!dev_) return;
     if (owner_) remove();

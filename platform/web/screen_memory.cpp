@@ -1,6 +1,5 @@
 // The browser's screen: plain memory in the module, made once by the page
 // and shared by every program it runs, as the one screen of the machine.
-#include <new>
 #include <stdexcept>
 
 #include "platform/device/parts.h"
@@ -24,19 +23,6 @@ ScreenFile ScreenFile::create(Driver driver, bool virtual_time) {
 ScreenFile ScreenFile::attach(const std::string&, int) {
     if (!the_screen) throw std::runtime_error("the page has no screen yet");
     return ScreenFile(the_screen, "page", false);
-}
-
-ScreenFile::ScreenFile(ScreenFile&& o) noexcept : dev_(o.dev_), path_(std::move(o.path_)), owner_(o.owner_) {
-    o.dev_ = nullptr;
-    o.owner_ = false;
-}
-
-ScreenFile& ScreenFile::operator=(ScreenFile&& o) noexcept {
-    if (this != &o) {
-        this->~ScreenFile();
-        new (this) ScreenFile(std::move(o));
-    }
-    return *this;
 }
 
 // The screen lives as long as the page: programs come and go on it.
