@@ -527,11 +527,18 @@
   // instance of its own, as a new process would, on copies of the files.
   const mapName = /^map\d+\.dat$/;
   let vkchipLoaded = null;
+  // Its status and what it said; a module that did not load says so, and the next use fetches it again.
   async function vkchip(args, files) {
     vkchipLoaded ||= script('vkchip.js');
-    await vkchipLoaded;
     const said = [];
-    const V = await window.Vkchip({ print: () => {}, printErr: (line) => said.push(line), locateFile: (f) => f });
+    let V;
+    try {
+      await vkchipLoaded;
+      V = await window.Vkchip({ print: () => {}, printErr: (line) => said.push(line), locateFile: (f) => f });
+    } catch (e) {
+      vkchipLoaded = null;
+      return { status: -1, said: [`vkchip did not load (${e.message || e})`] };
+    }
     V.FS.mkdir('/work');
     V.FS.chdir('/work');
     for (const [name, bytes] of files) V.FS.writeFile(name, bytes);

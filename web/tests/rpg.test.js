@@ -415,3 +415,25 @@ test('a map goes out as vkchip draws it and writes it for Tiled, and a map of Ti
     for (const d of [got, desk.dir]) fs.rmSync(d, { recursive: true, force: true });
   }
 });
+
+test('a vkchip that cannot be fetched is said, and the next export fetches it again', async () => {
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const { page } = await open(context, 'mapedit', '');
+    await page.setRequestInterception(true);
+    let offline = true;
+    page.on('request', (r) => (offline && r.url().endsWith('/vkchip.wasm') ? r.abort() : r.continue()));
+    await page.click('#files summary');
+    await s.until(page, () => document.querySelector('#file-list button[data-kind="map"]'), 'the export offered');
+    const exported = async (outcome) => {
+      await page.click('#file-list button[data-kind="map"]');
+      await s.until(page, (o) => document.getElementById('file-message').textContent.startsWith(o), outcome, 20000, outcome);
+      return page.$eval('#file-message', (m) => m.textContent);
+    };
+    assert.match(await exported('map0.png was not made'), /vkchip did not load/);
+    offline = false;
+    assert.strictEqual(await exported('Made'), 'Made map0.png.');
+  } finally {
+    await context.close();
+  }
+});
