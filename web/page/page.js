@@ -542,7 +542,13 @@
     V.FS.mkdir('/work');
     V.FS.chdir('/work');
     for (const [name, bytes] of files) V.FS.writeFile(name, bytes);
-    const status = V.callMain(args);
+    let status;
+    try {
+      status = V.callMain(args);
+    } catch (e) {  // a fault in the module, as a process that crashed
+      status = -1;
+      said.push(`vkchip stopped (${e.message || e})`);
+    }
     return { status, said: said.map((line) => line.replace(/^vkchip: /, '')), out: (name) => V.FS.readFile('/work/' + name) };
   }
   // The map as last saved, drawn with the stored chips and colours: a PNG,
