@@ -1,9 +1,9 @@
 // The mouse on the view: a click moves the cursor, a drag paints, a right
 // click takes a chip, the wheel scrolls.
 #include <algorithm>
-#include <cstdlib>
 
 #include "mapedit/mapedit.h"
+#include "platform/line_walk.h"
 
 namespace mapedit {
 
@@ -26,24 +26,6 @@ void paint(int a, int b) {
     }
     kit::map[a][b] = pen;
     cell(a, b);
-}
-
-// Every cell on the line between two cells, both ends too (Bresenham's).
-void paint_line(int a0, int b0, int a1, int b1) {
-    const int da = std::abs(a1 - a0), db = -std::abs(b1 - b0), sa = a0 < a1 ? 1 : -1, sb = b0 < b1 ? 1 : -1;
-    for (int err = da + db;;) {
-        paint(a0, b0);
-        if (a0 == a1 && b0 == b1) return;
-        const int e2 = 2 * err;
-        if (e2 >= db) {
-            err += db;
-            a0 += sa;
-        }
-        if (e2 <= da) {
-            err += da;
-            b0 += sb;
-        }
-    }
 }
 
 // The view moved by `step` cells down (or across), the cursor with it.
@@ -88,7 +70,7 @@ void nezumi(const vk::Mouse& m) {
             a = vx + std::clamp(m.x / 16, 0, view_w - 1);
             b = vy + std::clamp(m.y / 16, 0, view_h - 1);
             if (a == last_a && b == last_b && drag_painted) return;
-            paint_line(last_a, last_b, a, b);
+            vk::walk_line(last_a, last_b, a, b, paint);  // every cell between, none skipped
             last_a = cx = static_cast<int16_t>(a);
             last_b = cy = static_cast<int16_t>(b);
             if (drag_painted) oto(cue_edit);

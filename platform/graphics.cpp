@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "line_walk.h"
 #include "screen.h"
 
 namespace vk {
@@ -137,23 +138,8 @@ int getpixel(int x, int y) {
 void line(int x1, int y1, int x2, int y2) {
     Device& d = screen();
     const int c = state().colour;
-    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
     bool any = false;
-    for (;;) {
-        any |= plot(d, x1, y1, c);
-        if (x1 == x2 && y1 == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
+    walk_line(x1, y1, x2, y2, [&](int x, int y) { any |= plot(d, x, y, c); });
     note(d, any);
 }
 

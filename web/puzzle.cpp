@@ -9,12 +9,8 @@
 namespace {
 
 using vk::web::Fresh;
+using vk::web::fresh;
 using vk::web::Program;
-
-template <class T>
-constexpr Fresh fresh(T& global) {
-    return {&global, sizeof global};
-}
 
 // Each program's plain tables, laid back as a new process finds them.
 const Fresh menu_globals[] = {fresh(vk_menu::k), {nullptr, 0}};

@@ -13,12 +13,8 @@
 namespace {
 
 using vk::web::Fresh;
+using vk::web::fresh;
 using vk::web::Program;
-
-template <class T>
-constexpr Fresh fresh(T& global) {
-    return {&global, sizeof global};
-}
 
 // Each program's plain tables, laid back as a new process finds them; the
 // toolkit's map and roster tables with the map editor, which holds them.

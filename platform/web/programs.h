@@ -16,6 +16,11 @@ struct Fresh {
     std::size_t size;
 };
 
+template <class T>
+constexpr Fresh fresh(T& global) {
+    return {&global, sizeof global};
+}
+
 struct Program {
     const char* name;
     int (*main)();

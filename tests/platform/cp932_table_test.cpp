@@ -6,29 +6,10 @@
 #include <cstdio>
 
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 #include "platform/web/cp932/table.h"
 
 namespace {
-
-std::string utf8_of(uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | cp >> 6);
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | cp >> 12);
-        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | cp >> 18);
-        s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
 
 std::string hex(std::string_view s) {
     std::string h;
@@ -60,7 +41,7 @@ TEST(Cp932Table, EveryCodePointFromUtf8AsIconv) {
     int differ = 0;
     for (uint32_t cp = 0; cp <= 0x10FFFF && differ <= 20; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        const std::string u = utf8_of(cp);
+        const std::string u = vk::utf8_of(cp);
         std::size_t mine = 0, theirs = 0;
         const std::string a = vk::cp932::from_utf8(u, "?", mine), b = vk::sjis::from_utf8(u, "?", theirs);
         if (a != b || mine != theirs) {

@@ -1,28 +1,11 @@
 #include <algorithm>
 
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 #include "table.h"
 
 namespace vk::cp932 {
 namespace {
-
-void put_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The code point of one UTF-8 character of `n` bytes, or -1 for a malformed
 // one (a stray or missing continuation byte, an overlong form, a
@@ -70,7 +53,7 @@ std::string to_utf8(std::string_view s) {
                    : static_cast<uint16_t>(static_cast<uint8_t>(s[i]) << 8 | static_cast<uint8_t>(s[i + 1]));
         const int slot = n == 2 ? glyphs::full_slot(code) : -1;
         const uint16_t u = n == 1 ? single_table[code] : slot >= 0 ? pair_table[slot] : none;
-        put_utf8(out, u == none ? 0xFFFD : u);
+        out += utf8_of(u == none ? 0xFFFD : u);
         i += n;
     }
     return out;
